@@ -1,0 +1,184 @@
+#include "archive/gPack.h"
+
+#include "archive/gPackUtils.h"
+#include "archive/uUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+
+#include "platform/Strings.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageReader>
+
+TDatPack DatPack;
+
+namespace {
+
+const QString NotFoundMessage = QStringLiteral("Не найден файл \r\n");
+
+void ReleasePack(TDatPack& pack) {
+    pack.Items.reset();
+    pack.Index.clear();
+    pack.Stream.reset();
+    pack.FileName.clear();
+    // BaseDir stays: relative names keep resolving against the last archive's folder.
+}
+
+bool IsDiskFile(const QString& name) {
+    return QFileInfo(NativePath(name)).isFile();
+}
+
+} // namespace
+
+bool OpenPack(const QString& fileName) {
+    DatPack.BaseDir = GetProgramFolder();
+    const QString path = NativePath(fileName);
+    if (!QFileInfo(path).isFile()) return false;
+
+    try {
+        // Also when the same archive is open again: reading its directory a
+        // second time would only pile up duplicate entries.
+        ClosePack();
+        DatPack.FileName = fileName;
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash >= 0) DatPack.BaseDir = path.left(slash + 1);
+
+        DatPack.Items = std::make_unique<QList<TData>>();
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly))
+            throw EFOpenError(
+                QStringLiteral("Cannot open file \"%1\". %2").arg(path, file->errorString()));
+        DatPack.Stream = std::move(file);
+        ReadPackDirectory();
+        return true;
+    } catch (const std::exception&) {
+        ClosePack();
+        return false;
+    }
+}
+
+void ClosePack() {
+    ReleasePack(DatPack);
+}
+
+QString PackKey(const QString& name) {
+    // Names are nearly always ASCII: lower-case those in one pass, and hand
+    // back the name itself when it already is a key.
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (c >= 0x80) {
+            QString key = name.toLower();
+            key.replace(u'/', u'\\');
+            return key;
+        }
+        if (first < 0 && ((c >= u'A' && c <= u'Z') || c == u'/')) first = i;
+    }
+    if (first < 0) return name;
+    QString key = name;
+    QChar* data = key.data();
+    for (qsizetype i = first; i < key.size(); ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            data[i] = QChar(c + (u'a' - u'A'));
+        else if (c == u'/')
+            data[i] = u'\\';
+    }
+    return key;
+}
+
+int FindPackEntry(const QString& fileName) {
+    if (!DatPack.Items) return -1;
+    return DatPack.Index.value(TPackIndexKey{PackKey(fileName)}, -1);
+}
+
+QString CutBaseFolder(const QString& name, const QString& base) {
+    // The cut part is not compared with the base: absolute names given here
+    // are expected to lie under it.
+    if (name.isEmpty() || base.isEmpty() || !IsAbsoluteName(name) || name.size() < base.size())
+        return name;
+    return name.mid(base.size());
+}
+
+void LoadPackStream(TMemoryStream& dest, const QString& fileName) {
+    if (fileName.isEmpty()) return;
+
+    const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
+    const int index = FindPackEntry(cut);
+    if (index >= 0) {
+        ExtractEntry(dest, index);
+        return;
+    }
+
+    // The disk keeps the case the name was written in: Linux file names are
+    // case-sensitive, unlike the archive's keys.
+    QString candidate = NativePath(ResolvePath(cut, DatPack.BaseDir));
+    if (IsDiskFile(fileName)) candidate = NativePath(fileName);
+    if (QFileInfo(candidate).isFile()) {
+        dest.LoadFromFile(candidate);
+        return;
+    }
+    ShowMessage(NotFoundMessage + fileName);
+}
+
+// --- typed loaders ---------------------------------------------------------------
+
+TPack::TPack(const QString& fileName) {
+    TMemoryStream loaded;
+    LoadPackStream(loaded, fileName);
+    Assign(std::move(loaded.Bytes()));
+}
+
+std::unique_ptr<TPack> OpenPackFile(const QString& fileName) {
+    return std::make_unique<TPack>(fileName);
+}
+
+QString LoadPackText(const QString& fileName) {
+    return StringsText(LoadPackStrings(fileName));
+}
+
+QStringList LoadPackStrings(const QString& fileName) {
+    const auto pack = OpenPackFile(fileName);
+    return StringsFromBytes(pack->Bytes());
+}
+
+namespace {
+
+// From the last "." on, unless a folder separator comes after it.
+QString ExtractFileExt(const QString& name) {
+    for (qsizetype i = name.size() - 1; i >= 0; --i) {
+        const QChar c = name.at(i);
+        if (c == u'.') return name.mid(i);
+        if (c == u'/' || c == u'\\') break;
+    }
+    return QString();
+}
+
+// Decodes with that one format only: a picture of another kind must fail
+// as the original's decoders failed, not be recognised by its content.
+QImage DecodeAs(const QByteArray& bytes, const char* format, const QString& fileName) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw EInvalidGraphic(
+            QStringLiteral("%1 image is not valid: %2 (%3)")
+                .arg(QString::fromLatin1(format), fileName, reader.errorString()));
+    return image;
+}
+
+} // namespace
+
+QImage LoadPackBitmap(const QString& fileName) {
+    const auto pack = OpenPackFile(fileName);
+    if (ExtractFileExt(fileName).toLower() == QLatin1String(".bmp")) {
+        // A missing bitmap leaves an empty picture; only bytes that are there can be damaged.
+        if (pack->Size() == 0) return QImage();
+        return DecodeAs(pack->Bytes(), "BMP", fileName);
+    }
+    return DecodeAs(pack->Bytes(), "JPG", fileName);
+}

@@ -1,0 +1,230 @@
+#include "archive/gPackLoaders.h"
+
+#include "archive/gPack.h"
+#include "archive/skUtils.h"
+#include "archive/uUtils.h"
+#include "platform/Exceptions.h"
+#include "platform/System.h"
+#include "platform/Win1251.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// The hour-glass for the length of a load, put back on every way out. Only
+// a GUI application has a cursor to change.
+class TWaitCursor {
+public:
+    TWaitCursor()
+        : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (m_shown) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TWaitCursor() {
+        if (m_shown) QGuiApplication::restoreOverrideCursor();
+    }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+
+private:
+    bool m_shown;
+};
+
+// The folder part of a file name, with its trailing separator.
+QString FolderOf(const QString& fileName) {
+    const QString path = NativePath(fileName);
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// The part after the last "\" or "/".
+QString BareFileName(const QString& name) {
+    return NativePath(name).section(u'/', -1);
+}
+
+struct TPictureSignature {
+    QByteArray Header;
+    TPictureFormat Format;
+};
+
+const std::array<TPictureSignature, 4>& PictureSignatures() {
+    static const std::array<TPictureSignature, 4> signatures{{
+        {QByteArrayLiteral("GIF8"), TPictureFormat::Gif},
+        {QByteArrayLiteral("BM"), TPictureFormat::Bmp},
+        {QByteArrayLiteral("\x89PNG\r\n\x1a\n"), TPictureFormat::Png},
+        {QByteArrayLiteral("\xFF\xD8\xFF"), TPictureFormat::Jpeg},
+    }};
+    return signatures;
+}
+
+// Fewer bytes than this are no picture at all.
+constexpr qsizetype PictureHeaderSize = 10;
+
+bool StartsWithZlibHeader(const QByteArray& bytes) {
+    static constexpr std::array<quint8, 4> levels{0x01, 0x5E, 0x9C, 0xDA};
+    if (bytes.size() < 2 || quint8(bytes.at(0)) != 0x78) return false;
+    return std::find(levels.begin(), levels.end(), quint8(bytes.at(1))) != levels.end();
+}
+
+// The whole zlib stream inflated; false when it is damaged or cut short.
+bool Inflate(const QByteArray& packed, QByteArray& plain) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
+    stream.avail_in = uInt(packed.size());
+
+    QByteArray out;
+    std::array<char, 16384> chunk;
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        stream.avail_out = uInt(chunk.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        out.append(chunk.data(), qsizetype(chunk.size() - stream.avail_out));
+        // No progress with input used up: the stream was cut short.
+        if (status == Z_BUF_ERROR ||
+            (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0))
+            break;
+    }
+    inflateEnd(&stream);
+    if (status != Z_STREAM_END) return false;
+    plain = std::move(out);
+    return true;
+}
+
+} // namespace
+
+// --- HTML viewer ----------------------------------------------------------------
+
+THtmlDocumentLoad LoadHtmlDocument(const QString& name, THtmlDocumentKind kind,
+                                   const QString& previousCurrentFile) {
+    TWaitCursor waitCursor;
+
+    const qsizetype hash = name.indexOf(u'#');
+    const QString fileName = hash < 0 ? name : name.left(hash);
+
+    if (!PackFileExists(fileName))
+        throw EInOutError(QString::fromUtf16(HtmlFileNotFound) + fileName);
+
+    THtmlDocumentLoad load;
+    load.Kind = kind;
+    load.Anchor = hash < 0 ? QString() : name.mid(hash + 1);
+
+    load.CurrentFile = ResolvePath(fileName, FolderOf(previousCurrentFile));
+    const bool besidePrevious = PackFileExists(load.CurrentFile);
+    if (!besidePrevious) load.CurrentFile = ResolvePath(fileName, GetProgramFolder());
+
+    if (kind == THtmlDocumentKind::Picture) {
+        load.Text = QStringLiteral("<img src=\"%1\">").arg(fileName.toHtmlEscaped());
+        return load;
+    }
+    // The page beside the previous one is the page whose folder its links
+    // resolve against, so its text comes from there too, not from the name
+    // as passed (which may be another file of the same name).
+    const auto pack = OpenPackFile(besidePrevious ? load.CurrentFile : fileName);
+    load.Text = Win1251::Decode(pack->Bytes());
+    return load;
+}
+
+TPictureFormat PackPictureFormat(const QString& name) {
+    if (!PackFileExists(name)) return TPictureFormat::None;
+    const auto pack = OpenPackFile(name);
+    const QByteArray& bytes = pack->Bytes();
+    if (bytes.size() < PictureHeaderSize) return TPictureFormat::None;
+    for (const TPictureSignature& signature : PictureSignatures())
+        if (bytes.startsWith(signature.Header)) return signature.Format;
+    return TPictureFormat::None;
+}
+
+TPackPicture LoadPackPicture(const QString& name) {
+    TPackPicture picture;
+    if (!PackFileExists(name)) return picture;
+    const auto pack = OpenPackFile(name);
+    picture.Image = QImage::fromData(pack->Bytes());
+    picture.Transparent = picture.Image.hasAlphaChannel();
+    return picture;
+}
+
+QByteArray LoadPackGif(const QString& name) {
+    try {
+        TPack pack(name);
+        QByteArray bytes = pack.Bytes();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "gif");
+        if (reader.read().isNull()) return QByteArray();
+        return bytes;
+    } catch (const std::exception&) {
+        return QByteArray();
+    }
+}
+
+QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument) {
+    if (href.isEmpty()) return QString();
+    try {
+        QString sheetName = ResolvePath(href, FolderOf(currentDocument));
+        if (!PackFileExists(sheetName)) sheetName = GetProgramFolder() + BareFileName(href);
+        TPack pack(sheetName);
+        QString text = Win1251::Decode(pack.Bytes());
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        text.replace(lineBreak, QStringLiteral("\r\n"));
+        return text;
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
+// --- theme engine ---------------------------------------------------------------
+
+bool ReadThemeText(const QByteArray& bytes, QString& text) {
+    if (bytes.isEmpty()) return false;
+    QByteArray plain = bytes;
+    if (StartsWithZlibHeader(bytes) && !Inflate(bytes, plain)) return false;
+    text = Win1251::Decode(plain);
+    return true;
+}
+
+void TTeThemeEngine::SetThemeFile(const QString& value) {
+    m_themeFile = value;
+
+    QString theme;
+    bool read = false;
+    if (PackFileExists(value)) {
+        const auto pack = OpenPackFile(value);
+        read = ReadThemeText(pack->Bytes(), theme);
+    }
+
+    if (read) {
+        m_theme = theme;
+        m_themeIndex = -1;
+        m_themeName = QString::fromLatin1(NoThemeName);
+    } else if (m_themeIndex == -1) {
+        m_theme.clear();
+        m_themeName.clear();
+    }
+}
+
+void TTeThemeEngine::SetThemeIndex(int index) {
+    if (index < 0 || index >= Themes.size()) {
+        m_themeIndex = -1;
+        return;
+    }
+    m_themeIndex = index;
+    m_theme = Themes.at(index).StyleSheet;
+    m_themeName = Themes.at(index).Name;
+}
+
+// --- printing -------------------------------------------------------------------
+
+void CheckPrinterForDocument() {
+    if (TSystem::Current().Printers().isEmpty())
+        throw EPrinter(QString::fromUtf16(PrinterNotAvailable));
+}

@@ -1,0 +1,106 @@
+#pragma once
+// The loads of the HTML viewer and of the theme engine, routed through the
+// archive: pages, pictures, GIFs, linked style sheets and theme files are
+// taken from "interface.dat" (or the disk beside it) instead of the file
+// system, and the printed preview stops when no printer is installed.
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// --- HTML viewer ----------------------------------------------------------------
+
+// What the viewer shows: HTML, plain text, or a picture wrapped in a page.
+enum class THtmlDocumentKind : int { Html = 0, PlainText = 1, Picture = 2 };
+
+struct THtmlDocumentLoad {
+    QString Text;        // decoded; for a picture, a page of one img element
+    QString CurrentFile; // what the page's relative links and pictures resolve against
+    QString Anchor;      // the part after "#", empty when none
+    THtmlDocumentKind Kind = THtmlDocumentKind::Html;
+};
+
+inline constexpr char16_t HtmlFileNotFound[] = u"Не найден файл (HtmlView): ";
+
+// Loads name ("file#anchor") as a document of the kind. The hour-glass
+// cursor shows meanwhile. A file that does not exist throws EInOutError with
+// HtmlFileNotFound + the file part, and the caller keeps its document.
+THtmlDocumentLoad LoadHtmlDocument(const QString& name, THtmlDocumentKind kind,
+                                   const QString& previousCurrentFile);
+
+enum class TPictureFormat { None, Gif, Bmp, Png, Jpeg };
+
+// The format by the first bytes; None for a missing file or one shorter
+// than the header test needs.
+TPictureFormat PackPictureFormat(const QString& name);
+
+struct TPackPicture {
+    QImage Image;             // null when missing or not decodable
+    bool Transparent = false; // the picture carries a mask (its alpha channel)
+};
+
+TPackPicture LoadPackPicture(const QString& name);
+
+// The bytes of a (possibly animated) GIF for a QMovie over a QBuffer; empty
+// when the file is missing or is no GIF.
+QByteArray LoadPackGif(const QString& name);
+
+// The text of a linked style sheet, href expanded against the current
+// document's folder; when nothing exists there, the href's bare file name in
+// the program folder. Line breaks come back as "\r\n"; empty when the sheet
+// is missing, empty or unreadable.
+QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument);
+
+// --- theme engine ---------------------------------------------------------------
+
+inline constexpr char NoThemeName[] = "No theme";
+
+// A theme file's bytes as style-sheet text: inflated first when they start
+// with a zlib header, then decoded from Windows-1251. False for empty bytes
+// or a stream that does not inflate; text is then left alone.
+bool ReadThemeText(const QByteArray& bytes, QString& text);
+
+// The form's theme engine. A theme is a Qt style sheet; the engine holds the
+// current one for the skinned controls to apply.
+class TTeThemeEngine {
+public:
+    struct TTheme {
+        QString Name;
+        QString StyleSheet;
+    };
+
+    // The themes ThemeIndex chooses from.
+    QList<TTheme> Themes;
+    // Kept for the skins that ask for them: a style sheet cannot be shifted
+    // in hue or brightness as a whole, so they are not applied to the text.
+    int DeltaHue = 0;
+    int DeltaBrightness = 0;
+
+    const QString& ThemeFile() const { return m_themeFile; }
+    // Reads the theme from the archive. A file that is missing or unreadable
+    // drops the current theme unless one was chosen by index.
+    void SetThemeFile(const QString& value);
+
+    int ThemeIndex() const { return m_themeIndex; }
+    // An index of Themes makes that theme current; any other value means no
+    // indexed theme and leaves the current theme as it is.
+    void SetThemeIndex(int index);
+
+    const QString& Theme() const { return m_theme; }
+    const QString& ThemeName() const { return m_themeName; }
+
+private:
+    QString m_themeFile;
+    int m_themeIndex = -1;
+    QString m_theme;
+    QString m_themeName;
+};
+
+// --- printing -------------------------------------------------------------------
+
+inline constexpr char16_t PrinterNotAvailable[] = u"Принтер не доступен";
+
+// The start of a printed document: throws EPrinter(PrinterNotAvailable) when
+// the system lists no printer.
+void CheckPrinterForDocument();

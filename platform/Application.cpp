@@ -1,0 +1,23 @@
+#include "platform/Application.h"
+
+#include "platform/Exceptions.h"
+
+#include <QFont>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    InstallFontSubstitutions();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    bool result = false;
+    Guarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+void InstallFontSubstitutions()
+{
+    for (const char* name : {"Tahoma", "Arial", "MS Sans Serif"})
+        QFont::insertSubstitution(QString::fromLatin1(name), QStringLiteral("DejaVu Sans"));
+}

@@ -1,0 +1,80 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+
+class TQtDialogs : public TDialogs {
+public:
+    int MessageBox(const TMessageRequest& request) override
+    {
+        static const struct {
+            TMsgKind Kind;
+            QMessageBox::Icon Icon;
+        } icons[] = {
+            {TMsgKind::Plain, QMessageBox::NoIcon},
+            {TMsgKind::Information, QMessageBox::Information},
+            {TMsgKind::Warning, QMessageBox::Warning},
+            {TMsgKind::Error, QMessageBox::Critical},
+            {TMsgKind::Confirmation, QMessageBox::Question},
+        };
+        static const struct {
+            int Flag;
+            QMessageBox::StandardButton Button;
+            int Result;
+        } buttons[] = {
+            {mbOK, QMessageBox::Ok, mrOk},
+            {mbYes, QMessageBox::Yes, mrYes},
+            {mbNo, QMessageBox::No, mrNo},
+            {mbCancel, QMessageBox::Cancel, mrCancel},
+        };
+        QMessageBox box(request.Parent);
+        for (const auto& i : icons)
+            if (i.Kind == request.Kind) box.setIcon(i.Icon);
+        box.setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationName() : request.Caption);
+        box.setText(request.Text);
+        QMessageBox::StandardButtons set;
+        for (const auto& b : buttons)
+            if (request.Buttons & b.Flag) set |= b.Button;
+        box.setStandardButtons(set ? set : QMessageBox::Ok);
+        const int pressed = box.exec();
+        for (const auto& b : buttons)
+            if (b.Button == pressed) return b.Result;
+        return mrCancel;
+    }
+
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+    }
+
+    QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
+    }
+
+    int RunModal(QWidget*, const std::function<int()>& loop) override { return loop(); }
+};
+
+TQtDialogs g_qtDialogs;
+TDialogs* g_dialogs = &g_qtDialogs;
+
+} // namespace
+
+TDialogs& TDialogs::Current() { return *g_dialogs; }
+
+TDialogs* TDialogs::Install(TDialogs* dialogs)
+{
+    TDialogs* previous = g_dialogs;
+    g_dialogs = dialogs ? dialogs : &g_qtDialogs;
+    return previous;
+}
+
+void ShowMessage(const QString& text)
+{
+    TMessageRequest request;
+    request.Text = text;
+    TDialogs::Current().MessageBox(request);
+}

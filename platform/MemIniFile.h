@@ -1,0 +1,48 @@
+#pragma once
+// A read-only INI file held in memory, with the original library's rules:
+// lines starting with ";" are comments; lines before the first section are
+// ignored; sections and keys compare without regard to case and the first
+// match wins, while duplicate sections and keys are kept in order; names and
+// values are trimmed around "="; nothing is ever written back.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TMemIniFile {
+public:
+    struct TSection {
+        QString Name;
+        QStringList Lines; // "key=value" lines (and lines without "=") in file order
+    };
+
+    TMemIniFile() = default;
+    explicit TMemIniFile(const QStringList& lines) { SetStrings(lines); }
+    virtual ~TMemIniFile() = default;
+
+    void SetStrings(const QStringList& lines);
+    void Clear() { m_sections.clear(); }
+
+    QString ReadString(const QString& section, const QString& ident, const QString& def) const;
+    // Unreadable numbers give the default, as the original did.
+    int ReadInteger(const QString& section, const QString& ident, int def) const;
+    bool ReadBool(const QString& section, const QString& ident, bool def) const;
+
+    bool SectionExists(const QString& section) const;
+    bool ValueExists(const QString& section, const QString& ident) const;
+
+    // Every section name, duplicates included, in file order.
+    QStringList ReadSections() const;
+    // Key names of the first section of that name.
+    QStringList ReadSection(const QString& section) const;
+    // "key=value" lines of the first section of that name.
+    QStringList ReadSectionValues(const QString& section) const;
+
+    // All sections in file order, duplicates included.
+    const QList<TSection>& Sections() const { return m_sections; }
+
+private:
+    const TSection* Find(const QString& section) const;
+
+    QList<TSection> m_sections;
+};

@@ -1,0 +1,71 @@
+#include "platform/Strings.h"
+
+#include "platform/SysUtils.h"
+#include "platform/Win1251.h"
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype end = text.indexOf(QChar(u'\0'));
+    if (end < 0) end = text.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < end) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            lines << text.mid(start, i - start);
+            if (c == u'\r' && i + 1 < end && text[i + 1] == u'\n') ++i;
+            start = ++i;
+        } else {
+            ++i;
+        }
+    }
+    // A final line break does not add an empty line.
+    if (start < end) lines << text.mid(start, end - start);
+    return lines;
+}
+
+QStringList StringsFromBytes(const QByteArray& bytes)
+{
+    const qsizetype nul = bytes.indexOf('\0');
+    return SplitLines(Win1251::Decode(nul < 0 ? bytes : bytes.left(nul)));
+}
+
+QString StringsText(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+bool HasName(const QString& line) { return line.contains(u'='); }
+
+QString NameOf(const QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? line : line.left(eq);
+}
+
+QString ValueFromLine(const QString& line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QString() : line.mid(eq + 1);
+}
+
+int IndexOfName(const QStringList& lines, const QString& name)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf(u'=');
+        if (eq >= 0 && AnsiSameText(lines[i].left(eq), name)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QString ValueOf(const QStringList& lines, const QString& name)
+{
+    const int i = IndexOfName(lines, name);
+    return i < 0 ? QString() : ValueFromLine(lines[i]);
+}

@@ -1,0 +1,154 @@
+#include "platform/SysUtils.h"
+
+#include "platform/Exceptions.h"
+
+#include <QLocale>
+
+namespace {
+
+bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+
+QChar LatinUpper(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
+}
+
+int DigitValue(QChar c)
+{
+    const char16_t u = LatinUpper(c).unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString Trim(const QString& s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsBlank(s[b])) ++b;
+    while (e > b && IsBlank(s[e - 1])) --e;
+    return s.mid(b, e - b);
+}
+
+QString TrimLeft(const QString& s)
+{
+    qsizetype b = 0;
+    while (b < s.size() && IsBlank(s[b])) ++b;
+    return s.mid(b);
+}
+
+QString TrimRight(const QString& s)
+{
+    qsizetype e = s.size();
+    while (e > 0 && IsBlank(s[e - 1])) --e;
+    return s.left(e);
+}
+
+bool TryStrToInt(const QString& s, int& value)
+{
+    // Leading blanks are allowed, trailing ones are not, as in the original.
+    QString t = TrimLeft(s);
+    bool negative = false;
+    if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+')) {
+        negative = t[0] == u'-';
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(u'$')) {
+        base = 16;
+        t.remove(0, 1);
+    } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        t.remove(0, 2);
+    }
+    if (t.isEmpty()) return false;
+    quint64 magnitude = 0;
+    for (QChar c : t) {
+        const int digit = DigitValue(c);
+        if (digit < 0 || digit >= base) return false;
+        magnitude = magnitude * base + digit;
+        if (magnitude > 0xFFFFFFFFull) return false;
+    }
+    if (base == 16) {
+        // Hexadecimal fills all 32 bits: $FFFFFFFF is -1.
+        const auto bits = static_cast<quint32>(magnitude);
+        value = negative ? -static_cast<int>(bits) : static_cast<int>(bits);
+        return true;
+    }
+    if (negative ? magnitude > 0x80000000ull : magnitude > 0x7FFFFFFFull) return false;
+    value = negative ? static_cast<int>(-static_cast<qint64>(magnitude)) : static_cast<int>(magnitude);
+    return true;
+}
+
+int StrToInt(const QString& s)
+{
+    int value = 0;
+    if (!TryStrToInt(s, value))
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
+    return value;
+}
+
+int StrToIntDef(const QString& s, int def)
+{
+    int value = 0;
+    return TryStrToInt(s, value) ? value : def;
+}
+
+bool AnsiSameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && a.toLower() == b.toLower();
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (LatinUpper(a[i]) != LatinUpper(b[i])) return false;
+    return true;
+}
+
+QString Format(const QString& tmpl, const QVariantList& args)
+{
+    QString out;
+    out.reserve(tmpl.size() + 16);
+    int next = 0;
+    for (qsizetype i = 0; i < tmpl.size(); ++i) {
+        const QChar c = tmpl[i];
+        if (c != u'%' || i + 1 >= tmpl.size()) {
+            out += c;
+            continue;
+        }
+        const QChar spec = tmpl[i + 1];
+        if (spec == u'%') {
+            out += u'%';
+            ++i;
+            continue;
+        }
+        const char16_t kind = LatinUpper(spec).unicode();
+        if ((kind != u'D' && kind != u'S' && kind != u'F') || next >= args.size()) {
+            out += c; // not ours, or no argument left: keep the text as written
+            continue;
+        }
+        const QVariant& arg = args[next++];
+        switch (kind) {
+        case u'D': {
+            bool ok = false;
+            const qlonglong n = arg.toLongLong(&ok);
+            out += ok ? QString::number(n) : arg.toString();
+            break;
+        }
+        case u'F': {
+            bool ok = false;
+            const double d = arg.toDouble(&ok);
+            out += ok ? QLocale::system().toString(d, 'f', 2) : arg.toString();
+            break;
+        }
+        default:
+            out += arg.toString();
+        }
+        ++i;
+    }
+    return out;
+}

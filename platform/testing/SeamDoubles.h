@@ -1,0 +1,87 @@
+#pragma once
+// Test doubles of the seams. Each installs itself when made and puts the
+// previous one back when destroyed, so a test can say
+//   TRecordingDialogs dialogs;  ... EXPECT_EQ(dialogs.Texts(), ...);
+
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "platform/System.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+// Records every message box and answers with scripted results.
+class TRecordingDialogs : public TDialogs {
+public:
+    TRecordingDialogs();
+    ~TRecordingDialogs() override;
+
+    int MessageBox(const TMessageRequest& request) override;
+    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+
+    // Never runs the loop: OnModal (when set) plays the user's part on the
+    // shown window and gives the result; otherwise ModalAnswer.
+    int RunModal(QWidget* window, const std::function<int()>& loop) override;
+
+    QStringList Texts() const;
+
+    QList<TMessageRequest> Messages;
+    QList<int> Answers;             // taken from the front; DefaultAnswer when empty
+    int DefaultAnswer = mrOk;
+    QStringList FileAnswers;        // taken from the front; empty (cancel) when none left
+    QStringList FileRequests;       // captions of the file dialogs asked for
+    QList<QWidget*> ModalWindows;   // every window run modally, in order
+    std::function<int(QWidget*)> OnModal;
+    int ModalAnswer = mrCancel;
+
+private:
+    TDialogs* m_previous;
+};
+
+class TRecordingShell : public TShell {
+public:
+    struct TStart {
+        QString Program;
+        QStringList Arguments;
+        QString WorkingFolder;
+    };
+
+    TRecordingShell();
+    ~TRecordingShell() override;
+
+    bool OpenDocument(const QString& file, const QString& parameters) override;
+    bool StartDetached(const QString& program, const QStringList& arguments,
+                       const QString& workingFolder) override;
+    void Exit(int code) override;
+
+    QStringList Opened;     // "file|parameters"
+    QList<TStart> Started;
+    QList<int> Exits;
+    bool StartResult = true;
+
+private:
+    TShell* m_previous;
+};
+
+class TFakeSystem : public TSystem {
+public:
+    TFakeSystem();
+    ~TFakeSystem() override;
+
+    QString SpecialFolder(int csidl) override { return Folders.value(csidl); }
+    int DriveType(const QString& path) override;
+    QStringList Printers() override { return PrinterList; }
+    QString DefaultPrinter() override { return Default; }
+    void ApplyWallpaper(const QString& file) override { Wallpapers << file; }
+
+    QHash<int, QString> Folders;
+    QHash<QString, int> Drives; // path prefix -> drive type; dtFixed otherwise
+    QStringList PrinterList;
+    QString Default;
+    QStringList Wallpapers;
+
+private:
+    TSystem* m_previous;
+};

@@ -1,0 +1,66 @@
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+#include "platform/Win1251.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+TEST(Trim, DropsEveryControlCharacterButNotOtherSpaces)
+{
+    EXPECT_EQ(Trim(QString::fromUtf8("\t\x01 a b\r\n\x1f")), "a b");
+    // A no-break space is not <= U+0020: the original kept it.
+    EXPECT_EQ(Trim(QString::fromUtf8("\u00a0x\u00a0")), QString::fromUtf8("\u00a0x\u00a0"));
+    EXPECT_EQ(TrimLeft("  x "), "x ");
+    EXPECT_EQ(TrimRight("  x "), "  x");
+}
+
+TEST(StrToInt, AcceptsSignsAndDollarHexWithin32Bits)
+{
+    const struct {
+        const char* Text;
+        int Value;
+    } good[] = {
+        {"0", 0},         {"-17", -17},       {"+5", 5},          {"  42", 42},
+        {"$FF", 255},     {"$ff", 255},       {"-$10", -16},      {"0x1A", 26},
+        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},
+    };
+    for (const auto& c : good) EXPECT_EQ(StrToInt(c.Text), c.Value) << c.Text;
+
+    for (const char* bad : {"", " ", "-", "$", "12a", "1 ", "2147483648", "-2147483649", "$100000000",
+                            "1.5", "$G1"}) {
+        EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
+        EXPECT_EQ(StrToIntDef(bad, -9), -9) << bad;
+    }
+}
+
+TEST(SameName, IgnoresTheCaseOfLatinLettersOnly)
+{
+    EXPECT_TRUE(SameName("Btn_OK", "bTN_ok"));
+    EXPECT_FALSE(SameName(QString::fromUtf8("Кнопка"), QString::fromUtf8("кнопка")));
+    EXPECT_TRUE(SameName(QString::fromUtf8("Кн_A"), QString::fromUtf8("Кн_a")));
+    EXPECT_FALSE(SameName("ab", "abc"));
+    EXPECT_TRUE(AnsiSameText(QString::fromUtf8("Раздел"), QString::fromUtf8("рАЗДЕЛ")));
+}
+
+TEST(Format, FillsTheSubsetAndNeverFailsOnAMismatch)
+{
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(Format("%d of %s: 100%%", {3, "ten"}), "3 of ten: 100%");
+    EXPECT_EQ(Format("%s and %d", {"one"}), "one and %d");
+    EXPECT_EQ(Format("%d", {"abc"}), "abc");
+    EXPECT_EQ(Format("%x %", {1}), "%x %");
+    EXPECT_EQ(Format("", {1, 2}), "");
+}
+
+TEST(Win1251, RoundTripsCyrillicAndReportsWhatItCannotHold)
+{
+    const QString text = QString::fromUtf8("Не найден файл ё Ё №");
+    bool ok = false;
+    const QByteArray bytes = Win1251::Encode(text, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(bytes.size(), text.size());
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xCD); // "Н"
+    EXPECT_EQ(Win1251::Decode(bytes), text);
+    EXPECT_FALSE(Win1251::CanEncode(QString::fromUtf8("snow ☃")));
+}
