@@ -31,19 +31,18 @@ struct TPackIndexKey {
     QString Name;
     friend bool operator==(const TPackIndexKey&, const TPackIndexKey&) = default;
 };
-inline size_t qHash(const TPackIndexKey& key, size_t seed) noexcept
-{
+inline size_t qHash(const TPackIndexKey& key, size_t seed) noexcept {
     return qHash(QStringView(key.Name), 0) ^ seed;
 }
 
 // The one archive state of the process.
 struct TDatPack {
     qint64 DirOffset = 0;
-    std::unique_ptr<QFile> Stream;          // the open archive, null when closed
-    std::unique_ptr<QList<TData>> Items;    // the directory in file order, null when closed
-    QHash<TPackIndexKey, int> Index;        // name -> last entry of that name
-    QString FileName;                       // as passed to OpenPack; empty when closed
-    QString BaseDir;                        // survives ClosePack
+    std::unique_ptr<QFile> Stream;       // the open archive, null when closed
+    std::unique_ptr<QList<TData>> Items; // the directory in file order, null when closed
+    QHash<TPackIndexKey, int> Index;     // name -> last entry of that name
+    QString FileName;                    // as passed to OpenPack; empty when closed
+    QString BaseDir;                     // survives ClosePack
 };
 
 extern TDatPack DatPack;

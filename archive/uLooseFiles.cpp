@@ -6,8 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-QString FindLooseFile(const QString& name)
-{
+QString FindLooseFile(const QString& name) {
     if (name.isEmpty()) return {};
     const QString path = NativePath(name);
     if (QFileInfo(path).isFile()) return path;
@@ -25,7 +24,8 @@ QString FindLooseFile(const QString& name)
         if (dir.exists(part)) {
             found = part;
         } else {
-            const auto filter = (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::NoDotAndDotDot;
+            const auto filter =
+                (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::NoDotAndDotDot;
             for (const QString& entry : dir.entryList(filter))
                 if (AnsiSameText(entry, part)) {
                     found = entry;

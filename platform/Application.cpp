@@ -4,20 +4,17 @@
 
 #include <QFont>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
-{
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallFontSubstitutions();
 }
 
-bool TApplication::notify(QObject* receiver, QEvent* event)
-{
+bool TApplication::notify(QObject* receiver, QEvent* event) {
     bool result = false;
     Guarded([&] { result = QApplication::notify(receiver, event); });
     return result;
 }
 
-void InstallFontSubstitutions()
-{
+void InstallFontSubstitutions() {
     for (const char* name : {"Tahoma", "Arial", "MS Sans Serif"})
         QFont::insertSubstitution(QString::fromLatin1(name), QStringLiteral("DejaVu Sans"));
 }

@@ -8,8 +8,7 @@ namespace {
 
 class TQtDialogs : public TDialogs {
 public:
-    int MessageBox(const TMessageRequest& request) override
-    {
+    int MessageBox(const TMessageRequest& request) override {
         static const struct {
             TMsgKind Kind;
             QMessageBox::Icon Icon;
@@ -33,7 +32,8 @@ public:
         QMessageBox box(request.Parent);
         for (const auto& i : icons)
             if (i.Kind == request.Kind) box.setIcon(i.Icon);
-        box.setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationName() : request.Caption);
+        box.setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationName()
+                                                     : request.Caption);
         box.setText(request.Text);
         QMessageBox::StandardButtons set;
         for (const auto& b : buttons)
@@ -45,13 +45,13 @@ public:
         return mrCancel;
     }
 
-    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override
-    {
+    QString OpenFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override {
         return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
     }
 
-    QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override
-    {
+    QString SaveFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override {
         return QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
     }
 
@@ -63,17 +63,17 @@ TDialogs* g_dialogs = &g_qtDialogs;
 
 } // namespace
 
-TDialogs& TDialogs::Current() { return *g_dialogs; }
+TDialogs& TDialogs::Current() {
+    return *g_dialogs;
+}
 
-TDialogs* TDialogs::Install(TDialogs* dialogs)
-{
+TDialogs* TDialogs::Install(TDialogs* dialogs) {
     TDialogs* previous = g_dialogs;
     g_dialogs = dialogs ? dialogs : &g_qtDialogs;
     return previous;
 }
 
-void ShowMessage(const QString& text)
-{
+void ShowMessage(const QString& text) {
     TMessageRequest request;
     request.Text = text;
     TDialogs::Current().MessageBox(request);

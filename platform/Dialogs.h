@@ -40,8 +40,10 @@ public:
     // Returns the modal result of the button pressed.
     virtual int MessageBox(const TMessageRequest& request) = 0;
     // Empty when the user cancels.
-    virtual QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
-    virtual QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString OpenFileName(const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
+    virtual QString SaveFileName(const QString& caption, const QString& folder,
+                                 const QString& filter) = 0;
     // Runs a window's modal loop: production calls loop(), which returns the
     // modal result when the window closes; a test double answers instead.
     virtual int RunModal(QWidget* window, const std::function<int()>& loop) = 0;

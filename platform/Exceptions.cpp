@@ -4,29 +4,25 @@
 
 namespace {
 
-void IgnoreException(const std::exception& e)
-{
+void IgnoreException(const std::exception& e) {
     // The programs swallow what a handler let through; a log line helps the developer.
     qDebug().noquote() << "ignored exception:" << QString::fromUtf8(e.what());
 }
 
-TExceptionHandler& Handler()
-{
+TExceptionHandler& Handler() {
     static TExceptionHandler handler = IgnoreException;
     return handler;
 }
 
 } // namespace
 
-TExceptionHandler SetExceptionHandler(TExceptionHandler handler)
-{
+TExceptionHandler SetExceptionHandler(TExceptionHandler handler) {
     TExceptionHandler previous = std::move(Handler());
     Handler() = handler ? std::move(handler) : TExceptionHandler(IgnoreException);
     return previous;
 }
 
-void HandleException(const std::exception& e) noexcept
-{
+void HandleException(const std::exception& e) noexcept {
     try {
         Handler()(e);
     } catch (...) {

@@ -5,8 +5,8 @@
 // as the original programs did, and never unwinds through a Qt frame.
 
 #include <QByteArray>
-#include <QString>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <exception>
@@ -14,7 +14,8 @@
 
 class Exception : public std::exception {
 public:
-    explicit Exception(QString message) : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
+    explicit Exception(QString message)
+        : m_message(std::move(message)), m_what(m_message.toUtf8()) {}
     const QString& Message() const { return m_message; }
     const char* what() const noexcept override { return m_what.constData(); }
 

@@ -3,8 +3,7 @@
 #include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
-void TMemIniFile::SetStrings(const QStringList& lines)
-{
+void TMemIniFile::SetStrings(const QStringList& lines) {
     m_sections.clear();
     TSection* current = nullptr;
     for (const QString& raw : lines) {
@@ -20,48 +19,45 @@ void TMemIniFile::SetStrings(const QStringList& lines)
     }
 }
 
-const TMemIniFile::TSection* TMemIniFile::Find(const QString& section) const
-{
+const TMemIniFile::TSection* TMemIniFile::Find(const QString& section) const {
     for (const TSection& s : m_sections)
         if (AnsiSameText(s.Name, section)) return &s;
     return nullptr;
 }
 
-QString TMemIniFile::ReadString(const QString& section, const QString& ident, const QString& def) const
-{
+QString TMemIniFile::ReadString(const QString& section, const QString& ident,
+                                const QString& def) const {
     const TSection* s = Find(section);
     if (!s) return def;
     const int i = IndexOfName(s->Lines, ident);
     return i < 0 ? def : ValueFromLine(s->Lines[i]);
 }
 
-int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int def) const
-{
+int TMemIniFile::ReadInteger(const QString& section, const QString& ident, int def) const {
     return StrToIntDef(ReadString(section, ident, QString()), def);
 }
 
-bool TMemIniFile::ReadBool(const QString& section, const QString& ident, bool def) const
-{
+bool TMemIniFile::ReadBool(const QString& section, const QString& ident, bool def) const {
     return StrToIntDef(ReadString(section, ident, QString()), def ? 1 : 0) != 0;
 }
 
-bool TMemIniFile::SectionExists(const QString& section) const { return Find(section) != nullptr; }
+bool TMemIniFile::SectionExists(const QString& section) const {
+    return Find(section) != nullptr;
+}
 
-bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const
-{
+bool TMemIniFile::ValueExists(const QString& section, const QString& ident) const {
     const TSection* s = Find(section);
     return s && IndexOfName(s->Lines, ident) >= 0;
 }
 
-QStringList TMemIniFile::ReadSections() const
-{
+QStringList TMemIniFile::ReadSections() const {
     QStringList names;
-    for (const TSection& s : m_sections) names << s.Name;
+    for (const TSection& s : m_sections)
+        names << s.Name;
     return names;
 }
 
-QStringList TMemIniFile::ReadSection(const QString& section) const
-{
+QStringList TMemIniFile::ReadSection(const QString& section) const {
     QStringList keys;
     if (const TSection* s = Find(section))
         for (const QString& line : s->Lines)
@@ -69,8 +65,7 @@ QStringList TMemIniFile::ReadSection(const QString& section) const
     return keys;
 }
 
-QStringList TMemIniFile::ReadSectionValues(const QString& section) const
-{
+QStringList TMemIniFile::ReadSectionValues(const QString& section) const {
     const TSection* s = Find(section);
     return s ? s->Lines : QStringList();
 }

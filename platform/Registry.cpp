@@ -7,30 +7,28 @@
 TRegistry::TRegistry() = default;
 TRegistry::~TRegistry() = default;
 
-QString TRegistry::FileName()
-{
+QString TRegistry::FileName() {
     // Asked each time, so that tests can point XDG_CONFIG_HOME elsewhere.
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty()) config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/Velmora/registry.ini");
 }
 
-QString TRegistry::GroupOf(const QString& key)
-{
+QString TRegistry::GroupOf(const QString& key) {
     QString group = key;
     group.replace(u'\\', u'/');
-    while (group.startsWith(u'/')) group.remove(0, 1);
-    while (group.endsWith(u'/')) group.chop(1);
+    while (group.startsWith(u'/'))
+        group.remove(0, 1);
+    while (group.endsWith(u'/'))
+        group.chop(1);
     return group;
 }
 
-QString TRegistry::Path(const QString& name) const
-{
+QString TRegistry::Path(const QString& name) const {
     return m_group.isEmpty() ? name : m_group + u'/' + name;
 }
 
-bool TRegistry::OpenKey(const QString& key, bool canCreate)
-{
+bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     CloseKey();
     m_settings = std::make_unique<QSettings>(FileName(), QSettings::IniFormat);
     m_group = GroupOf(key);
@@ -43,16 +41,14 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate)
     return true;
 }
 
-void TRegistry::CloseKey()
-{
+void TRegistry::CloseKey() {
     if (m_settings) m_settings->sync();
     m_settings.reset();
     m_group.clear();
     m_open = false;
 }
 
-bool TRegistry::KeyExists(const QString& key) const
-{
+bool TRegistry::KeyExists(const QString& key) const {
     QSettings settings(FileName(), QSettings::IniFormat);
     const QString group = GroupOf(key);
     if (group.isEmpty()) return true;
@@ -60,8 +56,7 @@ bool TRegistry::KeyExists(const QString& key) const
     return !settings.childKeys().isEmpty() || !settings.childGroups().isEmpty();
 }
 
-bool TRegistry::DeleteKey(const QString& key)
-{
+bool TRegistry::DeleteKey(const QString& key) {
     QSettings settings(FileName(), QSettings::IniFormat);
     const QString group = GroupOf(key);
     if (group.isEmpty() || !KeyExists(key)) return false;
@@ -70,43 +65,36 @@ bool TRegistry::DeleteKey(const QString& key)
     return true;
 }
 
-bool TRegistry::ValueExists(const QString& name) const
-{
+bool TRegistry::ValueExists(const QString& name) const {
     return m_open && m_settings->contains(Path(name));
 }
 
-QString TRegistry::ReadString(const QString& name) const
-{
+QString TRegistry::ReadString(const QString& name) const {
     return m_open ? m_settings->value(Path(name)).toString() : QString();
 }
 
-void TRegistry::WriteString(const QString& name, const QString& value)
-{
+void TRegistry::WriteString(const QString& name, const QString& value) {
     if (m_open) m_settings->setValue(Path(name), value);
 }
 
-int TRegistry::ReadInteger(const QString& name, int def) const
-{
+int TRegistry::ReadInteger(const QString& name, int def) const {
     if (!m_open) return def;
     bool ok = false;
     const int value = m_settings->value(Path(name)).toInt(&ok);
     return ok ? value : def;
 }
 
-void TRegistry::WriteInteger(const QString& name, int value)
-{
+void TRegistry::WriteInteger(const QString& name, int value) {
     if (m_open) m_settings->setValue(Path(name), value);
 }
 
-bool TRegistry::DeleteValue(const QString& name)
-{
+bool TRegistry::DeleteValue(const QString& name) {
     if (!ValueExists(name)) return false;
     m_settings->remove(Path(name));
     return true;
 }
 
-QStringList TRegistry::GetValueNames() const
-{
+QStringList TRegistry::GetValueNames() const {
     if (!m_open) return {};
     m_settings->beginGroup(m_group);
     const QStringList names = m_settings->childKeys();

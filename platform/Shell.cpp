@@ -10,20 +10,19 @@ namespace {
 
 class TDesktopShell : public TShell {
 public:
-    bool OpenDocument(const QString& file, const QString& parameters) override
-    {
+    bool OpenDocument(const QString& file, const QString& parameters) override {
         // Documents go to the desktop's handler; a program named here is
         // started with its parameters as one argument list, never a shell line.
         const QFileInfo info(file);
         if (info.isFile() && info.isExecutable())
-            return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(parameters));
+            return QProcess::startDetached(info.absoluteFilePath(),
+                                           QProcess::splitCommand(parameters));
         const QUrl url = QUrl::fromUserInput(file, QString(), QUrl::AssumeLocalFile);
         return url.isValid() && QDesktopServices::openUrl(url);
     }
 
     bool StartDetached(const QString& program, const QStringList& arguments,
-                       const QString& workingFolder) override
-    {
+                       const QString& workingFolder) override {
         return QProcess::startDetached(program, arguments, workingFolder);
     }
 
@@ -35,10 +34,11 @@ TShell* g_shell = &g_desktopShell;
 
 } // namespace
 
-TShell& TShell::Current() { return *g_shell; }
+TShell& TShell::Current() {
+    return *g_shell;
+}
 
-TShell* TShell::Install(TShell* shell)
-{
+TShell* TShell::Install(TShell* shell) {
     TShell* previous = g_shell;
     g_shell = shell ? shell : &g_desktopShell;
     return previous;

@@ -3,8 +3,7 @@
 #include "platform/SysUtils.h"
 #include "platform/Win1251.h"
 
-QStringList SplitLines(const QString& text)
-{
+QStringList SplitLines(const QString& text) {
     QStringList lines;
     qsizetype end = text.indexOf(QChar(u'\0'));
     if (end < 0) end = text.size();
@@ -25,14 +24,12 @@ QStringList SplitLines(const QString& text)
     return lines;
 }
 
-QStringList StringsFromBytes(const QByteArray& bytes)
-{
+QStringList StringsFromBytes(const QByteArray& bytes) {
     const qsizetype nul = bytes.indexOf('\0');
     return SplitLines(Win1251::Decode(nul < 0 ? bytes : bytes.left(nul)));
 }
 
-QString StringsText(const QStringList& lines)
-{
+QString StringsText(const QStringList& lines) {
     QString text;
     for (const QString& line : lines) {
         text += line;
@@ -41,22 +38,21 @@ QString StringsText(const QStringList& lines)
     return text;
 }
 
-bool HasName(const QString& line) { return line.contains(u'='); }
+bool HasName(const QString& line) {
+    return line.contains(u'=');
+}
 
-QString NameOf(const QString& line)
-{
+QString NameOf(const QString& line) {
     const qsizetype eq = line.indexOf(u'=');
     return eq < 0 ? line : line.left(eq);
 }
 
-QString ValueFromLine(const QString& line)
-{
+QString ValueFromLine(const QString& line) {
     const qsizetype eq = line.indexOf(u'=');
     return eq < 0 ? QString() : line.mid(eq + 1);
 }
 
-int IndexOfName(const QStringList& lines, const QString& name)
-{
+int IndexOfName(const QStringList& lines, const QString& name) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const qsizetype eq = lines[i].indexOf(u'=');
         if (eq >= 0 && AnsiSameText(lines[i].left(eq), name)) return static_cast<int>(i);
@@ -64,8 +60,7 @@ int IndexOfName(const QStringList& lines, const QString& name)
     return -1;
 }
 
-QString ValueOf(const QStringList& lines, const QString& name)
-{
+QString ValueOf(const QStringList& lines, const QString& name) {
     const int i = IndexOfName(lines, name);
     return i < 0 ? QString() : ValueFromLine(lines[i]);
 }

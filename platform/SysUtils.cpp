@@ -6,16 +6,16 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c.unicode() <= 0x20; }
+bool IsBlank(QChar c) {
+    return c.unicode() <= 0x20;
+}
 
-QChar LatinUpper(QChar c)
-{
+QChar LatinUpper(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
 }
 
-int DigitValue(QChar c)
-{
+int DigitValue(QChar c) {
     const char16_t u = LatinUpper(c).unicode();
     if (u >= u'0' && u <= u'9') return u - u'0';
     if (u >= u'A' && u <= u'F') return u - u'A' + 10;
@@ -24,30 +24,30 @@ int DigitValue(QChar c)
 
 } // namespace
 
-QString Trim(const QString& s)
-{
+QString Trim(const QString& s) {
     qsizetype b = 0, e = s.size();
-    while (b < e && IsBlank(s[b])) ++b;
-    while (e > b && IsBlank(s[e - 1])) --e;
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
     return s.mid(b, e - b);
 }
 
-QString TrimLeft(const QString& s)
-{
+QString TrimLeft(const QString& s) {
     qsizetype b = 0;
-    while (b < s.size() && IsBlank(s[b])) ++b;
+    while (b < s.size() && IsBlank(s[b]))
+        ++b;
     return s.mid(b);
 }
 
-QString TrimRight(const QString& s)
-{
+QString TrimRight(const QString& s) {
     qsizetype e = s.size();
-    while (e > 0 && IsBlank(s[e - 1])) --e;
+    while (e > 0 && IsBlank(s[e - 1]))
+        --e;
     return s.left(e);
 }
 
-bool TryStrToInt(const QString& s, int& value)
-{
+bool TryStrToInt(const QString& s, int& value) {
     // Leading blanks are allowed, trailing ones are not, as in the original.
     QString t = TrimLeft(s);
     bool negative = false;
@@ -78,39 +78,35 @@ bool TryStrToInt(const QString& s, int& value)
         return true;
     }
     if (negative ? magnitude > 0x80000000ull : magnitude > 0x7FFFFFFFull) return false;
-    value = negative ? static_cast<int>(-static_cast<qint64>(magnitude)) : static_cast<int>(magnitude);
+    value =
+        negative ? static_cast<int>(-static_cast<qint64>(magnitude)) : static_cast<int>(magnitude);
     return true;
 }
 
-int StrToInt(const QString& s)
-{
+int StrToInt(const QString& s) {
     int value = 0;
     if (!TryStrToInt(s, value))
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(s));
     return value;
 }
 
-int StrToIntDef(const QString& s, int def)
-{
+int StrToIntDef(const QString& s, int def) {
     int value = 0;
     return TryStrToInt(s, value) ? value : def;
 }
 
-bool AnsiSameText(const QString& a, const QString& b)
-{
+bool AnsiSameText(const QString& a, const QString& b) {
     return a.size() == b.size() && a.toLower() == b.toLower();
 }
 
-bool SameName(const QString& a, const QString& b)
-{
+bool SameName(const QString& a, const QString& b) {
     if (a.size() != b.size()) return false;
     for (qsizetype i = 0; i < a.size(); ++i)
         if (LatinUpper(a[i]) != LatinUpper(b[i])) return false;
     return true;
 }
 
-QString Format(const QString& tmpl, const QVariantList& args)
-{
+QString Format(const QString& tmpl, const QVariantList& args) {
     QString out;
     out.reserve(tmpl.size() + 16);
     int next = 0;

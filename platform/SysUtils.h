@@ -17,7 +17,9 @@ int StrToIntDef(const QString& s, int def);
 bool TryStrToInt(const QString& s, int& value);
 
 // ANSI lower-casing (covers Cyrillic).
-inline QString AnsiLowerCase(const QString& s) { return s.toLower(); }
+inline QString AnsiLowerCase(const QString& s) {
+    return s.toLower();
+}
 // Case-blind comparison of whole texts, every letter (INI sections and keys,
 // string-list names).
 bool AnsiSameText(const QString& a, const QString& b);

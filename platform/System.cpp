@@ -13,21 +13,19 @@ const struct {
     const char* FileSystem;
     int Type;
 } g_driveTypes[] = {
-    {"iso9660", dtCdRom}, {"udf", dtCdRom},     {"tmpfs", dtRamDisk}, {"ramfs", dtRamDisk},
-    {"nfs", dtNetwork},   {"nfs4", dtNetwork},  {"cifs", dtNetwork},  {"smbfs", dtNetwork},
+    {"iso9660", dtCdRom}, {"udf", dtCdRom},    {"tmpfs", dtRamDisk}, {"ramfs", dtRamDisk},
+    {"nfs", dtNetwork},   {"nfs4", dtNetwork}, {"cifs", dtNetwork},  {"smbfs", dtNetwork},
     {"sshfs", dtNetwork}, {"vfat", dtFixed},
 };
 
 class TLinuxSystem : public TSystem {
 public:
-    QString SpecialFolder(int csidl) override
-    {
+    QString SpecialFolder(int csidl) override {
         if (csidl != CSIDL_APPDATA) return {};
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     }
 
-    int DriveType(const QString& path) override
-    {
+    int DriveType(const QString& path) override {
         const QStorageInfo storage(path);
         if (!storage.isValid()) return dtFixed;
         const QByteArray fs = storage.fileSystemType().toLower();
@@ -36,8 +34,7 @@ public:
         return dtFixed;
     }
 
-    QStringList Printers() override
-    {
+    QStringList Printers() override {
         // The PDF file printer is always there, so preview and printing to a
         // file work on a machine without printers.
         QStringList names = QPrinterInfo::availablePrinterNames();
@@ -45,19 +42,18 @@ public:
         return names;
     }
 
-    QString DefaultPrinter() override
-    {
+    QString DefaultPrinter() override {
         const QString name = QPrinterInfo::defaultPrinterName();
         return name.isEmpty() ? QString::fromLatin1(PdfPrinterName) : name;
     }
 
-    void ApplyWallpaper(const QString& file) override
-    {
+    void ApplyWallpaper(const QString& file) override {
         const QString gsettings = QStandardPaths::findExecutable(QStringLiteral("gsettings"));
         if (gsettings.isEmpty()) return;
         const QString uri = QUrl::fromLocalFile(file).toString();
         for (const char* key : {"picture-uri", "picture-uri-dark"})
-            QProcess::startDetached(gsettings, {QStringLiteral("set"), QStringLiteral("org.gnome.desktop.background"),
+            QProcess::startDetached(gsettings, {QStringLiteral("set"),
+                                                QStringLiteral("org.gnome.desktop.background"),
                                                 QString::fromLatin1(key), uri});
     }
 };
@@ -67,10 +63,11 @@ TSystem* g_system = &g_linuxSystem;
 
 } // namespace
 
-TSystem& TSystem::Current() { return *g_system; }
+TSystem& TSystem::Current() {
+    return *g_system;
+}
 
-TSystem* TSystem::Install(TSystem* system)
-{
+TSystem* TSystem::Install(TSystem* system) {
     TSystem* previous = g_system;
     g_system = system ? system : &g_linuxSystem;
     return previous;

@@ -5,22 +5,19 @@
 
 namespace Win1251 {
 
-QString Decode(const QByteArray& bytes)
-{
+QString Decode(const QByteArray& bytes) {
     QStringDecoder decoder("windows-1251");
     return decoder.decode(bytes);
 }
 
-QByteArray Encode(const QString& text, bool* ok)
-{
+QByteArray Encode(const QString& text, bool* ok) {
     QStringEncoder encoder("windows-1251");
     QByteArray bytes = encoder.encode(text);
     if (ok) *ok = !encoder.hasError();
     return bytes;
 }
 
-bool CanEncode(const QString& text)
-{
+bool CanEncode(const QString& text) {
     bool ok = false;
     Encode(text, &ok);
     return ok;

@@ -1,62 +1,63 @@
 #include "platform/testing/SeamDoubles.h"
 
 TRecordingDialogs::TRecordingDialogs() : m_previous(TDialogs::Install(this)) {}
-TRecordingDialogs::~TRecordingDialogs() { TDialogs::Install(m_previous); }
+TRecordingDialogs::~TRecordingDialogs() {
+    TDialogs::Install(m_previous);
+}
 
-int TRecordingDialogs::MessageBox(const TMessageRequest& request)
-{
+int TRecordingDialogs::MessageBox(const TMessageRequest& request) {
     Messages << request;
     return Answers.isEmpty() ? DefaultAnswer : Answers.takeFirst();
 }
 
-QString TRecordingDialogs::OpenFileName(const QString& caption, const QString&, const QString&)
-{
+QString TRecordingDialogs::OpenFileName(const QString& caption, const QString&, const QString&) {
     FileRequests << caption;
     return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
 }
 
-QString TRecordingDialogs::SaveFileName(const QString& caption, const QString&, const QString&)
-{
+QString TRecordingDialogs::SaveFileName(const QString& caption, const QString&, const QString&) {
     FileRequests << caption;
     return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
 }
 
-int TRecordingDialogs::RunModal(QWidget* window, const std::function<int()>&)
-{
+int TRecordingDialogs::RunModal(QWidget* window, const std::function<int()>&) {
     ModalWindows << window;
     return OnModal ? OnModal(window) : ModalAnswer;
 }
 
-QStringList TRecordingDialogs::Texts() const
-{
+QStringList TRecordingDialogs::Texts() const {
     QStringList texts;
-    for (const TMessageRequest& m : Messages) texts << m.Text;
+    for (const TMessageRequest& m : Messages)
+        texts << m.Text;
     return texts;
 }
 
 TRecordingShell::TRecordingShell() : m_previous(TShell::Install(this)) {}
-TRecordingShell::~TRecordingShell() { TShell::Install(m_previous); }
+TRecordingShell::~TRecordingShell() {
+    TShell::Install(m_previous);
+}
 
-bool TRecordingShell::OpenDocument(const QString& file, const QString& parameters)
-{
+bool TRecordingShell::OpenDocument(const QString& file, const QString& parameters) {
     Opened << file + u'|' + parameters;
     return true;
 }
 
 bool TRecordingShell::StartDetached(const QString& program, const QStringList& arguments,
-                                    const QString& workingFolder)
-{
+                                    const QString& workingFolder) {
     Started << TStart{program, arguments, workingFolder};
     return StartResult;
 }
 
-void TRecordingShell::Exit(int code) { Exits << code; }
+void TRecordingShell::Exit(int code) {
+    Exits << code;
+}
 
 TFakeSystem::TFakeSystem() : m_previous(TSystem::Install(this)) {}
-TFakeSystem::~TFakeSystem() { TSystem::Install(m_previous); }
+TFakeSystem::~TFakeSystem() {
+    TSystem::Install(m_previous);
+}
 
-int TFakeSystem::DriveType(const QString& path)
-{
+int TFakeSystem::DriveType(const QString& path) {
     for (auto it = Drives.cbegin(); it != Drives.cend(); ++it)
         if (path.startsWith(it.key())) return it.value();
     return dtFixed;

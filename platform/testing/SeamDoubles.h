@@ -18,8 +18,10 @@ public:
     ~TRecordingDialogs() override;
 
     int MessageBox(const TMessageRequest& request) override;
-    QString OpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
-    QString SaveFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString OpenFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
+    QString SaveFileName(const QString& caption, const QString& folder,
+                         const QString& filter) override;
 
     // Never runs the loop: OnModal (when set) plays the user's part on the
     // shown window and gives the result; otherwise ModalAnswer.
@@ -28,11 +30,11 @@ public:
     QStringList Texts() const;
 
     QList<TMessageRequest> Messages;
-    QList<int> Answers;             // taken from the front; DefaultAnswer when empty
+    QList<int> Answers; // taken from the front; DefaultAnswer when empty
     int DefaultAnswer = mrOk;
-    QStringList FileAnswers;        // taken from the front; empty (cancel) when none left
-    QStringList FileRequests;       // captions of the file dialogs asked for
-    QList<QWidget*> ModalWindows;   // every window run modally, in order
+    QStringList FileAnswers;      // taken from the front; empty (cancel) when none left
+    QStringList FileRequests;     // captions of the file dialogs asked for
+    QList<QWidget*> ModalWindows; // every window run modally, in order
     std::function<int(QWidget*)> OnModal;
     int ModalAnswer = mrCancel;
 
@@ -56,7 +58,7 @@ public:
                        const QString& workingFolder) override;
     void Exit(int code) override;
 
-    QStringList Opened;     // "file|parameters"
+    QStringList Opened; // "file|parameters"
     QList<TStart> Started;
     QList<int> Exits;
     bool StartResult = true;

@@ -23,8 +23,7 @@ const QStringList kStructure = {
 
 } // namespace
 
-TEST(MemIniFile, FirstSectionAndFirstKeyWinIgnoringCase)
-{
+TEST(MemIniFile, FirstSectionAndFirstKeyWinIgnoringCase) {
     const TMemIniFile ini(kStructure);
     EXPECT_EQ(ini.ReadString("form", "CAPTION", "-"), QString::fromUtf8("Главное окно"));
     EXPECT_EQ(ini.ReadInteger("Form", "width", 0), 300);
@@ -34,13 +33,12 @@ TEST(MemIniFile, FirstSectionAndFirstKeyWinIgnoringCase)
     EXPECT_EQ(ini.ReadString("form", "orphan", "def"), "def");
 }
 
-TEST(MemIniFile, KeepsDuplicateSectionsAndKeysInOrder)
-{
+TEST(MemIniFile, KeepsDuplicateSectionsAndKeysInOrder) {
     const TMemIniFile ini(kStructure);
     EXPECT_EQ(ini.ReadSections(), QStringList({"Form", "btn_ok", "FORM", "empty"}));
     EXPECT_EQ(ini.ReadSection("form"), QStringList({"caption", "Width", "width"}));
-    EXPECT_EQ(ini.ReadSectionValues("FORM"),
-              QStringList({QString::fromUtf8("caption=Главное окно"), "Width=300", "width=999", "bare line"}));
+    EXPECT_EQ(ini.ReadSectionValues("FORM"), QStringList({QString::fromUtf8("caption=Главное окно"),
+                                                          "Width=300", "width=999", "bare line"}));
     ASSERT_EQ(ini.Sections().size(), 4);
     EXPECT_EQ(ini.Sections()[2].Lines, QStringList({"caption=second", "extra=1"}));
     EXPECT_TRUE(ini.SectionExists("EMPTY"));
@@ -48,8 +46,7 @@ TEST(MemIniFile, KeepsDuplicateSectionsAndKeysInOrder)
     EXPECT_FALSE(ini.ValueExists("btn_ok", "bare line"));
 }
 
-TEST(MemIniFile, NumbersAndBooleansFallBackToTheDefault)
-{
+TEST(MemIniFile, NumbersAndBooleansFallBackToTheDefault) {
     const TMemIniFile ini(QStringList{"[s]", "n=$10", "bad=12x", "b0=0", "b1=7", "bt=true"});
     EXPECT_EQ(ini.ReadInteger("s", "n", 0), 16);
     EXPECT_EQ(ini.ReadInteger("s", "bad", -1), -1);

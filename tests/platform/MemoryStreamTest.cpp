@@ -1,12 +1,11 @@
-#include "platform/Exceptions.h"
 #include "platform/MemoryStream.h"
+#include "platform/Exceptions.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-TEST(MemoryStream, ReadsWritesAndSeeksWithinItsBytes)
-{
+TEST(MemoryStream, ReadsWritesAndSeeksWithinItsBytes) {
     TMemoryStream s;
     s.WriteBytes("hello");
     EXPECT_EQ(s.Size(), 5);
@@ -27,8 +26,7 @@ TEST(MemoryStream, ReadsWritesAndSeeksWithinItsBytes)
     EXPECT_EQ(s.Bytes(), "he");
 }
 
-TEST(MemoryStream, FilesRoundTripAndAMissingFileThrows)
-{
+TEST(MemoryStream, FilesRoundTripAndAMissingFileThrows) {
     QTemporaryDir dir;
     TMemoryStream s(QByteArray("\x00\x01\xff", 3));
     s.SaveToFile(dir.filePath("f.bin"));

@@ -10,8 +10,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(Registry, KeepsValuesPerKeyInOneIniFile)
-{
+TEST(Registry, KeepsValuesPerKeyInOneIniFile) {
     {
         TRegistry reg;
         EXPECT_FALSE(reg.OpenKey("\\Software\\Qvo\\Test", false));
@@ -35,8 +34,7 @@ TEST(Registry, KeepsValuesPerKeyInOneIniFile)
     EXPECT_FALSE(reg.KeyExists("\\Software\\Qvo\\Test"));
 }
 
-TEST(Guard, HandsExceptionsToTheHandlerAndRestoresPainting)
-{
+TEST(Guard, HandsExceptionsToTheHandlerAndRestoresPainting) {
     QStringList seen;
     const TExceptionHandler previous =
         SetExceptionHandler([&](const std::exception& e) { seen << QString::fromUtf8(e.what()); });
@@ -50,10 +48,10 @@ TEST(Guard, HandsExceptionsToTheHandlerAndRestoresPainting)
     SetExceptionHandler(previous);
 }
 
-TEST(Guard, AnExceptionFromATimerNeverLeavesTheEventLoop)
-{
+TEST(Guard, AnExceptionFromATimerNeverLeavesTheEventLoop) {
     int handled = 0;
-    const TExceptionHandler previous = SetExceptionHandler([&](const std::exception&) { ++handled; });
+    const TExceptionHandler previous =
+        SetExceptionHandler([&](const std::exception&) { ++handled; });
     QTimer::singleShot(0, [] { throw EInOutError("lost file"); });
     QTimer::singleShot(0, [] { QCoreApplication::quit(); });
     QCoreApplication::exec();
@@ -61,8 +59,7 @@ TEST(Guard, AnExceptionFromATimerNeverLeavesTheEventLoop)
     SetExceptionHandler(previous);
 }
 
-TEST(Seams, DoublesRecordAndPutTheRealOnesBack)
-{
+TEST(Seams, DoublesRecordAndPutTheRealOnesBack) {
     TDialogs* real = &TDialogs::Current();
     {
         TRecordingDialogs dialogs;

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(SplitLines, BreaksAtCrLfOrBothWithoutAnEmptyLastLine)
-{
+TEST(SplitLines, BreaksAtCrLfOrBothWithoutAnEmptyLastLine) {
     const struct {
         const char* Text;
         QStringList Lines;
@@ -19,24 +18,22 @@ TEST(SplitLines, BreaksAtCrLfOrBothWithoutAnEmptyLastLine)
         {"\n", {""}},
         {"a\r\r\n", {"a", ""}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitLines(QString::fromUtf8(c.Text)), c.Lines) << c.Text;
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitLines(QString::fromUtf8(c.Text)), c.Lines) << c.Text;
 }
 
-TEST(SplitLines, TextEndsAtTheFirstNul)
-{
+TEST(SplitLines, TextEndsAtTheFirstNul) {
     EXPECT_EQ(StringsFromBytes(QByteArray("one\ntwo\0three\n", 14)), QStringList({"one", "two"}));
     EXPECT_EQ(StringsFromBytes(Win1251::Encode(QString::fromUtf8("имя=Пётр"))),
               QStringList({QString::fromUtf8("имя=Пётр")}));
 }
 
-TEST(StringsText, EndsEveryLineWithCrLf)
-{
+TEST(StringsText, EndsEveryLineWithCrLf) {
     EXPECT_EQ(StringsText({"a", "b"}), "a\r\nb\r\n");
     EXPECT_EQ(StringsText({}), "");
 }
 
-TEST(NameValue, FirstLineOfTheNameWinsAndNamesAreCaseBlind)
-{
+TEST(NameValue, FirstLineOfTheNameWinsAndNamesAreCaseBlind) {
     const QStringList lines = {"plain", "Key=1", "key=2", "other==x", QString::fromUtf8("Имя=a")};
     EXPECT_EQ(IndexOfName(lines, "KEY"), 1);
     EXPECT_EQ(ValueOf(lines, "key"), "1");

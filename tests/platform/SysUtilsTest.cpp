@@ -1,13 +1,12 @@
-#include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
+#include "platform/Exceptions.h"
 #include "platform/Win1251.h"
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
-TEST(Trim, DropsEveryControlCharacterButNotOtherSpaces)
-{
+TEST(Trim, DropsEveryControlCharacterButNotOtherSpaces) {
     EXPECT_EQ(Trim(QString::fromUtf8("\t\x01 a b\r\n\x1f")), "a b");
     // A no-break space is not <= U+0020: the original kept it.
     EXPECT_EQ(Trim(QString::fromUtf8("\u00a0x\u00a0")), QString::fromUtf8("\u00a0x\u00a0"));
@@ -15,27 +14,34 @@ TEST(Trim, DropsEveryControlCharacterButNotOtherSpaces)
     EXPECT_EQ(TrimRight("  x "), "  x");
 }
 
-TEST(StrToInt, AcceptsSignsAndDollarHexWithin32Bits)
-{
+TEST(StrToInt, AcceptsSignsAndDollarHexWithin32Bits) {
     const struct {
         const char* Text;
         int Value;
     } good[] = {
-        {"0", 0},         {"-17", -17},       {"+5", 5},          {"  42", 42},
-        {"$FF", 255},     {"$ff", 255},       {"-$10", -16},      {"0x1A", 26},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},
+        {"0", 0},
+        {"-17", -17},
+        {"+5", 5},
+        {"  42", 42},
+        {"$FF", 255},
+        {"$ff", 255},
+        {"-$10", -16},
+        {"0x1A", 26},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"$FFFFFFFF", -1},
     };
-    for (const auto& c : good) EXPECT_EQ(StrToInt(c.Text), c.Value) << c.Text;
+    for (const auto& c : good)
+        EXPECT_EQ(StrToInt(c.Text), c.Value) << c.Text;
 
-    for (const char* bad : {"", " ", "-", "$", "12a", "1 ", "2147483648", "-2147483649", "$100000000",
-                            "1.5", "$G1"}) {
+    for (const char* bad : {"", " ", "-", "$", "12a", "1 ", "2147483648", "-2147483649",
+                            "$100000000", "1.5", "$G1"}) {
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
         EXPECT_EQ(StrToIntDef(bad, -9), -9) << bad;
     }
 }
 
-TEST(SameName, IgnoresTheCaseOfLatinLettersOnly)
-{
+TEST(SameName, IgnoresTheCaseOfLatinLettersOnly) {
     EXPECT_TRUE(SameName("Btn_OK", "bTN_ok"));
     EXPECT_FALSE(SameName(QString::fromUtf8("Кнопка"), QString::fromUtf8("кнопка")));
     EXPECT_TRUE(SameName(QString::fromUtf8("Кн_A"), QString::fromUtf8("Кн_a")));
@@ -43,8 +49,7 @@ TEST(SameName, IgnoresTheCaseOfLatinLettersOnly)
     EXPECT_TRUE(AnsiSameText(QString::fromUtf8("Раздел"), QString::fromUtf8("рАЗДЕЛ")));
 }
 
-TEST(Format, FillsTheSubsetAndNeverFailsOnAMismatch)
-{
+TEST(Format, FillsTheSubsetAndNeverFailsOnAMismatch) {
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(Format("%d of %s: 100%%", {3, "ten"}), "3 of ten: 100%");
     EXPECT_EQ(Format("%s and %d", {"one"}), "one and %d");
@@ -53,8 +58,7 @@ TEST(Format, FillsTheSubsetAndNeverFailsOnAMismatch)
     EXPECT_EQ(Format("", {1, 2}), "");
 }
 
-TEST(Win1251, RoundTripsCyrillicAndReportsWhatItCannotHold)
-{
+TEST(Win1251, RoundTripsCyrillicAndReportsWhatItCannotHold) {
     const QString text = QString::fromUtf8("Не найден файл ё Ё №");
     bool ok = false;
     const QByteArray bytes = Win1251::Encode(text, &ok);

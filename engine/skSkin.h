@@ -1,0 +1,53 @@
+#pragma once
+// Skins are Qt style sheets read from disk. A theme link holds one loaded
+// sheet; the cache of one structure engine keeps one link per skin file, so
+// a file named by several keys of a structure is read once.
+
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+#include <memory>
+
+class QWidget;
+
+// One skin file loaded from disk: its style sheet (inflated first when the
+// file is zlib-compressed, then read as Windows-1251 text).
+class TTeThemeLink {
+public:
+    void SetThemeFile(const QString& fileName);
+    const QString& ThemeFile() const { return m_fileName; }
+    const QString& StyleSheet() const { return m_sheet; }
+    bool IsLoaded() const { return !m_sheet.isEmpty(); }
+
+private:
+    QString m_fileName;
+    QString m_sheet;
+};
+
+// The skin object of a control, which style sheets select on.
+void SetSkinObject(QWidget* control, const QString& skinObject);
+QString SkinObject(const QWidget* control);
+// Applies a link's sheet to a control (and so to its children).
+void ApplyThemeLink(QWidget* control, const TTeThemeLink* link);
+
+class TSkSkin {
+public:
+    explicit TSkSkin(QWidget* form) : m_form(form) {}
+
+    // True only when an entry was just made for this file.
+    bool AddSkin(const QString& file);
+    TTeThemeLink* GetThemeLink(const QString& file) const;
+    int Count() const { return static_cast<int>(m_entries.size()); }
+
+private:
+    struct AExEngine {
+        QString FileName; // without its folder, as first given
+        std::unique_ptr<TTeThemeLink> ThemeLink;
+    };
+
+    const AExEngine* Find(const QString& file) const;
+
+    QPointer<QWidget> m_form;
+    std::vector<AExEngine> m_entries;
+};

@@ -1,0 +1,66 @@
+#include "engine/skTypes.h"
+
+#include "engine/skUseStract.h"
+
+namespace {
+
+QHash<QString, TSkType>& Table() {
+    static QHash<QString, TSkType> table;
+    return table;
+}
+
+void Insert(TSkType type) {
+    const QString keyword = type.Keyword.toLower();
+    Table().insert(keyword, std::move(type));
+}
+
+// A keyword that creates nothing and does something else instead.
+TSkType SpecialType(const char* keyword,
+                    std::function<void(TSkStract&, QWidget*, const QString&)> special) {
+    TSkType type;
+    type.Keyword = QString::fromLatin1(keyword);
+    type.Listed = false;
+    type.Special = std::move(special);
+    return type;
+}
+
+// One line per type keyword; a control class adds its own when it is built.
+void RegisterStandardTypes() {
+    Insert(SpecialType("none", [](TSkStract&, QWidget*, const QString&) {}));
+    Insert(SpecialType("hot_key", [](TSkStract& engine, QWidget*, const QString& name) {
+        engine.MakeHotKeys(name);
+    }));
+}
+
+void EnsureStandardTypes() {
+    static const bool registered = (RegisterStandardTypes(), true);
+    Q_UNUSED(registered);
+}
+
+} // namespace
+
+namespace SkTypes {
+
+void Register(TSkType type) {
+    EnsureStandardTypes();
+    Insert(std::move(type));
+}
+
+const TSkType* Find(const QString& keyword) {
+    EnsureStandardTypes();
+    const auto it = Table().constFind(keyword.toLower());
+    return it == Table().cend() ? nullptr : &it.value();
+}
+
+const QStringList& ListKeywords() {
+    static const QStringList keywords = {
+        "list_box",  "combo_box", "media",        "flash",        "tree",     "tree_ex",
+        "track_bar", "pop_menu",  "button",       "sp_button",    "panel",    "html",
+        "split",     "label",     "edit_box",     "scroll_box",   "image",    "gif",
+        "pic",       "r_button",  "progress_bar", "parent_panel", "list_img", "check_box",
+        "grid",      "html_grid", "spin_edit",    "diagram",
+    };
+    return keywords;
+}
+
+} // namespace SkTypes

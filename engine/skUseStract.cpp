@@ -1,0 +1,329 @@
+#include "engine/skUseStract.h"
+
+#include "archive/uIniFiles.h"
+#include "archive/uUtils.h"
+#include "engine/skCommand.h"
+#include "engine/skForm.h"
+#include "engine/skTypes.h"
+#include "engine/skUtils.h"
+#include "platform/AlignLayout.h"
+#include "platform/Dialogs.h"
+#include "platform/SysUtils.h"
+
+#include <QPalette>
+#include <QStackedWidget>
+
+namespace {
+
+QHash<QString, TSkStract::TCommandHandler>& Commands() {
+    static QHash<QString, TSkStract::TCommandHandler> commands;
+    return commands;
+}
+
+const TComponentList& EmptyList() {
+    static const TComponentList empty;
+    return empty;
+}
+
+QObject* FindByName(const TComponentList& list, const QString& name) {
+    for (QObject* item : list.Items())
+        if (SameName(item->objectName(), name)) return item;
+    return nullptr;
+}
+
+// Painting of the form stays off while the engine builds, and comes back on
+// however the build ends, so a failed build never leaves a frozen window.
+class TPaintSuspend {
+public:
+    explicit TPaintSuspend(QWidget* form) : m_form(form) {
+        if (m_form) m_form->setUpdatesEnabled(false);
+    }
+    ~TPaintSuspend() {
+        if (m_form) m_form->setUpdatesEnabled(true);
+    }
+
+private:
+    QPointer<QWidget> m_form;
+};
+
+} // namespace
+
+TSkStract::TSkStract(TSkForm* form, const QString& structFile)
+    : m_form(form), m_skin(form), m_self(std::make_shared<TSkStract*>(this)) {
+    if (m_form) {
+        m_form->setUpdatesEnabled(false);
+        m_form->OnAction = MakeActionHook();
+        m_form->StructFile = structFile;
+    }
+    for (const QString& keyword : SkTypes::ListKeywords())
+        m_lists.emplace(keyword, TComponentList());
+}
+
+TSkStract::~TSkStract() {
+    *m_self = nullptr; // hooks left on the form no longer reach this engine
+    m_structure.reset();
+    const QPointer<TSkForm> form = m_form;
+    if (form) {
+        form->setUpdatesEnabled(false);
+        form->hide();
+    }
+    m_all.Clear();
+    for (auto& [keyword, list] : m_lists)
+        list.Clear();
+    if (form) form->setUpdatesEnabled(true);
+}
+
+TSkStract::TActionEvent TSkStract::MakeActionHook() {
+    std::shared_ptr<TSkStract*> self = m_self;
+    return [self](RHelpAction& action) {
+        if (*self) (*self)->ExecAction(action);
+    };
+}
+
+QWidget* TSkStract::Page() const {
+    if (!m_form || !m_form->Notebook) return nullptr;
+    return m_form->Notebook->widget(PageIndex);
+}
+
+const TComponentList& TSkStract::List(const QString& keyword) const {
+    const auto it = m_lists.find(keyword.toLower());
+    return it == m_lists.end() ? EmptyList() : it->second;
+}
+
+QString TSkStract::SectionType(const QString& section) const {
+    return m_structure->ReadString(section, QStringLiteral("type"), QString()).toLower();
+}
+
+// --- building --------------------------------------------------------------------
+
+void TSkStract::BuildForm() {
+    if (!m_form) return;
+    const TPaintSuspend paint(m_form);
+
+    m_structure = std::make_unique<TPakIniFile>(m_form->StructFile);
+    RegisterCursors();
+
+    const QStringList sections = m_structure->ReadSections();
+    if (sections.isEmpty()) {
+        ShowMessage(SkStractText::NoData + m_form->StructFile + SkStractText::NoDataEnd);
+        return;
+    }
+
+    // The pending list: one entry per section, with its master as written.
+    // A second section of a name already taken would be built from the
+    // first one's keys; it is reported and left out.
+    m_pending.clear();
+    int sequence = 0;
+    for (const QString& name : sections) {
+        const bool taken = std::any_of(m_pending.cbegin(), m_pending.cend(),
+                                       [&](const TPending& p) { return SameName(p.Name, name); });
+        if (taken) {
+            ShowError(SkStractText::DuplicateObject + name);
+            continue;
+        }
+        m_pending.append(
+            {name, m_structure->ReadString(name, QStringLiteral("master"), QString()), sequence++});
+    }
+
+    // Pass 1: form sections.
+    for (int i = 0; i < m_pending.size();) {
+        if (SectionType(m_pending[i].Name) == QLatin1String("form"))
+            BuildFormSection(m_pending.takeAt(i).Name);
+        else
+            ++i;
+    }
+
+    // Pass 2: pop-up menus, so that "menu" keys anywhere find them.
+    for (int i = 0; i < m_pending.size();) {
+        if (SectionType(m_pending[i].Name) == QLatin1String("pop_menu")) {
+            const QString name = m_pending.takeAt(i).Name;
+            MakeObject(m_form, name, QStringLiteral("pop_menu"));
+        } else {
+            ++i;
+        }
+    }
+
+    // Pass 3: everything else, top level first, each container followed by
+    // its contents. A walk that places nothing ends the pass: what is left
+    // names a master that is missing or holds nothing.
+    QWidget* page = Page();
+    bool placed = true;
+    while (placed && !m_pending.isEmpty() && page) {
+        placed = false;
+        for (int i = 0; i < m_pending.size();) {
+            const TPending entry = m_pending[i];
+            if (!entry.Master.isEmpty() && entry.Master.toLower() != m_formName) {
+                ++i;
+                continue;
+            }
+            m_pending.removeAt(i);
+            placed = true;
+            QWidget* container = MakeObject(page, entry.Name, SectionType(entry.Name));
+            PaintPage();
+            if (container) MakeChildren(container, entry.Name);
+            i = NextPendingAfter(entry.Sequence);
+        }
+    }
+    if (!m_pending.isEmpty()) {
+        QStringList names;
+        for (const TPending& p : m_pending)
+            names << p.Name;
+        m_pending.clear();
+        ShowError(SkStractText::NotPlaced + names.join(QStringLiteral(", ")));
+    }
+
+    ExecCommand(m_form->StartAction);
+}
+
+int TSkStract::NextPendingAfter(int sequence) const {
+    for (int i = 0; i < m_pending.size(); ++i)
+        if (m_pending[i].Sequence > sequence) return i;
+    return static_cast<int>(m_pending.size());
+}
+
+void TSkStract::BuildFormSection(const QString& name) {
+    const QString color = m_structure->ReadString(name, QStringLiteral("color"), QString());
+    m_formName = name.toLower();
+    MakeObject(m_form, name, QStringLiteral("form"));
+    if (!color.isEmpty()) m_form->PageColor = TextToColor(color);
+
+    if (!m_form->Notebook) {
+        auto* notebook = new QStackedWidget(m_form->ClientArea());
+        notebook->setObjectName(QStringLiteral("notebook"));
+        notebook->addWidget(new QWidget(notebook));
+        AlignLayout::SetAlign(notebook, alClient);
+        notebook->show();
+        m_form->Notebook = notebook;
+        // Pages cover the notebook: the first page is the body that drags.
+        if (m_form->Moving) m_form->AddDragHandle(notebook->widget(0));
+    } else {
+        auto* page = new QWidget(m_form->Notebook);
+        page->setObjectName(QStringLiteral("p%1").arg(m_form->Notebook->count()));
+        m_form->Notebook->addWidget(page);
+        m_form->Notebook->setCurrentWidget(page);
+    }
+    PageIndex = m_form->Notebook->currentIndex();
+}
+
+void TSkStract::PaintPage() {
+    QWidget* page = Page();
+    // Black is "not set": the page keeps its own background.
+    if (!page || m_form->PageColor == 0) return;
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, ColorToQColor(m_form->PageColor));
+    page->setPalette(palette);
+    page->setAutoFillBackground(true);
+}
+
+void TSkStract::MakeChildren(QWidget* container, const QString& containerName) {
+    for (int i = 0; i < m_pending.size();) {
+        const TPending entry = m_pending[i];
+        if (!SameName(entry.Master, containerName)) {
+            ++i;
+            continue;
+        }
+        m_pending.removeAt(i);
+        if (QWidget* inner = MakeObject(container, entry.Name, SectionType(entry.Name)))
+            MakeChildren(inner, entry.Name);
+        // The nested call may have taken entries from anywhere in the list.
+        i = NextPendingAfter(entry.Sequence);
+    }
+}
+
+QWidget* TSkStract::MakeObject(QWidget* parent, const QString& name, const QString& typeName) {
+    const QString keyword = typeName.toLower();
+    if (keyword == QLatin1String("form")) {
+        SetProperty(m_form, name, false, keyword);
+        return nullptr;
+    }
+    const TSkType* type = SkTypes::Find(keyword);
+    if (type && type->Special) {
+        type->Special(*this, parent, name);
+        return nullptr;
+    }
+    if (!type || !type->Create) {
+        if (OnUnknownObject)
+            OnUnknownObject(parent, name, m_structure->ReadSectionValues(name), keyword);
+        else
+            ShowError(SkStractText::UnknownObject + name + SkStractText::UnknownType + keyword);
+        return nullptr;
+    }
+
+    QWidget* control = type->Create(*this, parent, name);
+    if (!control) return nullptr;
+    // Shown before the keys, so that "visible=0" is what hides it.
+    if (!control->isWindow()) control->show();
+    SetProperty(control, name, false, keyword);
+    if (type->AfterKeys) type->AfterKeys(*this, control);
+    if (type->Listed) {
+        m_lists[keyword].Add(control);
+        m_all.Add(control);
+    }
+    return type->Container ? control : nullptr;
+}
+
+void TSkStract::MakeHotKeys(const QString& section) {
+    for (const QString& key : m_structure->ReadSection(section))
+        if (key.toLower() != QLatin1String("type"))
+            m_form->AddHotKey(m_structure->ReadString(section, key, QString()));
+}
+
+// --- commands ----------------------------------------------------------------------
+
+void TSkStract::RegisterCommand(const QString& keyword, TCommandHandler handler) {
+    Commands().insert(keyword, std::move(handler));
+}
+
+void TSkStract::ExecCommand(const QString& text) {
+    RHelpAction action;
+    action.Command = text;
+    ExecAction(action);
+}
+
+void TSkStract::ExecAction(const RHelpAction& action) {
+    RHelpAction work = action;
+    const TSkCommand commands(work.Command);
+    for (int i = 0; i < commands.Count; ++i) {
+        const RCommand& command = commands.Commands[i];
+        const auto handler = Commands().constFind(command.Name);
+        if (handler != Commands().cend()) {
+            // Arguments are read only for a keyword run here, so an
+            // "open_file" argument asks once, in whoever runs the command.
+            const QString p1 = GetCommandArg(command.Args, 0);
+            const QString p2 = GetCommandArg(command.Args, 1);
+            (*handler)(*this, work, p1, p2, command.ArgText);
+            continue;
+        }
+        if (command.Name == QLatin1String("nil")) continue;
+        if (!OnAction) continue;
+        RHelpAction hand = work;
+        hand.Command = commands.CommandText(i);
+        if (!command.Rest.isEmpty()) hand.Command += QStringLiteral("//") + command.Rest;
+        OnAction(hand);
+        break;
+    }
+}
+
+// --- lookups and errors ---------------------------------------------------------------
+
+QObject* TSkStract::GetControl(const QString& name) {
+    QObject* found = FindByName(m_all, name);
+    if (!found) ShowError(SkStractText::GetControlMissing + name);
+    return found;
+}
+
+QObject* TSkStract::GetComponent(const QString& name, const QString& listKeyword) {
+    QObject* found = FindByName(List(listKeyword), name);
+    if (!found) ShowError(SkStractText::GetComponentMissing + name);
+    return found;
+}
+
+void TSkStract::ShowError(const QString& message) {
+    if (!ReportErrors) return;
+    TMessageRequest request;
+    request.Kind = TMsgKind::Error;
+    request.Buttons = mbYes;
+    request.Text = (m_form ? m_form->StructFile : QString()) + QStringLiteral("\r\n") + message;
+    request.Parent = m_form;
+    TDialogs::Current().MessageBox(request);
+}

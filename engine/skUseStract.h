@@ -1,0 +1,142 @@
+#pragma once
+// The structure engine: one per structure file, bound to one form. It reads
+// the file, creates one skinned control per section, keeps every control it
+// made in per-type lists, finds them by name, runs command strings, and
+// hands what it does not know to its host through two callbacks.
+//
+// A host: opens the archive, creates the engine over its form and the file
+// name, sets OnAction (and OnUnknownObject when it has objects of its own),
+// calls BuildForm, activates the form, looks its controls up by name, and
+// destroys the engine before the form.
+
+#include "archive/gPackLoaders.h"
+#include "engine/skAction.h"
+#include "engine/skForm.h"
+#include "engine/skSkin.h"
+#include "platform/ComponentList.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class QWidget;
+class TPakIniFile;
+class TPack;
+
+class TSkStract {
+public:
+    using TActionEvent = std::function<void(RHelpAction&)>;
+    // (parent, section name, the section's "key=value" lines, type keyword in lower case)
+    using TUnknownObjectEvent = std::function<void(
+        QWidget* parent, const QString& name, const QStringList& values, const QString& typeName)>;
+    // A built-in command keyword: (engine, the working record, p1, p2, the whole argument text).
+    using TCommandHandler = std::function<void(TSkStract&, RHelpAction&, const QString& p1,
+                                               const QString& p2, const QString& argText)>;
+
+    TSkStract(TSkForm* form, const QString& structFile);
+    ~TSkStract();
+    TSkStract(const TSkStract&) = delete;
+    TSkStract& operator=(const TSkStract&) = delete;
+
+    TActionEvent OnAction;
+    TUnknownObjectEvent OnUnknownObject;
+
+    // --- building ------------------------------------------------------------
+    void BuildForm();
+    QWidget* MakeObject(QWidget* parent, const QString& name, const QString& typeName);
+    void MakeChildren(QWidget* container, const QString& containerName);
+    void MakeHotKeys(const QString& section);
+
+    // --- keys ------------------------------------------------------------------
+    void SetProperty(QWidget* control, const QString& section, bool commonOnly,
+                     const QString& typeName);
+
+    // --- commands ---------------------------------------------------------------
+    void ExecAction(const RHelpAction& action);
+    void ExecCommand(const QString& text);
+    // Built-in keywords join this table as their controls are built.
+    static void RegisterCommand(const QString& keyword, TCommandHandler handler);
+
+    // --- lookups and errors -----------------------------------------------------------
+    QObject* GetControl(const QString& name);
+    QObject* GetComponent(const QString& name, const QString& listKeyword);
+    template <class T> T* GetComponentAs(const QString& name, const QString& listKeyword) {
+        return qobject_cast<T*>(GetComponent(name, listKeyword));
+    }
+    void ShowError(const QString& message);
+    // Lookups of objects that may be missing switch it off around themselves.
+    bool ReportErrors = true;
+
+    // --- state ------------------------------------------------------------------
+    TSkForm* Form() const { return m_form; }
+    TPakIniFile* Structure() const { return m_structure.get(); }
+    TSkSkin& Skin() { return m_skin; }
+    TTeThemeEngine& ThemeEngine() { return m_themeEngine; }
+    const QString& FormName() const { return m_formName; }
+    // The notebook page that holds this structure's objects.
+    QWidget* Page() const;
+
+    const TComponentList& AllObjects() const { return m_all; }
+    // The list of a type keyword; an empty list for keywords without one.
+    const TComponentList& List(const QString& keyword) const;
+
+    int PageIndex = 0;
+    bool SavePos = false;
+    bool SplashCloseAuto = true;
+    bool ActionResize = false;
+    QString HelpId;
+    QString RegDat;
+    QString FavoriteMenus;
+    QString Splash; // the form's "splash" value, shown by the splash screen
+
+private:
+    struct TPending {
+        QString Name;
+        QString Master;
+        int Sequence = 0; // place in the file, to go on after nested creation
+    };
+
+    TActionEvent MakeActionHook();
+    int NextPendingAfter(int sequence) const;
+    void BuildFormSection(const QString& name);
+    void PaintPage();
+    QWidget* CreateListed(QWidget* parent, const QString& name, const QString& keyword);
+    void SetCommonProperty(QWidget* control, const QString& section, const QStringList& keys);
+    void SetFormKey(const QString& key, const QString& value);
+    QString SectionType(const QString& section) const;
+
+    QPointer<TSkForm> m_form;
+    std::unique_ptr<TPakIniFile> m_structure;
+    TSkSkin m_skin;
+    TTeThemeEngine m_themeEngine;
+    TComponentList m_all;
+    std::map<QString, TComponentList> m_lists;
+    QList<TPending> m_pending;
+    QString m_formName;
+    // Hooks the engine leaves on its form hold this; it is cleared when the
+    // engine goes, so a late event never reaches a dead engine.
+    std::shared_ptr<TSkStract*> m_self;
+};
+
+// Loads the engine's own cursors (numbers 140 to 144) once per program.
+void RegisterCursors();
+
+// The engine's messages, as the user sees them.
+namespace SkStractText {
+inline const QString NoData = QStringLiteral("Нету данных в ");
+inline const QString NoDataEnd = QStringLiteral(". Это безусловно End...");
+inline const QString UnknownObject = QStringLiteral("MakeObject. Объект ");
+inline const QString UnknownType = QStringLiteral(" имеет неизвестный тип ");
+inline const QString SetPropertyObject = QStringLiteral("SetProperty. Объект ");
+inline const QString GetControlMissing = QStringLiteral("GetControl. Не найден контрол: ");
+inline const QString GetComponentMissing = QStringLiteral("GetComponent. Не найден контрол: ");
+inline const QString DuplicateObject = QStringLiteral("BuildForm. Повторное имя объекта: ");
+inline const QString NotPlaced =
+    QStringLiteral("BuildForm. Не найден владелец (master) объектов: ");
+} // namespace SkStractText

@@ -1,0 +1,38 @@
+#pragma once
+// The align-and-anchor placement of the original library. Built windows use
+// no Qt layouts: every control has explicit bounds, and this layer keeps
+// them when the parent changes size.
+//  - Aligned children are laid out top, bottom, left, right, then client, each
+//    group in creation order; hidden children take no room.
+//  - Anchored sides keep their distance to the parent's side; a control with
+//    neither left nor right (top nor bottom) anchored keeps its centre in
+//    proportion to the parent's size.
+
+#include <QRect>
+
+class QWidget;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+enum TAnchor : int { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = int;
+
+namespace AlignLayout {
+
+TAlign Align(const QWidget* control);
+// Setting an alignment gives the anchors that alignment implies and realigns the parent.
+void SetAlign(QWidget* control, TAlign align);
+
+// A control that was never given anchors has left and top.
+TAnchors Anchors(const QWidget* control);
+void SetAnchors(QWidget* control, TAnchors anchors);
+
+// Sets the bounds and remembers them as the control's place against the
+// parent's present size. Code that moves a control should go through here.
+void SetBounds(QWidget* control, const QRect& bounds);
+
+// Lays out the aligned children of parent again (also done on every resize
+// of the parent and on showing, hiding or resizing an aligned child).
+void Realign(QWidget* parent);
+
+} // namespace AlignLayout

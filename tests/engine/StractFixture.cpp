@@ -1,0 +1,67 @@
+#include "StractFixture.h"
+
+#include "engine/skTypes.h"
+#include "engine/skUtils.h"
+#include "platform/Win1251.h"
+
+QStringList& CreatedControls() {
+    static QStringList created;
+    return created;
+}
+
+namespace {
+
+TSkType TestType(const char* keyword, bool container) {
+    TSkType type;
+    type.Keyword = QString::fromLatin1(keyword);
+    type.Container = container;
+    type.Create = [](TSkStract&, QWidget* parent, const QString& name) {
+        auto* w = new QWidget(parent);
+        w->setObjectName(name);
+        w->resize(100, 30);
+        CreatedControls() << name + u'@' + parent->objectName();
+        return w;
+    };
+    type.Keys.insert("anchor", [](TSkStract&, QWidget* c, const QString& v, const QString&) {
+        PlaceControl(c, v);
+    });
+    type.Keys.insert("caption", [](TSkStract&, QWidget* c, const QString& v, const QString&) {
+        c->setProperty("caption", v);
+    });
+    return type;
+}
+
+} // namespace
+
+void RegisterTestTypes() {
+    SkTypes::Register(TestType("t_box", true));
+    SkTypes::Register(TestType("t_item", false));
+}
+
+StractTest::StractTest() : form(std::make_unique<TSkForm>()) {
+    RegisterTestTypes();
+    CreatedControls().clear();
+    form->setObjectName("form");
+}
+
+StractTest::~StractTest() {
+    engines.clear();
+}
+
+TSkStract& StractTest::Build(const QString& text, const QString& file) {
+    fx.WriteFile(file, Win1251::Encode(text));
+    engines.push_back(std::make_unique<TSkStract>(form.get(), file));
+    TSkStract& engine = *engines.back();
+    engine.OnAction = [this](RHelpAction& a) { hostCommands << a.Command; };
+    engine.OnUnknownObject = [this](QWidget* parent, const QString& name, const QStringList& values,
+                                    const QString& type) {
+        unknownObjects << name + u'|' + type + u'|' + (parent ? parent->objectName() : QString()) +
+                              u'|' + values.join(u',');
+    };
+    engine.BuildForm();
+    return engine;
+}
+
+QWidget* StractTest::Widget(const QString& name, int engine) {
+    return qobject_cast<QWidget*>(engines.at(engine)->GetControl(name));
+}

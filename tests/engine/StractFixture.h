@@ -1,0 +1,40 @@
+#pragma once
+// A form and its engines built from structure files that a test writes, with
+// message boxes recorded and two test control types: "t_box" (a container)
+// and "t_item", both taking "anchor" among their type keys as real controls do.
+
+#include "engine/skForm.h"
+#include "engine/skUseStract.h"
+#include "platform/Exceptions.h"
+#include "platform/testing/SeamDoubles.h"
+#include "support/ArchiveFixture.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Creation order of the test controls, "name@parent".
+QStringList& CreatedControls();
+void RegisterTestTypes();
+
+class StractTest : public ::testing::Test {
+protected:
+    StractTest();
+    ~StractTest() override;
+
+    // Writes the file (Windows-1251) and builds an engine over it.
+    TSkStract& Build(const QString& text, const QString& file = "struct_main.txt");
+    TSkStract& Engine(int i = 0) { return *engines.at(i); }
+    QWidget* Widget(const QString& name, int engine = 0);
+
+    TArchiveFixture fx;
+    TRecordingDialogs dialogs;
+    std::unique_ptr<TSkForm> form;
+    std::vector<std::unique_ptr<TSkStract>> engines; // destroyed before the form
+    QStringList hostCommands;
+    QStringList unknownObjects; // "name|type|parent|values"
+};
