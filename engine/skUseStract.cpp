@@ -11,6 +11,7 @@
 #include "platform/SysUtils.h"
 
 #include <QPalette>
+#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace {
@@ -18,6 +19,31 @@ namespace {
 QHash<QString, TSkStract::TCommandHandler>& Commands() {
     static QHash<QString, TSkStract::TCommandHandler> commands;
     return commands;
+}
+
+// Dispatches running now, on every engine (user-interface thread only), and
+// whether the program asked them all to stop.
+int g_dispatchDepth = 0;
+bool g_dispatchesStopped = false;
+
+class TDispatchLevel {
+public:
+    TDispatchLevel() { ++g_dispatchDepth; }
+    ~TDispatchLevel() {
+        // Once the outermost dispatch is over, a stop has done its work.
+        if (--g_dispatchDepth == 0) g_dispatchesStopped = false;
+    }
+    TDispatchLevel(const TDispatchLevel&) = delete;
+    TDispatchLevel& operator=(const TDispatchLevel&) = delete;
+};
+
+// A control that outlives its engine until the event it is in has ended:
+// hidden, and its signals (never destroyed()) reach no handler any more.
+void Retire(const TComponentList& list) {
+    for (QObject* item : list.Items()) {
+        item->blockSignals(true);
+        if (auto* widget = qobject_cast<QWidget*>(item)) widget->hide();
+    }
 }
 
 const TComponentList& EmptyList() {
@@ -50,9 +76,13 @@ private:
 
 TSkStract::TSkStract(TSkForm* form, const QString& structFile)
     : m_form(form), m_skin(form), m_self(std::make_shared<TSkStract*>(this)) {
+    RegisterEngineCommands();
     if (m_form) {
         m_form->setUpdatesEnabled(false);
         m_form->OnAction = MakeActionHook();
+        m_form->SkinForm->OnMaximize = [self = Self()](bool&) {
+            if (*self) (*self)->FormMaximize();
+        };
         m_form->StructFile = structFile;
     }
     for (const QString& keyword : SkTypes::ListKeywords())
@@ -67,9 +97,20 @@ TSkStract::~TSkStract() {
         form->setUpdatesEnabled(false);
         form->hide();
     }
-    m_all.Clear();
-    for (auto& [keyword, list] : m_lists)
-        list.Clear();
+    if (g_dispatchDepth > 0) {
+        // Destroyed from a command: the control whose click or key started
+        // it may be one of ours, so none is deleted inside its own event.
+        Retire(m_all);
+        m_all.ClearLater();
+        for (auto& [keyword, list] : m_lists) {
+            Retire(list);
+            list.ClearLater();
+        }
+    } else {
+        m_all.Clear();
+        for (auto& [keyword, list] : m_lists)
+            list.Clear();
+    }
     if (form) form->setUpdatesEnabled(true);
 }
 
@@ -172,7 +213,21 @@ void TSkStract::BuildForm() {
         ShowError(SkStractText::NotPlaced + names.join(QStringLiteral(", ")));
     }
 
+    const std::shared_ptr<TSkStract*> self = Self();
     ExecCommand(m_form->StartAction);
+
+    // Size changes reach the engine built last until a host activates another.
+    // The start action may have freed the engine or its form.
+    if (!*self || !m_form) return;
+    m_form->OnFormSize = [self = Self(), form = m_form](int width, int height) {
+        if (*self)
+            (*self)->FormResize(width, height);
+        else if (form)
+            form->SkinForm->SetPainting(true); // switched off by another engine's resize callback
+    };
+    m_form->SkinForm->OnResize = [self = Self()] {
+        if (*self) (*self)->UpdatePanelPercents();
+    };
 }
 
 int TSkStract::NextPendingAfter(int sequence) const {
@@ -259,7 +314,11 @@ QWidget* TSkStract::MakeObject(QWidget* parent, const QString& name, const QStri
         m_lists[keyword].Add(control);
         m_all.Add(control);
     }
-    return type->Container ? control : nullptr;
+    if (!type->Container) return nullptr;
+    // A scroll area holds what stands in it on its scrolled widget.
+    if (auto* area = qobject_cast<QScrollArea*>(control); area && area->widget())
+        return area->widget();
+    return control;
 }
 
 void TSkStract::MakeHotKeys(const QString& section) {
@@ -280,10 +339,27 @@ void TSkStract::ExecCommand(const QString& text) {
     ExecAction(action);
 }
 
+int TSkStract::DispatchDepth() {
+    return g_dispatchDepth;
+}
+
+void TSkStract::StopAllDispatches() {
+    g_dispatchesStopped = true;
+}
+
 void TSkStract::ExecAction(const RHelpAction& action) {
+    if (g_dispatchDepth >= MaxDispatchDepth) {
+        qWarning("ExecAction: commands nested %d deep, \"%s\" dropped", g_dispatchDepth,
+                 qUtf8Printable(action.Command));
+        return;
+    }
+    const TDispatchLevel level;
+    // A command may destroy this engine (a host freeing it, a modal step
+    // during which anything runs): nothing of it is touched afterwards.
+    const std::shared_ptr<TSkStract*> self = m_self;
     RHelpAction work = action;
     const TSkCommand commands(work.Command);
-    for (int i = 0; i < commands.Count; ++i) {
+    for (int i = 0; i < commands.Count && *self && !g_dispatchesStopped; ++i) {
         const RCommand& command = commands.Commands[i];
         const auto handler = Commands().constFind(command.Name);
         if (handler != Commands().cend()) {
@@ -291,7 +367,8 @@ void TSkStract::ExecAction(const RHelpAction& action) {
             // "open_file" argument asks once, in whoever runs the command.
             const QString p1 = GetCommandArg(command.Args, 0);
             const QString p2 = GetCommandArg(command.Args, 1);
-            (*handler)(*this, work, p1, p2, command.ArgText);
+            const TCommandHandler run = *handler;
+            run(*this, work, p1, p2, command.ArgText);
             continue;
         }
         if (command.Name == QLatin1String("nil")) continue;
@@ -299,7 +376,9 @@ void TSkStract::ExecAction(const RHelpAction& action) {
         RHelpAction hand = work;
         hand.Command = commands.CommandText(i);
         if (!command.Rest.isEmpty()) hand.Command += QStringLiteral("//") + command.Rest;
-        OnAction(hand);
+        // The host may free this engine, and so its callback, while it runs.
+        const TActionEvent onAction = OnAction;
+        onAction(hand);
         break;
     }
 }

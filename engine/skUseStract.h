@@ -25,9 +25,19 @@
 #include <map>
 #include <memory>
 
+class QScrollArea;
 class QWidget;
 class TPakIniFile;
 class TPack;
+class TParentPanel;
+class TSkButton;
+class TSkCheckBox;
+class TSkEditBox;
+class TSkLabel;
+class TSkPanel;
+class TSkSpeedButton;
+class TSkSplitter;
+class TSkTrackBar;
 
 class TSkStract {
 public:
@@ -62,6 +72,32 @@ public:
     void ExecCommand(const QString& text);
     // Built-in keywords join this table as their controls are built.
     static void RegisterCommand(const QString& keyword, TCommandHandler handler);
+    // Commands that run themselves (a button whose action clicks it) end
+    // at this many nested dispatches instead of overflowing the stack.
+    static constexpr int MaxDispatchDepth = 32;
+    // Dispatches running now, on all engines.
+    static int DispatchDepth();
+    // The program is ending: no running dispatch runs a further command.
+    static void StopAllDispatches();
+
+    // --- control events (skControlEvents.cpp) ---------------------------------------
+    // The shared click, double-click and change handler of the controls.
+    void ControlClick(QObject* sender);
+    // The key handler of edit boxes (key up) and check-box trees (key down);
+    // key is the virtual-key code.
+    void ControlKeyUp(QObject* sender, int key, Qt::KeyboardModifiers shift);
+    // What a control's event handler holds to reach its engine: null once
+    // the engine is gone (a control left by a failed build outlives it).
+    std::shared_ptr<TSkStract*> Self() const { return m_self; }
+
+    // --- activation and resizing (skActivate.cpp) -------------------------------------
+    void ActivateForm();
+    void FormResize(int width, int height);
+    void UpdatePanelPercents();
+    void FormMaximize();
+    void ShowMaxButtons(bool maximized);
+    void SuspendImageFit();
+    void ResumeImageFit();
 
     // --- lookups and errors -----------------------------------------------------------
     QObject* GetControl(const QString& name);
@@ -69,6 +105,18 @@ public:
     template <class T> T* GetComponentAs(const QString& name, const QString& listKeyword) {
         return qobject_cast<T*>(GetComponent(name, listKeyword));
     }
+    // Typed lookups, defined with their control classes.
+    TSkPanel* GetPanel(const QString& name);
+    TParentPanel* GetParentPanel(const QString& name);
+    QScrollArea* GetScrollBox(const QString& name);
+    TSkButton* GetButton(const QString& name);
+    TSkSpeedButton* GetSpeedButton(const QString& name);
+    TSkSplitter* GetSplitter(const QString& name);
+    TSkTrackBar* GetTrackBar(const QString& name);
+    TSkEditBox* GetEditBox(const QString& name);
+    TSkLabel* GetLabel(const QString& name);
+    TSkCheckBox* GetCheckBox(const QString& name);
+
     void ShowError(const QString& message);
     // Lookups of objects that may be missing switch it off around themselves.
     bool ReportErrors = true;
@@ -126,6 +174,8 @@ private:
 
 // Loads the engine's own cursors (numbers 140 to 144) once per program.
 void RegisterCursors();
+// Enters the engine's own command keywords into the table, once per program.
+void RegisterEngineCommands();
 
 // The engine's messages, as the user sees them.
 namespace SkStractText {

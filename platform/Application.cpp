@@ -6,6 +6,10 @@
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallFontSubstitutions();
+    // A skin object set again re-polishes the control; without this, the
+    // re-polish throws away the colours the control set itself (a font key's
+    // colour) since the sheet was first applied.
+    setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -35,6 +35,15 @@ public:
             if (p) delete p.data();
     }
 
+    // Clear for a list that goes while one of its components may still be
+    // inside its own event: each survivor is deleted after the event.
+    void ClearLater() {
+        const QList<QPointer<QObject>> items = std::move(m_items);
+        m_items.clear();
+        for (const QPointer<QObject>& p : items)
+            if (p) p->deleteLater();
+    }
+
 private:
     QList<QPointer<QObject>> m_items;
 };

@@ -1,4 +1,4 @@
-#include "StractFixture.h"
+#include "support/StractFixture.h"
 
 #include "archive/gPack.h"
 #include "platform/AlignLayout.h"

@@ -1,4 +1,4 @@
-#include "StractFixture.h"
+#include "support/StractFixture.h"
 
 #include "engine/skTypes.h"
 #include "engine/skUtils.h"

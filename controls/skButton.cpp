@@ -1,0 +1,338 @@
+#include "controls/skButton.h"
+
+#include "archive/gPack.h"
+#include "archive/uUtils.h"
+#include "controls/skControls.h"
+#include "controls/skKeySetters.h"
+#include "engine/skSkin.h"
+#include "engine/skTypes.h"
+#include "engine/skUseStract.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+
+#include <QBitmap>
+#include <QBuffer>
+#include <QImageReader>
+#include <QMenu>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace {
+
+// Buttons give their height and the screen origin of their client area, for
+// a menu that opens under them.
+bool ButtonClickAction(const QWidget* button, const QString& text, RHelpAction& action) {
+    action.Command = text;
+    action.Height = button->height();
+    const QPoint origin = button->mapToGlobal(QPoint(0, 0));
+    action.X = origin.x();
+    action.Y = origin.y();
+    return true;
+}
+
+// A font value; its colour goes to the button's text.
+void ApplyFontKey(QWidget* control, const QString& spec) {
+    TFont font{control->font(), QColorToColor(control->palette().color(QPalette::ButtonText))};
+    ApplyFontSpec(font, spec);
+    control->setFont(font.Font);
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::ButtonText, ColorToQColor(font.Color));
+    control->setPalette(palette);
+}
+
+// Bitmaps carry no transparency: the colour of the lower-left pixel is the
+// one the glyph is drawn without, as button glyphs always were.
+QPixmap GlyphPixmap(const QImage& image) {
+    QPixmap pixmap = QPixmap::fromImage(image);
+    const QColor see = image.pixelColor(0, image.height() - 1);
+    pixmap.setMask(pixmap.createMaskFromColor(see, Qt::MaskInColor));
+    return pixmap;
+}
+
+} // namespace
+
+// --- TSkButton -----------------------------------------------------------------------
+
+TSkButton::TSkButton(QWidget* parent) : QPushButton(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    SetTransparent(true);
+}
+
+void TSkButton::SetAlignment(TAlignment alignment) {
+    m_alignment = alignment;
+    update();
+}
+
+void TSkButton::SetWordWrap(bool on) {
+    m_wordWrap = on;
+    update();
+}
+
+void TSkButton::SetTransparent(bool on) {
+    m_transparent = on;
+    setAutoFillBackground(!on);
+    update();
+}
+
+bool TSkButton::MakeClickAction(TSkStract&, RHelpAction& action) {
+    return ButtonClickAction(this, Action, action);
+}
+
+void TSkButton::paintEvent(QPaintEvent*) {
+    Guarded([this] {
+        // The style draws the button without its text; the caption follows
+        // with the alignment and wrapping the data asks for.
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString caption = option.text;
+        option.text.clear();
+        painter.drawControl(QStyle::CE_PushButtonBevel, option);
+        QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        if (isDown()) {
+            area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                           style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+        }
+        const int flags = int(AlignmentToQt(m_alignment)) | Qt::AlignVCenter |
+                          Qt::TextShowMnemonic | (m_wordWrap ? Qt::TextWordWrap : 0);
+        painter.drawItemText(area, flags, option.palette, isEnabled(), caption,
+                             QPalette::ButtonText);
+        if (hasFocus()) {
+            QStyleOptionFocusRect focus;
+            focus.initFrom(this);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    });
+}
+
+// --- TSkSpeedButton ------------------------------------------------------------------
+
+TSkSpeedButton::TSkSpeedButton(QWidget* parent) : QToolButton(parent) {
+    // Checked is the down state; clicks change it only as the group says.
+    setCheckable(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    SetTransparent(true);
+}
+
+void TSkSpeedButton::SetDown(bool down) {
+    setChecked(down);
+    if (!down || m_groupIndex == 0 || !parentWidget()) return;
+    const auto siblings =
+        parentWidget()->findChildren<TSkSpeedButton*>(QString(), Qt::FindDirectChildrenOnly);
+    for (TSkSpeedButton* other : siblings)
+        if (other != this && other->m_groupIndex == m_groupIndex) other->setChecked(false);
+}
+
+void TSkSpeedButton::SetDownSticky(bool down) {
+    SetDown(down);
+    StickyDown = Down();
+}
+
+void TSkSpeedButton::nextCheckState() {
+    // A lone button does not stay down when clicked; a grouped one does, and
+    // a second click leaves it down.
+    if (m_groupIndex != 0) SetDown(true);
+}
+
+void TSkSpeedButton::SetTransparent(bool on) {
+    m_transparent = on;
+    setAutoFillBackground(!on);
+    update();
+}
+
+void TSkSpeedButton::LoadGlyph(const QString& name) {
+    const auto pack = OpenPackFile(name);
+    // A missing file was reported by the archive and gives no glyph.
+    QImage image;
+    if (pack->Size() > 0) {
+        QBuffer buffer;
+        buffer.setData(pack->Bytes());
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "BMP");
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read();
+        if (image.isNull())
+            throw EInvalidGraphic(
+                QStringLiteral("BMP image is not valid: %1 (%2)").arg(name, reader.errorString()));
+    }
+    if (image.isNull()) {
+        setIcon(QIcon());
+    } else {
+        setIcon(QIcon(GlyphPixmap(image)));
+        setIconSize(image.size());
+    }
+    m_showGlyph = true;
+}
+
+void TSkSpeedButton::SetChevronMenu(QMenu* menu) {
+    m_showChevron = true;
+    m_chevronMenu = menu;
+    // Without a menu of its own the chevron opens an empty one, which shows nothing.
+    if (!menu && !m_noMenu) m_noMenu = new QMenu(this);
+    setMenu(menu ? menu : m_noMenu);
+    setPopupMode(QToolButton::MenuButtonPopup);
+}
+
+void TSkSpeedButton::ToggleDown() {
+    if (StickyDown) {
+        SetDown(false);
+        StickyDown = false;
+    } else {
+        StickyDown = true;
+        SetDown(true);
+    }
+    UpdateHint();
+}
+
+void TSkSpeedButton::UpdateHint() {
+    if (Down() && !HintDown.isEmpty())
+        setToolTip(HintDown);
+    else if (!Down() && !HintUp.isEmpty())
+        setToolTip(HintUp);
+}
+
+bool TSkSpeedButton::MakeClickAction(TSkStract&, RHelpAction& action) {
+    return ButtonClickAction(this, Action, action);
+}
+
+// --- engine ----------------------------------------------------------------------------
+
+TSkButton* TSkStract::GetButton(const QString& name) {
+    return GetComponentAs<TSkButton>(name, QStringLiteral("button"));
+}
+
+TSkSpeedButton* TSkStract::GetSpeedButton(const QString& name) {
+    return GetComponentAs<TSkSpeedButton>(name, QStringLiteral("sp_button"));
+}
+
+namespace {
+
+template <class TButton> TButton* Made(TButton* button, TSkStract& engine, const QString& name) {
+    button->setObjectName(name);
+    // Only the user's click: code that changes the button sends nothing.
+    QObject::connect(
+        button, &QAbstractButton::clicked, button,
+        [hook = SkKeys::ClickHook(engine), button] { Guarded([&] { hook(button); }); });
+    SetSkinObject(button, QStringLiteral("default"));
+    return button;
+}
+
+template <class TButton> TKeySetter On(void (*set)(TButton*, const QString&)) {
+    return [set](TSkStract&, QWidget* c, const QString& v, const QString&) {
+        set(static_cast<TButton*>(c), v);
+    };
+}
+
+void ButtonFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
+    ApplyFontKey(c, v);
+}
+
+void RegisterButton() {
+    TSkType type;
+    type.Keyword = QStringLiteral("button");
+    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
+        return Made(new TSkButton(parent), engine, name);
+    };
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"text_align", On<TSkButton>([](TSkButton* b, const QString& v) {
+             b->SetAlignment(TextToAlignment(v));
+         })},
+        {"transparent", On<TSkButton>([](TSkButton* b, const QString& v) {
+             b->SetTransparent(TextToBool(v, true));
+         })},
+        {"word_wrap", On<TSkButton>([](TSkButton* b, const QString& v) {
+             b->SetWordWrap(TextToBool(v, false));
+         })},
+        {"action", SkKeys::Action},
+        {"caption", On<TSkButton>([](TSkButton* b, const QString& v) { b->setText(v); })},
+        {"hint", SkKeys::Hint},
+        {"font", ButtonFont},
+        {"skin",
+         [](TSkStract& engine, QWidget* c, const QString& v, const QString& section) {
+             SkKeys::Skin(engine, c, v, section);
+             // Only the first control to name a file gets its link; the
+             // cache keeps the file for the others.
+             const QString file = GetField(v, 2);
+             if (engine.Skin().AddSkin(file)) ApplyThemeLink(c, engine.Skin().GetThemeLink(file));
+         }},
+    };
+    SkTypes::Register(std::move(type));
+}
+
+void RegisterSpeedButton() {
+    using B = TSkSpeedButton;
+    TSkType type;
+    type.Keyword = QStringLiteral("sp_button");
+    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
+        return Made(new TSkSpeedButton(parent), engine, name);
+    };
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"bmp", On<B>([](B* b, const QString& v) { b->LoadGlyph(v); })},
+        {"transparent",
+         On<B>([](B* b, const QString& v) { b->SetTransparent(TextToBool(v, true)); })},
+        {"hint_down", On<B>([](B* b, const QString& v) { b->HintDown = v; })},
+        {"hint_up", On<B>([](B* b, const QString& v) { b->HintUp = v; })},
+        {"action", SkKeys::Action},
+        {"caption", On<B>([](B* b, const QString& v) { b->setText(v); })},
+        {"hint", SkKeys::Hint},
+        {"group", On<B>([](B* b, const QString& v) { b->SetGroupIndex(StrToInt(v)); })},
+        {"down", On<B>([](B* b, const QString& v) { b->SetDownSticky(TextToBool(v, false)); })},
+        {"font", ButtonFont},
+        {"menu",
+         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
+             static_cast<B*>(c)->SetChevronMenu(
+                 engine.GetComponentAs<QMenu>(v, QStringLiteral("pop_menu")));
+         }},
+        {"skin", SkKeys::Skin},
+    };
+    SkTypes::Register(std::move(type));
+}
+
+// A command on the button that p1 names; a missing one is reported by the lookup.
+template <class TButton>
+TSkStract::TCommandHandler ButtonCommand(TButton* (TSkStract::*lookup)(const QString&),
+                                         void (*run)(TSkStract&, TButton*, const QString& p2)) {
+    return [lookup, run](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2,
+                         const QString&) {
+        if (TButton* button = (engine.*lookup)(p1)) run(engine, button, p2);
+    };
+}
+
+} // namespace
+
+void RegisterButtons() {
+    RegisterButton();
+    RegisterSpeedButton();
+
+    using B = TSkSpeedButton;
+    const struct {
+        const char* Keyword;
+        TSkStract::TCommandHandler Handler;
+    } commands[] = {
+        {"click_but", ButtonCommand<TSkButton>(
+                          &TSkStract::GetButton,
+                          [](TSkStract& e, TSkButton* b, const QString&) { e.ControlClick(b); })},
+        {"click_spbut",
+         ButtonCommand<B>(&TSkStract::GetSpeedButton,
+                          [](TSkStract& e, B* b, const QString&) { e.ControlClick(b); })},
+        {"spbutton_down", ButtonCommand<B>(&TSkStract::GetSpeedButton,
+                                           [](TSkStract&, B* b, const QString& p2) {
+                                               b->SetDownSticky(TextToBool(p2, true));
+                                           })},
+        {"sbutton_down",
+         ButtonCommand<B>(&TSkStract::GetSpeedButton,
+                          [](TSkStract&, B* b, const QString&) { b->ToggleDown(); })},
+        {"spbutton_show_or_hide",
+         ButtonCommand<B>(&TSkStract::GetSpeedButton,
+                          [](TSkStract&, B* b, const QString&) { b->ToggleVisible(); })},
+        {"button_show_or_hide",
+         ButtonCommand<TSkButton>(
+             &TSkStract::GetButton,
+             [](TSkStract&, TSkButton* b, const QString&) { b->ToggleVisible(); })},
+    };
+    for (const auto& c : commands)
+        TSkStract::RegisterCommand(QString::fromLatin1(c.Keyword), c.Handler);
+}

@@ -1,0 +1,100 @@
+#pragma once
+// The buttons of structure files. Both send their action when the user
+// clicks them, with their height and screen origin, so a pop-up menu named
+// in the action opens right under the button.
+//
+// The speed button adds a glyph from the archive, a down state that groups
+// and commands drive, separate hints for its two states and a menu chevron.
+
+#include "engine/skControl.h"
+#include "engine/skUtils.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+
+class TSkButton : public QPushButton, public TSkControl {
+    Q_OBJECT
+    // Skins select on it: TSkButton[transparent="false"].
+    Q_PROPERTY(bool transparent READ Transparent WRITE SetTransparent)
+
+public:
+    explicit TSkButton(QWidget* parent = nullptr);
+
+    TAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TAlignment alignment);
+    bool WordWrap() const { return m_wordWrap; }
+    void SetWordWrap(bool on);
+    // A transparent button lets its parent show around what the skin draws.
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool on);
+
+    void ToggleVisible() { setVisible(isHidden()); }
+
+    bool MakeClickAction(TSkStract& engine, RHelpAction& action) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TAlignment m_alignment = taCenter;
+    bool m_wordWrap = false;
+    bool m_transparent = true;
+};
+
+class TSkSpeedButton : public QToolButton, public TSkControl {
+    Q_OBJECT
+    Q_PROPERTY(bool transparent READ Transparent WRITE SetTransparent)
+
+public:
+    explicit TSkSpeedButton(QWidget* parent = nullptr);
+
+    // The down state as commands see it; only Down is drawn.
+    bool StickyDown = false;
+    QString HintDown;
+    QString HintUp;
+
+    // Buttons of one parent with the same group index other than 0 are down
+    // one at a time; a click puts a grouped button down and keeps it there.
+    int GroupIndex() const { return m_groupIndex; }
+    void SetGroupIndex(int index) { m_groupIndex = index; }
+    bool Down() const { return isChecked(); }
+    void SetDown(bool down);
+    // Down, then the sticky state from it (the key "down", "spbutton_down");
+    // the hint stays.
+    void SetDownSticky(bool down);
+
+    bool Transparent() const { return m_transparent; }
+    void SetTransparent(bool on);
+
+    // The glyph: a Windows bitmap from the archive (or the disk beside it).
+    // Bytes that are no bitmap throw EInvalidGraphic and leave the old glyph.
+    void LoadGlyph(const QString& name);
+    bool ShowGlyph() const { return m_showGlyph; }
+
+    // The chevron shows even without a menu to open.
+    bool ShowChevron() const { return m_showChevron; }
+    void SetChevronMenu(QMenu* menu);
+    QMenu* ChevronMenu() const { return m_chevronMenu; }
+
+    void ToggleVisible() { setVisible(isHidden()); }
+    // Decided on the sticky state, not on Down: a group may have put the
+    // button down behind the commands' back.
+    void ToggleDown();
+    // The hint of the present state, when one is given for it.
+    void UpdateHint();
+
+    bool MakeClickAction(TSkStract& engine, RHelpAction& action) override;
+
+protected:
+    void nextCheckState() override;
+
+private:
+    int m_groupIndex = 0;
+    bool m_transparent = true;
+    bool m_showGlyph = false;
+    bool m_showChevron = false;
+    QPointer<QMenu> m_chevronMenu;
+    QMenu* m_noMenu = nullptr;
+};

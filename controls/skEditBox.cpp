@@ -1,0 +1,84 @@
+#include "controls/skEditBox.h"
+
+#include "archive/uUtils.h"
+#include "controls/skKeySetters.h"
+#include "engine/skHotKey.h"
+#include "engine/skTypes.h"
+#include "engine/skUseStract.h"
+#include "platform/Exceptions.h"
+
+#include <QKeyEvent>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+constexpr int kVkReturn = 13;
+
+} // namespace
+
+TSkEditBox::TSkEditBox(QWidget* parent)
+    : QLineEdit(parent), m_digits(new QRegularExpressionValidator(
+                             QRegularExpression(QStringLiteral("[0-9]*")), this)) {
+    setTextMargins(1, 1, 1, 1);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TSkEditBox::SetNumberOnly(bool on) {
+    m_numberOnly = on;
+    // A validator refuses a typed or pasted text with any other character,
+    // and lets deletions and cursor keys through.
+    setValidator(on ? m_digits : nullptr);
+}
+
+void TSkEditBox::SetMinLink(TSkEditBox* box) {
+    m_minLink = box && box->NumberOnly() ? box : nullptr;
+}
+
+bool TSkEditBox::MakeClickAction(TSkStract&, RHelpAction&) {
+    return false;
+}
+
+QString TSkEditBox::KeyAction(int key) {
+    return key == kVkReturn ? Action : QString();
+}
+
+void TSkEditBox::keyReleaseEvent(QKeyEvent* event) {
+    Guarded([&] {
+        QLineEdit::keyReleaseEvent(event);
+        // A held key repeats its press only; the release comes once.
+        if (event->isAutoRepeat() || !OnKeyUp) return;
+        OnKeyUp(TSkHotKey::VirtualKeyOf(*event), event->modifiers());
+    });
+}
+
+TSkEditBox* TSkStract::GetEditBox(const QString& name) {
+    return GetComponentAs<TSkEditBox>(name, QStringLiteral("edit_box"));
+}
+
+void RegisterEditBox() {
+    TSkType type;
+    type.Keyword = QStringLiteral("edit_box");
+    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
+        auto* box = new TSkEditBox(parent);
+        box->OnKeyUp = [self = engine.Self(), box](int key, Qt::KeyboardModifiers shift) {
+            if (*self) (*self)->ControlKeyUp(box, key, shift);
+        };
+        box->setObjectName(name);
+        box->clear();
+        return box;
+    };
+    type.Keys = {
+        {"action", SkKeys::Action},
+        {"hint", SkKeys::Hint},
+        {"anchor", SkKeys::Anchor},
+        {"only_number",
+         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
+             static_cast<TSkEditBox*>(c)->SetNumberOnly(TextToBool(v, false));
+         }},
+        {"min_link",
+         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
+             static_cast<TSkEditBox*>(c)->SetMinLink(engine.GetEditBox(v));
+         }},
+    };
+    SkTypes::Register(std::move(type));
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Setters of the keys that several control types take with the same effect
+// ("action", "hint", "skin" in its simple form, "anchor"), and the hooks that
+// carry a control's events to its engine.
+
+#include "engine/skControl.h"
+#include "engine/skSkin.h"
+#include "engine/skUseStract.h"
+#include "engine/skUtils.h"
+
+#include <QObject>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace SkKeys {
+
+inline void Action(TSkStract&, QWidget* control, const QString& value, const QString&) {
+    if (auto* c = dynamic_cast<TSkControl*>(control)) c->Action = value;
+}
+
+inline void Hint(TSkStract&, QWidget* control, const QString& value, const QString&) {
+    control->setToolTip(value);
+}
+
+// Only the first field names the skin object; an empty one keeps the old.
+inline void Skin(TSkStract&, QWidget* control, const QString& value, const QString&) {
+    const QString object = GetField(value, 1);
+    if (!object.isEmpty()) SetSkinObject(control, object);
+}
+
+inline void Anchor(TSkStract&, QWidget* control, const QString& value, const QString&) {
+    PlaceControl(control, value);
+}
+
+// The engine's shared click handler, reached only while the engine lives.
+inline std::function<void(QObject*)> ClickHook(TSkStract& engine) {
+    return [self = engine.Self()](QObject* sender) {
+        if (*self) (*self)->ControlClick(sender);
+    };
+}
+
+} // namespace SkKeys

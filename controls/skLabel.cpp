@@ -1,0 +1,170 @@
+#include "controls/skLabel.h"
+
+#include "archive/uUtils.h"
+#include "controls/skControls.h"
+#include "controls/skKeySetters.h"
+#include "controls/skMoving.h"
+#include "engine/skTypes.h"
+#include "engine/skUseStract.h"
+#include "platform/AlignLayout.h"
+#include "platform/Exceptions.h"
+#include "platform/Graphics.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+TSkLabel::TSkLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    // Labels draw their text from the top unless told otherwise.
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TSkLabel::SetText(const QString& text) {
+    m_fullCaption = text;
+    CutCaption();
+}
+
+void TSkLabel::SetCutLength(bool on) {
+    m_cutLength = on;
+    CutCaption();
+}
+
+void TSkLabel::SetUrlLook(bool on) {
+    QFont f = font();
+    f.setBold(false);
+    f.setItalic(false);
+    f.setStrikeOut(false);
+    f.setUnderline(on);
+    setFont(f);
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText,
+               on ? ColorToQColor(clBlue) : QGuiApplication::palette().color(QPalette::WindowText));
+    setPalette(p);
+    if (on)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    AdjustBounds();
+}
+
+void TSkLabel::SetAutoSize(bool on) {
+    m_autoSize = on;
+    AdjustBounds();
+}
+
+void TSkLabel::CutCaption() {
+    if (m_fullCaption.isEmpty() || !m_cutLength) {
+        ShowCaption(m_fullCaption);
+        return;
+    }
+    const QFontMetrics metrics(font());
+    const int room = width();
+    if (metrics.horizontalAdvance(m_fullCaption) <= room) {
+        ShowCaption(m_fullCaption);
+        return;
+    }
+    // Whole words go from the end; blanks before the dropped word stay.
+    QString text = m_fullCaption;
+    bool fits = false;
+    do {
+        SplitLast(text, QStringLiteral(" "));
+        fits = metrics.horizontalAdvance(text + Ellipsis) <= room;
+    } while (!fits && !text.isEmpty());
+    // Even "..." does not fit: the label keeps what it showed.
+    if (fits) ShowCaption(text + Ellipsis);
+}
+
+void TSkLabel::ShowCaption(const QString& text) {
+    m_shown = text;
+    setText(text);
+    AdjustBounds();
+}
+
+void TSkLabel::AdjustBounds() {
+    if (!m_autoSize || m_adjusting) return;
+    m_adjusting = true;
+    const QSize size = wordWrap() ? QSize(width(), heightForWidth(width())) : sizeHint();
+    AlignLayout::SetBounds(this, QRect(pos(), size));
+    m_adjusting = false;
+}
+
+void TSkLabel::resizeEvent(QResizeEvent* event) {
+    Guarded([&] {
+        QLabel::resizeEvent(event);
+        Recut();
+    });
+}
+
+void TSkLabel::changeEvent(QEvent* event) {
+    Guarded([&] {
+        QLabel::changeEvent(event);
+        // The cut was measured with the old font.
+        if (event->type() == QEvent::FontChange) Recut();
+    });
+}
+
+void TSkLabel::Recut() {
+    if (text() == m_shown) CutCaption();
+}
+
+TSkLabel* TSkStract::GetLabel(const QString& name) {
+    return GetComponentAs<TSkLabel>(name, QStringLiteral("label"));
+}
+
+namespace {
+
+TSkLabel* AsLabel(QWidget* control) {
+    return static_cast<TSkLabel*>(control);
+}
+
+void SetFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
+    TFont f{c->font(), QColorToColor(c->palette().color(QPalette::WindowText))};
+    ApplyFontSpec(f, v);
+    c->setFont(f.Font);
+    QPalette p = c->palette();
+    p.setColor(QPalette::WindowText, ColorToQColor(f.Color));
+    c->setPalette(p);
+}
+
+} // namespace
+
+void RegisterLabel() {
+    TSkType type;
+    type.Keyword = QStringLiteral("label");
+    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
+        auto* label = new TSkLabel(parent);
+        label->setObjectName(name);
+        SetSkinObject(label, QStringLiteral("default"));
+        AddMovingHandle(engine, label);
+        return label;
+    };
+    type.Keys = {
+        {"action", SkKeys::Action},
+        {"hint", SkKeys::Hint},
+        {"skin", SkKeys::Skin},
+        {"anchor", SkKeys::Anchor},
+        {"font", SetFont},
+        {"url", [](TSkStract&, QWidget* c, const QString& v,
+                   const QString&) { AsLabel(c)->SetUrlLook(TextToBool(v, false)); }},
+        {"cut_length", [](TSkStract&, QWidget* c, const QString& v,
+                          const QString&) { AsLabel(c)->SetCutLength(TextToBool(v, false)); }},
+        {"caption",
+         [](TSkStract&, QWidget* c, const QString& v, const QString&) { AsLabel(c)->SetText(v); }},
+        {"text_align",
+         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
+             AsLabel(c)->setAlignment(AlignmentToQt(TextToAlignment(v)) |
+                                      (AsLabel(c)->alignment() & Qt::AlignVertical_Mask));
+         }},
+        {"word_wrap", [](TSkStract&, QWidget* c, const QString& v,
+                         const QString&) { AsLabel(c)->setWordWrap(TextToBool(v, false)); }},
+        {"auto_size", [](TSkStract&, QWidget* c, const QString& v,
+                         const QString&) { AsLabel(c)->SetAutoSize(TextToBool(v, false)); }},
+    };
+    SkTypes::Register(std::move(type));
+
+    TSkStract::RegisterCommand(
+        QStringLiteral("label"),
+        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2, const QString&) {
+            if (TSkLabel* label = engine.GetLabel(p1)) label->SetText(p2);
+        });
+}

@@ -1,0 +1,126 @@
+#include "controls/skListBox.h"
+
+#include "archive/gPack.h"
+#include "archive/uUtils.h"
+#include "controls/skKeySetters.h"
+#include "engine/skTypes.h"
+#include "engine/skUseStract.h"
+#include "platform/Exceptions.h"
+
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
+
+namespace {
+
+// Room the box keeps beside an item's text (the scroll bar and the margins).
+constexpr int kHintMargin = 25;
+
+} // namespace
+
+TSkListBox::TSkListBox(QWidget* parent) : QListWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+void TSkListBox::LoadListFile(const QString& name) {
+    const QStringList lines = LoadPackStrings(name);
+    if (!lines.isEmpty()) FillFromList(lines);
+}
+
+void TSkListBox::FillFromList(const QStringList& lines) {
+    ClearItems();
+    QStringList captions;
+    captions.reserve(lines.size());
+    m_records.reserve(lines.size());
+    for (const QString& line : lines) {
+        QString value = line;
+        QString caption;
+        // A line without the separator is all caption.
+        SplitFirst(value, ValueSeparator, caption);
+        captions << caption;
+        m_records.push_back({value});
+    }
+    addItems(captions);
+    setCurrentRow(-1);
+}
+
+void TSkListBox::AddItem(const QString& caption, const QString& value) {
+    m_records.push_back({value});
+    addItem(caption);
+}
+
+void TSkListBox::ClearItems() {
+    clear();
+    m_records.clear();
+}
+
+QString TSkListBox::ValueAt(int index) const {
+    if (index < 0 || index >= int(m_records.size())) return QString();
+    return m_records[size_t(index)].Value;
+}
+
+bool TSkListBox::MakeClickAction(TSkStract&, RHelpAction& action) {
+    const int i = ItemIndex();
+    if (i < 0 || i > count() - 1) return false;
+    const QString value = ValueAt(i);
+    if (value.isEmpty()) return false;
+    action.Command = InsertCommandValue(Action, value, true);
+    return true;
+}
+
+bool TSkListBox::viewportEvent(QEvent* event) {
+    bool handled = false;
+    if (event->type() == QEvent::ToolTip)
+        Guarded([&] { handled = ShowWideItemHint(static_cast<QHelpEvent*>(event)); });
+    return handled || QListWidget::viewportEvent(event);
+}
+
+// An item whose text does not fit shows it whole, lying over the item, for
+// as long as the mouse stays on that item; any other place shows the box's
+// own hint.
+bool TSkListBox::ShowWideItemHint(QHelpEvent* event) {
+    const QListWidgetItem* item = itemAt(event->pos());
+    if (!item) return false;
+    const QString text = item->text();
+    if (width() - kHintMargin >= fontMetrics().horizontalAdvance(text)) return false;
+    const QRect rect = visualItemRect(item);
+    QToolTip::showText(viewport()->mapToGlobal(rect.topLeft() - QPoint(2, 1)), text, viewport(),
+                       rect);
+    return true;
+}
+
+void TSkListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    Guarded([&] {
+        QListWidget::mouseDoubleClickEvent(event);
+        if (OnDblClick) OnDblClick(this);
+    });
+}
+
+void RegisterListBox() {
+    TSkType type;
+    type.Keyword = QStringLiteral("list_box");
+    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
+        auto* box = new TSkListBox(parent);
+        box->setObjectName(name);
+        SetSkinObject(box, QStringLiteral("default"));
+        return box;
+    };
+    type.AfterKeys = [](TSkStract& engine, QWidget* c) {
+        static_cast<TSkListBox*>(c)->OnDblClick = SkKeys::ClickHook(engine);
+    };
+    type.Keys = {
+        {"action", SkKeys::Action},
+        {"skin", SkKeys::Skin},
+        {"anchor", SkKeys::Anchor},
+        {"load", [](TSkStract&, QWidget* c, const QString& v,
+                    const QString&) { static_cast<TSkListBox*>(c)->LoadListFile(v); }},
+        {"multiselect",
+         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
+             static_cast<TSkListBox*>(c)->setSelectionMode(
+                 TextToBool(v, false) ? QAbstractItemView::ExtendedSelection
+                                      : QAbstractItemView::SingleSelection);
+         }},
+    };
+    SkTypes::Register(std::move(type));
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The read-only records table of the games. A list file fills it: its first
+// line names the columns (with their widths), every further line is one row
+// in file order, with hidden data after "#:#". Rows are painted in
+// alternating colours and the last column is stretched to the view's width.
+// Hosts create it for objects of their own and give it the common keys.
+
+#include "engine/skControl.h"
+#include "platform/Graphics.h"
+
+#include <QTreeWidget>
+
+#include <vector>
+
+class TSkListView : public QTreeWidget, public TSkControl {
+    Q_OBJECT
+
+public:
+    // One per row loaded, in load order.
+    struct TData {
+        QString Data;      // the part of the line after "#:#"
+        QString FirstCell; // the row's caption
+    };
+
+    static inline const QString CellSeparator = QStringLiteral("&&");
+    static inline const QString DataSeparator = QStringLiteral("#:#");
+    static constexpr TColor EvenRowColor = 0xFFFFFF;
+    static constexpr TColor OddRowColor = 0xEBEBEB;
+
+    explicit TSkListView(QWidget* parent = nullptr);
+
+    // Header line, then one row per further line. An empty or missing file
+    // changes nothing; a bad column width throws EConvertError after the
+    // columns before it are made, and no row is loaded.
+    void LoadListFile(const QString& name);
+    // Clears everything and makes the columns of a header line: fields
+    // separated by "&&", each a caption optionally followed by "[width]".
+    void SetHeader(const QString& line);
+    void ClearAll(bool withColumns);
+    // Releases the row records; the rows stay.
+    void FreeRowData();
+    // Stretches or shrinks the last column so that the columns fill the
+    // width, leaving room for the vertical scroll bar.
+    void FitLastColumn();
+
+    // White for rows 0, 2, 4..., light grey for rows 1, 3, 5...
+    static QColor PaintRowBackground(int row);
+    // The hidden data of a row shown now; empty past the end.
+    QString RowData(int row) const;
+    const std::vector<TData>& RowRecords() const { return m_rows; }
+
+protected:
+    void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                 const QModelIndex& index) const override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void AddColumn(const QString& field);
+    void AddRow(const QString& line);
+
+    bool m_fitting = false;
+    bool m_headerPressed = false;
+    bool m_dividerMoved = false;
+    std::vector<TData> m_rows;
+};

@@ -1,0 +1,82 @@
+#pragma once
+// The two containers of structure files, the skinned panel and the parent
+// panel, share one placement: a width or height given as a percentage of the
+// parent's client area, centring in the parent, and a show/hide toggle that
+// puts the panel back where it was. Both send their action on a double-click.
+// The scroll box is the third container: its contents scroll.
+
+#include "engine/skControl.h"
+#include "engine/skTypes.h"
+#include "engine/skUtils.h"
+
+#include <QFrame>
+#include <QScrollArea>
+
+class TPanelPlacement : public TSizedByText, public TCenteredControl, public TPanelLayout {
+public:
+    explicit TPanelPlacement(QWidget* panel) : m_panel(panel) {}
+
+    int WidthPercent = 0;  // 0: a fixed width
+    int HeightPercent = 0; // 0: a fixed height
+    bool CenterHorz = false;
+    bool CenterVert = false;
+    int SavedLeft = 0; // where the toggle hid the panel
+    int SavedTop = 0;
+
+    // Pixels, or a number followed by "%": that percentage of the parent's
+    // client size, applied at once. A bad number throws before anything changes.
+    void SetWidthText(const QString& value) override;
+    void SetHeightText(const QString& value) override;
+    // (parent client size div 100) x percent, for each axis with a percentage.
+    void ApplyPercentSize() override;
+    // Reads the percentages back from the present size (a splitter may have
+    // changed it), against the parent size they were last applied in.
+    void TakePercentsFromSize() override;
+
+    void SetCenterHorz(bool on) override;
+    void SetCenterVert(bool on) override;
+    void CenterInParent() override;
+
+    // Hides a shown panel remembering its place; shows a hidden one at the
+    // place remembered last ((0, 0) before the first hiding).
+    void ToggleVisible();
+
+private:
+    QWidget* m_panel;
+    // The parent's client size when each percentage was last applied; 0 for
+    // none yet. Percentages are read back against the same size they were
+    // applied in, or every resize would shrink the panel a little.
+    int m_basisWidth = 0;
+    int m_basisHeight = 0;
+};
+
+class TSkPanel : public QFrame, public TSkControl, public TPanelPlacement {
+    Q_OBJECT
+
+public:
+    explicit TSkPanel(QWidget* parent = nullptr);
+
+signals:
+    void DoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+};
+
+// A scroll box: the objects placed in it live on its scrolled widget, which
+// grows to hold them all, so scroll bars appear when they do not fit.
+class TSkScrollBox : public QScrollArea, public TSkControl {
+    Q_OBJECT
+
+public:
+    explicit TSkScrollBox(QWidget* parent = nullptr);
+
+    // The background of the scrolled area.
+    void SetColor(const QColor& color);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FitContents();
+};

@@ -1,0 +1,16 @@
+#pragma once
+// The themed picture: a surface the skin paints, selected by its skin
+// object (TSkPic[skinObject="logo"] { image: url(...); }).
+
+#include "engine/skControl.h"
+
+#include <QFrame>
+
+class TSkPic : public QFrame, public TSkControl {
+    Q_OBJECT
+
+public:
+    explicit TSkPic(QWidget* parent = nullptr);
+};
+
+void RegisterPic();

@@ -1,0 +1,26 @@
+#include "controls/skProgressBar.h"
+
+#include "controls/skKeySetters.h"
+#include "engine/skTypes.h"
+#include "engine/skUseStract.h"
+
+TSkProgressBar::TSkProgressBar(QWidget* parent) : QProgressBar(parent) {
+    setRange(0, 100);
+    setValue(0);
+    setTextVisible(false);
+}
+
+void RegisterProgressBar() {
+    TSkType type;
+    type.Keyword = QStringLiteral("progress_bar");
+    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
+        auto* bar = new TSkProgressBar(parent);
+        bar->setObjectName(name);
+        return bar;
+    };
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"hint", SkKeys::Hint},
+    };
+    SkTypes::Register(std::move(type));
+}

@@ -1,0 +1,36 @@
+#include "controls/skTrackBar.h"
+
+#include "controls/skKeySetters.h"
+#include "engine/skSkin.h"
+#include "engine/skTypes.h"
+#include "engine/skUseStract.h"
+
+TSkTrackBar::TSkTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
+    setRange(0, 10);
+    setSingleStep(1);
+    setPageStep(2);
+    setTickPosition(QSlider::NoTicks);
+}
+
+TSkTrackBar* TSkStract::GetTrackBar(const QString& name) {
+    return GetComponentAs<TSkTrackBar>(name, QStringLiteral("track_bar"));
+}
+
+void RegisterTrackBar() {
+    TSkType type;
+    type.Keyword = QStringLiteral("track_bar");
+    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
+        auto* bar = new TSkTrackBar(parent);
+        bar->setObjectName(name);
+        bar->SetPosition(0);
+        SetSkinObject(bar, QStringLiteral("default"));
+        return bar;
+    };
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"action", SkKeys::Action},
+        {"hint", SkKeys::Hint},
+        {"skin", SkKeys::Skin},
+    };
+    SkTypes::Register(std::move(type));
+}

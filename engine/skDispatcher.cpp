@@ -1,0 +1,163 @@
+// The command keywords that belong to the engine itself: closing, sizing and
+// showing windows, pop-up menus, visibility and enabling of any object,
+// starting programs and help. Keywords of control classes are registered by
+// their own units.
+
+#include "archive/uLooseFiles.h"
+#include "archive/uUtils.h"
+#include "engine/skForm.h"
+#include "engine/skUseStract.h"
+#include "engine/skUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/Shell.h"
+#include "platform/SysUtils.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QWidget>
+
+namespace {
+
+const QString MenuShowMissing = QStringLiteral("menu_show. Не найден контрол ");
+
+using TArgs = const QString&;
+
+// A file named by data: as written, else the same name in another case.
+QString DataFile(const QString& name) {
+    const QString path = NativePath(MakeFullPath(name));
+    const QString found = FindLooseFile(path);
+    return found.isEmpty() ? path : found;
+}
+
+void FormClose(TSkStract& engine, RHelpAction&, TArgs p1, TArgs, TArgs) {
+    engine.SuspendImageFit();
+    TSkForm* form = engine.Form();
+    if (p1.isEmpty()) {
+        // The program ends in order: every loop ends (nested modal runs
+        // included), so each window frees its engine, which saves what it
+        // keeps. Nothing more of any running command text is run.
+        TSkStract::StopAllDispatches();
+        TShell::Current().Exit(0);
+        if (form) form->close();
+        return;
+    }
+    const int number = StrToInt(p1);
+    if (!form) return;
+    form->ModalResult = number;
+    form->Tag = number;
+    // Closing a modal form makes its result cancel again: the number
+    // reaches the caller through Tag.
+    form->close();
+}
+
+void FormMini(TSkStract& engine, RHelpAction&, TArgs, TArgs, TArgs) {
+    if (TSkForm* form = engine.Form()) form->SkinForm->SetWindowState(kwsMinimized);
+}
+
+void FormMaxi(TSkStract& engine, RHelpAction&, TArgs, TArgs, TArgs) {
+    TSkForm* form = engine.Form();
+    if (!form) return;
+    engine.SuspendImageFit();
+    form->SkinForm->ToggleMaximized();
+    engine.ResumeImageFit();
+    form->SkinForm->update();
+}
+
+void FormShow(TSkStract& engine, RHelpAction&, TArgs p1, TArgs, TArgs) {
+    if (p1.isEmpty()) return;
+    TSkStract* dialog = nullptr;
+    ShowStructForm(p1, dialog, nullptr, nullptr, engine.Form());
+}
+
+// The control a menu opens under: a button, else a speed button, each
+// lookup reporting its own miss.
+QWidget* MenuAnchor(TSkStract& engine, const QString& name) {
+    if (auto* button = engine.GetComponentAs<QWidget>(name, QStringLiteral("button")))
+        return button;
+    return engine.GetComponentAs<QWidget>(name, QStringLiteral("sp_button"));
+}
+
+void MenuShow(TSkStract& engine, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
+    auto* menu = engine.GetComponentAs<QMenu>(p1, QStringLiteral("pop_menu"));
+    if (!menu) return;
+    if (work.Height == 0 && work.X == 0 && work.Y == 0 && !p2.isEmpty()) {
+        if (QWidget* anchor = MenuAnchor(engine, p2)) {
+            const QPoint origin = anchor->mapToGlobal(QPoint(0, 0));
+            work.Height = anchor->height();
+            work.X = origin.x();
+            work.Y = origin.y();
+        } else {
+            ShowMessage(MenuShowMissing + p2);
+        }
+    }
+    menu->popup(QPoint(work.X, work.Y + work.Height));
+}
+
+// A program is started with its parameters as an argument list, anything
+// else opens with its desktop handler; never a shell command line.
+void Run(TSkStract&, RHelpAction&, TArgs p1, TArgs p2, TArgs) {
+    // No name is no file: the folder the program runs in is not opened instead.
+    if (p1.isEmpty()) return;
+    const QFileInfo file(DataFile(p1));
+    const QString path = file.absoluteFilePath();
+    if (file.isFile() && file.isExecutable())
+        TShell::Current().StartDetached(path, QProcess::splitCommand(p2), file.absolutePath());
+    else
+        TShell::Current().OpenDocument(path, p2);
+}
+
+QWidget* ControlWidget(TSkStract& engine, const QString& name) {
+    return qobject_cast<QWidget*>(engine.GetControl(name));
+}
+
+void Visible(TSkStract& engine, RHelpAction&, TArgs p1, TArgs p2, TArgs) {
+    if (QWidget* control = ControlWidget(engine, p1)) control->setVisible(TextToBool(p2, true));
+}
+
+void Enabled(TSkStract& engine, RHelpAction&, TArgs p1, TArgs p2, TArgs) {
+    if (QWidget* control = ControlWidget(engine, p1)) control->setEnabled(TextToBool(p2, true));
+}
+
+void HelpId(TSkStract& engine, RHelpAction&, TArgs p1, TArgs, TArgs) {
+    engine.HelpId = p1;
+}
+
+// There is no help system of the platform: the help file opens with the
+// desktop's handler, and the topic goes along as its parameter.
+void Help(TSkStract& engine, RHelpAction&, TArgs p1, TArgs p2, TArgs) {
+    if (p1.isEmpty()) return;
+    const QString topic = p2.isEmpty() ? engine.HelpId : p2;
+    TShell::Current().OpenDocument(DataFile(p1), topic);
+}
+
+void Test(TSkStract&, RHelpAction&, TArgs p1, TArgs p2, TArgs) {
+    ShowMessage(p1 + u'*' + p2);
+}
+
+} // namespace
+
+void RegisterEngineCommands() {
+    static const bool registered = [] {
+        static const struct {
+            const char* Keyword;
+            void (*Handler)(TSkStract&, RHelpAction&, TArgs, TArgs, TArgs);
+        } commands[] = {
+            {"form_close", FormClose},
+            {"form_mini", FormMini},
+            {"form_maxi", FormMaxi},
+            {"form_show", FormShow},
+            {"menu_show", MenuShow},
+            {"run", Run},
+            {"visible", Visible},
+            {"enabled", Enabled},
+            {"help_id", HelpId},
+            {"help", Help},
+            {"test", Test},
+        };
+        for (const auto& c : commands)
+            TSkStract::RegisterCommand(QString::fromLatin1(c.Keyword), c.Handler);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}

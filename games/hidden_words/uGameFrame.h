@@ -1,0 +1,98 @@
+#pragma once
+// The frame of a game program's main form, shared by the four games: the
+// start-up and tear-down, the host of the main window's structure engine,
+// the commands every game knows, the records list of the records dialog, and
+// the value keys read from the form's constants. Each game supplies its own
+// start, clock, end of game and record line.
+
+#include "engine/skForm.h"
+#include "engine/skUseStract.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class TfrmEndGame;
+class TSkListView;
+
+class TGameFrame : public TSkForm {
+    Q_OBJECT
+
+public:
+    // recordsFile: the game's file name in the records folder ("records1.txt").
+    explicit TGameFrame(const QString& recordsFile, QWidget* owner = nullptr);
+    ~TGameFrame() override;
+
+    // The start-up of the main form; an exception ends it silently where it
+    // happened, and the window stays as far as it was made.
+    void FormCreate();
+
+    // The text of the current date, as the records show it; tests fix it.
+    static std::function<QString()> DateText;
+
+    QTimer Timer; // the game clock: 1000 ms, stopped until a game starts
+    std::unique_ptr<TSkStract> MainEngine;
+    std::unique_ptr<TfrmEndGame> EndDialog;
+    TSkStract* RecordsEngine = nullptr; // only while the records dialog is open
+    QPointer<TSkListView> RecordsList;  // only while the records dialog is open
+    QString RecordsPath;
+
+    // The value of the first constant of that name (any case); empty when none.
+    QString Value(const QString& key) const;
+    // The value as a whole number; throws EConvertError otherwise.
+    int IntValue(const QString& key) const;
+
+    void DoCommand(RHelpAction& action);
+    void CreateControl(QWidget* parent, const QString& name, const QStringList& values,
+                       const QString& type);
+    void ShowRecords();
+    void ClearRecords();
+    void DeleteRecord();
+
+    // --- what each game supplies ------------------------------------------------------
+    virtual void NewGame() = 0;
+    virtual void StartGame() = 0;
+    virtual void ShowEndGame() = 0;
+    virtual void TimerTimer() = 0;
+    // The record line of the last game, for a player name already cleaned.
+    virtual QString RecordLine(const QString& name) const = 0;
+
+protected:
+    // Start-up step 3: the game's counters and flags.
+    virtual void ResetCounters() {}
+    // Start-up step 8: the controls the game drives.
+    virtual void SetUpGame() = 0;
+    // Start-up step 9.
+    virtual void LastStartUpStep() = 0;
+    // The board games seed the generator again at start-up.
+    virtual bool SeedsRandom() const { return true; }
+    // A game's own command keywords; false for a name it does not know.
+    virtual bool GameCommand(const QString& name) {
+        Q_UNUSED(name);
+        return false;
+    }
+    // The board of the board games ("game_pole"); null for any other name.
+    virtual QWidget* CreateBoard(QWidget* parent, const QString& name, const QString& type) {
+        Q_UNUSED(parent);
+        Q_UNUSED(name);
+        Q_UNUSED(type);
+        return nullptr;
+    }
+    // Frees the game's own objects before the end dialog and the engine go.
+    virtual void FreeGameObjects() {}
+
+private:
+    void LoadRecordsList();
+
+    QStringList m_shownRecords; // the file's lines as the records list shows them
+};
+
+// The frame's texts, as the user sees them.
+namespace GameFrameText {
+inline const QString UnknownControl = QStringLiteral("Неизвестный контрол:");
+inline const QString CaptionRecord = QStringLiteral("caption_record.txt");
+inline const QString StructMain = QStringLiteral("struct_main.txt");
+inline const QString StructRecord = QStringLiteral("struct_record.txt");
+} // namespace GameFrameText
