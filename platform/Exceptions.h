@@ -45,6 +45,10 @@ class EFOpenError : public EStreamError {
 class EInvalidGraphic : public Exception {
     using Exception::Exception;
 };
+// An index outside a list.
+class EListError : public Exception {
+    using Exception::Exception;
+};
 // A printer was needed and there is none.
 class EPrinter : public Exception {
     using Exception::Exception;

@@ -21,6 +21,16 @@ std::function<QString()> TGameFrame::DateText = [] {
     return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 };
 
+QString GameTimeText(int seconds)
+{
+    if (seconds >= 0 && seconds < 86400) return SecondsToTimeStr(seconds);
+    const qint64 s = qMax(seconds, 0);
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg(s % 3600 / 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
 TGameFrame::TGameFrame(const QString& recordsFile, QWidget* owner)
     : TSkForm(owner), RecordsPath(RecordsFilePath(recordsFile)) {
     Timer.setInterval(1000);
@@ -44,6 +54,7 @@ void TGameFrame::FormCreate() {
         [this] {
             QDir::setCurrent(GetProgramFolder());
             OpenPack(QStringLiteral("interface.dat"));
+            SetMainForm(this);
             MainEngine = std::make_unique<TSkStract>(this, GameFrameText::StructMain);
             MainEngine->OnAction = [this](RHelpAction& action) { DoCommand(action); };
             MainEngine->OnUnknownObject = [this](QWidget* parent, const QString& name,

@@ -89,6 +89,10 @@ private:
     QStringList m_shownRecords; // the file's lines as the records list shows them
 };
 
+// A game's time as "hh:nn:ss"; past a day the hours go on counting instead
+// of failing as a time of day would.
+QString GameTimeText(int seconds);
+
 // The frame's texts, as the user sees them.
 namespace GameFrameText {
 inline const QString UnknownControl = QStringLiteral("Неизвестный контрол:");

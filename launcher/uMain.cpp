@@ -1,0 +1,119 @@
+#include "launcher/uMain.h"
+
+#include "archive/gPack.h"
+#include "archive/uUtils.h"
+#include "engine/skCommand.h"
+#include "engine/skUtils.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/Strings.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+
+namespace {
+
+// The four task commands and the constants that name their programs.
+const struct {
+    const char* Command;
+    const char* Key;
+} g_tasks[] = {
+    {"task1", "prog_1"},
+    {"task2", "prog_2"},
+    {"task3", "prog_3"},
+    {"task4", "prog_4"},
+};
+
+// A program name from the archive names one folder beside the launcher; it
+// never reaches anywhere else.
+bool IsPlainName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
+           !name.contains(QLatin1String(".."));
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* owner) : TSkForm(owner) {}
+
+TfrmMain::~TfrmMain()
+{
+    MainEngine.reset();
+    ClosePack();
+}
+
+void TfrmMain::FormCreate()
+{
+    SetExceptionHandler([](const std::exception&) {});
+    Guarded(
+        [this] {
+            QDir::setCurrent(GetProgramFolder());
+            OpenPack(QStringLiteral("interface.dat"));
+            SetMainForm(this);
+            MainEngine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
+            MainEngine->OnAction = [this](RHelpAction& action) { DoCommand(action); };
+            MainEngine->OnUnknownObject = [this](QWidget*, const QString& name, const QStringList&, const QString&) {
+                CreateControl(name);
+            };
+            MainEngine->BuildForm();
+            MainEngine->ActivateForm();
+        },
+        this);
+}
+
+void TfrmMain::CreateControl(const QString& name) { ShowMessage(LauncherText::UnknownControl + name); }
+
+void TfrmMain::DoCommand(RHelpAction& action)
+{
+    const TSkCommand commands(action.Command);
+    if (commands.Count == 0) return;
+    const RCommand& command = commands.Commands[0];
+    GetCommandArg(command.Args, 0);
+    GetCommandArg(command.Args, 1);
+    // One game at a time: a task arriving while one runs is dropped.
+    if (m_running) return;
+    for (const auto& task : g_tasks) {
+        if (command.Name != QLatin1String(task.Command)) continue;
+        const QString name = ValueOf(Constants, QString::fromLatin1(task.Key));
+        hide();
+        if (IsPlainName(name))
+            RunProgram(name + u'/' + name, true);
+        else
+            ShowMessage(LauncherText::StartFailed);
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+}
+
+bool TfrmMain::RunProgram(const QString& path, bool wait)
+{
+    if (!wait) {
+        const bool started = QProcess::startDetached(MakeFullPath(path), {}, QDir::currentPath());
+        if (!started) ShowMessage(LauncherText::StartFailed);
+        return started;
+    }
+    QProcess process;
+    process.setProgram(MakeFullPath(path));
+    process.setWorkingDirectory(QDir::currentPath());
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start();
+    if (!process.waitForStarted()) {
+        ShowMessage(LauncherText::StartFailed);
+        return false;
+    }
+    if (process.state() != QProcess::NotRunning) {
+        // The window is hidden meanwhile; the loop only waits for the game,
+        // however it ends (a crash included).
+        m_running = true;
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning) loop.exec();
+        m_running = false;
+    }
+    if (process.state() != QProcess::NotRunning) process.waitForFinished(-1);
+    return true;
+}
