@@ -1,5 +1,6 @@
 #include "engine/skUtils.h"
 
+#include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "engine/skTypes.h"
 #include "engine/uFORM.h"
@@ -7,6 +8,7 @@
 #include "platform/SysUtils.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QWidget>
 
@@ -273,4 +275,17 @@ void InsertHtmlHead(QStringList& list, const QString& attributes) {
 
 void AppendHtmlTail(QStringList& list) {
     list << QStringLiteral("</body>") << QStringLiteral("</html>");
+}
+
+void StartMainForm(TSkForm& form, std::unique_ptr<TSkStract>& engine,
+                   TSkStract::TActionEvent onAction,
+                   TSkStract::TUnknownObjectEvent onUnknownObject) {
+    QDir::setCurrent(GetProgramFolder());
+    OpenPack(QStringLiteral("interface.dat"));
+    SetMainForm(&form);
+    engine = std::make_unique<TSkStract>(&form, QStringLiteral("struct_main.txt"));
+    engine->OnAction = std::move(onAction);
+    engine->OnUnknownObject = std::move(onUnknownObject);
+    engine->BuildForm();
+    engine->ActivateForm();
 }

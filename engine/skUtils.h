@@ -8,8 +8,10 @@
 #include "platform/AlignLayout.h"
 
 #include <QString>
+
 #include <QStringList>
 #include <Qt>
+#include <memory>
 
 class QWidget;
 
@@ -61,6 +63,15 @@ TBorderStyle BoolToBorderStyle(bool value);
 // main form, set at start-up; while none is set, the active window.
 void SetMainForm(QWidget* form);
 QWidget* MainForm();
+
+// The start of a program's main form: the current folder becomes the
+// program's, the archive "interface.dat" is opened (a missing one only
+// means loose files), the form becomes the main form, and its engine over
+// "struct_main.txt" is made, built and activated. The engine is stored
+// before it builds, so the callbacks reach it while it does.
+void StartMainForm(TSkForm& form, std::unique_ptr<TSkStract>& engine,
+                   TSkStract::TActionEvent onAction,
+                   TSkStract::TUnknownObjectEvent onUnknownObject);
 
 // A modal window built from a structure file, owned by owner (the main form
 // when none is given). The engine is stored in the caller's variable at once,

@@ -27,45 +27,38 @@ const struct {
 
 // A program name from the archive names one folder beside the launcher; it
 // never reaches anywhere else.
-bool IsPlainName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && name != QLatin1String(".") &&
-           !name.contains(QLatin1String(".."));
+bool IsPlainName(const QString& name) {
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') &&
+           name != QLatin1String(".") && !name.contains(QLatin1String(".."));
 }
 
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* owner) : TSkForm(owner) {}
 
-TfrmMain::~TfrmMain()
-{
+TfrmMain::~TfrmMain() {
     MainEngine.reset();
     ClosePack();
 }
 
-void TfrmMain::FormCreate()
-{
+void TfrmMain::FormCreate() {
     SetExceptionHandler([](const std::exception&) {});
     Guarded(
         [this] {
-            QDir::setCurrent(GetProgramFolder());
-            OpenPack(QStringLiteral("interface.dat"));
-            SetMainForm(this);
-            MainEngine = std::make_unique<TSkStract>(this, QStringLiteral("struct_main.txt"));
-            MainEngine->OnAction = [this](RHelpAction& action) { DoCommand(action); };
-            MainEngine->OnUnknownObject = [this](QWidget*, const QString& name, const QStringList&, const QString&) {
-                CreateControl(name);
-            };
-            MainEngine->BuildForm();
-            MainEngine->ActivateForm();
+            StartMainForm(
+                *this, MainEngine, [this](RHelpAction& action) { DoCommand(action); },
+                [this](QWidget*, const QString& name, const QStringList&, const QString&) {
+                    CreateControl(name);
+                });
         },
         this);
 }
 
-void TfrmMain::CreateControl(const QString& name) { ShowMessage(LauncherText::UnknownControl + name); }
+void TfrmMain::CreateControl(const QString& name) {
+    ShowMessage(LauncherText::UnknownControl + name);
+}
 
-void TfrmMain::DoCommand(RHelpAction& action)
-{
+void TfrmMain::DoCommand(RHelpAction& action) {
     const TSkCommand commands(action.Command);
     if (commands.Count == 0) return;
     const RCommand& command = commands.Commands[0];
@@ -88,8 +81,7 @@ void TfrmMain::DoCommand(RHelpAction& action)
     }
 }
 
-bool TfrmMain::RunProgram(const QString& path, bool wait)
-{
+bool TfrmMain::RunProgram(const QString& path, bool wait) {
     if (!wait) {
         const bool started = QProcess::startDetached(MakeFullPath(path), {}, QDir::currentPath());
         if (!started) ShowMessage(LauncherText::StartFailed);

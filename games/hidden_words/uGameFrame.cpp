@@ -14,15 +14,13 @@
 #include "platform/SysUtils.h"
 
 #include <QDate>
-#include <QDir>
 #include <QLocale>
 
 std::function<QString()> TGameFrame::DateText = [] {
     return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
 };
 
-QString GameTimeText(int seconds)
-{
+QString GameTimeText(int seconds) {
     if (seconds >= 0 && seconds < 86400) return SecondsToTimeStr(seconds);
     const qint64 s = qMax(seconds, 0);
     return QStringLiteral("%1:%2:%3")
@@ -52,17 +50,10 @@ void TGameFrame::FormCreate() {
     SetExceptionHandler([](const std::exception&) {});
     Guarded(
         [this] {
-            QDir::setCurrent(GetProgramFolder());
-            OpenPack(QStringLiteral("interface.dat"));
-            SetMainForm(this);
-            MainEngine = std::make_unique<TSkStract>(this, GameFrameText::StructMain);
-            MainEngine->OnAction = [this](RHelpAction& action) { DoCommand(action); };
-            MainEngine->OnUnknownObject = [this](QWidget* parent, const QString& name,
-                                                 const QStringList& values, const QString& type) {
-                CreateControl(parent, name, values, type);
-            };
-            MainEngine->BuildForm();
-            MainEngine->ActivateForm();
+            StartMainForm(
+                *this, MainEngine, [this](RHelpAction& action) { DoCommand(action); },
+                [this](QWidget* parent, const QString& name, const QStringList& values,
+                       const QString& type) { CreateControl(parent, name, values, type); });
             EndDialog = std::make_unique<TfrmEndGame>(*this);
             SetUpGame();
             LastStartUpStep();
@@ -79,6 +70,7 @@ int TGameFrame::IntValue(const QString& key) const {
 }
 
 void TGameFrame::DoCommand(RHelpAction& action) {
+    if (!AcceptsCommands()) return;
     const TSkCommand commands(action.Command);
     if (commands.Count == 0) return;
     // Only the first command is the host's; what follows it is dropped.
