@@ -96,10 +96,15 @@ void SetBound(QWidget* control, const QString& key, const QString& value) {
         r.setWidth(n);
     else
         r.setHeight(n);
-    if (control->isWindow())
-        control->setGeometry(r);
-    else
+    if (!control->isWindow()) {
         AlignLayout::SetBounds(control, r);
+    } else if (key == QLatin1String("width") || key == QLatin1String("height")) {
+        // Only a window whose place the data gives is moved: the others are
+        // centred on the screen when they first show.
+        control->resize(r.size());
+    } else {
+        control->move(r.topLeft());
+    }
 }
 
 bool IsBoundKey(const QString& key) {

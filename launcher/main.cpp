@@ -4,8 +4,7 @@
 #include "launcher/uMain.h"
 #include "platform/Application.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     TApplication app(argc, argv);
     RegisterSkControls();
     TfrmMain form;

@@ -19,6 +19,8 @@ class TfrmMain : public TGameFrame {
 
 public:
     explicit TfrmMain(QWidget* owner = nullptr);
+    // The frame's destructor can no longer reach this form's own objects.
+    ~TfrmMain() override { FreeGameObjects(); }
 
     void NewGame() override;
     void StartGame() override;

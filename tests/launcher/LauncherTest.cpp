@@ -17,8 +17,7 @@ namespace {
 
 class LauncherTest : public ::testing::Test {
 protected:
-    LauncherTest()
-    {
+    LauncherTest() {
         RegisterSkControls();
         fx.WriteFile("struct_main.txt", "[main]\ntype=form\nconst=const.txt\n");
         fx.WriteFile("const.txt", "prog_1=game\nprog_2=\nprog_3=../game\nprog_4=missing\n");
@@ -30,25 +29,24 @@ protected:
         form->show();
     }
 
-    void Script(const QString& name, const QString& body)
-    {
+    void Script(const QString& name, const QString& body) {
         const QString path = name + u'/' + name;
         fx.WriteFile(path, ("#!/bin/sh\n" + body).toUtf8());
-        QFile::setPermissions(fx.Path(path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(fx.Path(path),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void Run(const QString& text)
-    {
+    void Run(const QString& text) {
         RHelpAction action;
         action.Command = text;
         form->DoCommand(action);
     }
 
-    QStringList Marks() const
-    {
+    QStringList Marks() const {
         QFile file(fx.Path("mark.txt"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                              : QStringList();
+        return file.open(QIODevice::ReadOnly)
+                   ? QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
     }
 
     TArchiveFixture fx;
@@ -58,8 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(LauncherTest, ATaskStartsItsProgramHidesTheWindowAndWaits)
-{
+TEST_F(LauncherTest, ATaskStartsItsProgramHidesTheWindowAndWaits) {
     bool hiddenWhileRunning = false;
     bool otherTaskStarted = false;
     QTimer::singleShot(100, [&] {
@@ -73,12 +70,12 @@ TEST_F(LauncherTest, ATaskStartsItsProgramHidesTheWindowAndWaits)
     EXPECT_FALSE(form->isHidden());
     EXPECT_FALSE(form->Running());
     // Started once, by its path in the launcher's folder, in the launcher's folder.
-    EXPECT_EQ(Marks(), QStringList({fx.Path("game/game") + u'|' + QDir(fx.Folder()).canonicalPath()}));
+    EXPECT_EQ(Marks(),
+              QStringList({fx.Path("game/game") + u'|' + QDir(fx.Folder()).canonicalPath()}));
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
-TEST_F(LauncherTest, AProgramThatCannotStartGivesTheMessageAndTheWindowBack)
-{
+TEST_F(LauncherTest, AProgramThatCannotStartGivesTheMessageAndTheWindowBack) {
     // Empty, climbing out of the folder, and missing.
     for (const char* task : {"task2", "task3", "task4"}) {
         Run(task);
@@ -88,16 +85,14 @@ TEST_F(LauncherTest, AProgramThatCannotStartGivesTheMessageAndTheWindowBack)
     EXPECT_TRUE(Marks().isEmpty());
 }
 
-TEST_F(LauncherTest, AGameThatCrashesStillBringsTheWindowBack)
-{
+TEST_F(LauncherTest, AGameThatCrashesStillBringsTheWindowBack) {
     Script("game", "kill -SEGV $$\n");
     Run("task1");
     EXPECT_FALSE(form->isHidden());
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
-TEST_F(LauncherTest, OtherCommandsDoNothingAtAll)
-{
+TEST_F(LauncherTest, OtherCommandsDoNothingAtAll) {
     Run("task5");
     Run("Start*1");
     form->MainEngine->ExecCommand("new_game");

@@ -1,0 +1,16 @@
+// vorn_1: the figure-counting game.
+
+#include "controls/skControls.h"
+#include "games/figure_count/uMain.h"
+#include "platform/Application.h"
+#include "platform/Random.h"
+
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    Randomize();
+    RegisterSkControls();
+    TfrmMain form;
+    form.FormCreate();
+    if (form.isHidden()) form.show();
+    return app.exec();
+}

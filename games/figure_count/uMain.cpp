@@ -1,0 +1,205 @@
+#include "games/figure_count/uMain.h"
+
+#include "controls/skButton.h"
+#include "controls/skCheckBox.h"
+#include "controls/skEditBox.h"
+#include "controls/skLabel.h"
+#include "controls/skPanel.h"
+#include "controls/skTrackBar.h"
+#include "engine/skUtils.h"
+#include "games/figure_count/uFigures.h"
+#include "games/hidden_words/uEndGame.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QThread>
+
+std::function<void(int)> TfrmMain::Sleep = [](int ms) { QThread::msleep(ms); };
+
+TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records2.txt"), owner) {}
+
+void TfrmMain::SetUpBoard(TGamePole& pole) {
+    pole.hide();
+    InfoText = Value(QStringLiteral("inform_text"));
+    pole.CellPainter = [](const QString& code) { return DrawFigure(code); };
+    pole.PaintCells = [&pole](QPainter& canvas) { pole.Cells.DrawAll(canvas, true); };
+    // While the first cell is hidden the board shows it as the sample.
+    pole.PaintOver = [this, &pole](QPainter& canvas) {
+        if (pole.Cells.Count() == 0 || pole.Cells.Items(0).Shown) return;
+        PaintSample(canvas, pole.size(), pole.Picture(0), InfoText);
+    };
+}
+
+void TfrmMain::SetUpGame() {
+    TSkStract& engine = *MainEngine;
+    NewGameButton = engine.GetSpeedButton(QStringLiteral("but_new_game"));
+    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
+    TimeBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
+    StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
+    StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
+    ResultPanel = engine.GetPanel(QStringLiteral("panel_result"));
+    FigureEdit = engine.GetEditBox(QStringLiteral("ed_figur"));
+    FormBox = engine.GetCheckBox(QStringLiteral("cb_select_form"));
+    ColorBox = engine.GetCheckBox(QStringLiteral("cb_select_color"));
+    if (TimeBar) {
+        TimeBar->SetPosition(2);
+        TimeBar->setMinimum(1);
+        TimeBar->setMaximum(10);
+        connect(TimeBar, &QSlider::valueChanged, this,
+                [this] { Guarded([this] { TimeLevelChange(); }); });
+    }
+}
+
+void TfrmMain::LastStartUpStep() {
+    TimeLevelChange();
+    DigitKeyPress();
+    Ready = true;
+}
+
+void TfrmMain::DigitKeyPress() {
+    if (FigureEdit) FigureEdit->SetNumberOnly(true);
+}
+
+void TfrmMain::TimeLevelChange() {
+    SecondsLeft = TimeBar ? TimeBar->Position() : 0;
+    if (TimeLabel) TimeLabel->SetText(GameTimeText(SecondsLeft));
+}
+
+void TfrmMain::FillBoard(bool shown) {
+    Pole->Rows = TFigureCount::Rows;
+    Pole->Cols = TFigureCount::Cols;
+    Pole->CellCount = Pole->Rows * Pole->Cols;
+    Pole->Codes = Game.Codes;
+    Pole->BuildCells();
+    Pole->Cells.SetAllShown(shown);
+    Pole->update();
+}
+
+void TfrmMain::NewGame() {
+    if (StartPanel) StartPanel->hide();
+    if (ResultPanel) ResultPanel->hide();
+    if (TimeBar) TimeBar->setEnabled(true);
+    Timer.stop();
+    Game.Difference = 0;
+    TimeLevelChange();
+    if (StartButton) StartButton->show();
+    Game.VaryForm = FormBox && FormBox->isChecked();
+    Game.VaryColor = ColorBox && ColorBox->isChecked();
+    if (!Pole) return;
+    Pole->show();
+    Game.NewBoard(TFigureCount::Rows * TFigureCount::Cols);
+    FillBoard(false);
+}
+
+void TfrmMain::StartGame() {
+    if (!Pole) return;
+    // Nothing to study yet: the first board is made now.
+    if (Game.Codes.isEmpty()) NewGame();
+    // Started again from the answer, the board comes back for the new study time.
+    if (ResultPanel) ResultPanel->hide();
+    Pole->show();
+    if (TimeBar) TimeBar->setEnabled(false);
+    SecondsLeft = TimeBar ? TimeBar->Position() : 0;
+    Game.Difference = 0;
+    if (StartButton) StartButton->hide();
+    Game.Shuffle();
+    FillBoard(true);
+    if (TimeLabel) TimeLabel->SetText(GameTimeText(SecondsLeft));
+    Timer.start();
+    PauseNewGameButton(1);
+}
+
+void TfrmMain::PauseNewGameButton(int count) {
+    if (NewGameButton) NewGameButton->setEnabled(false);
+    m_pausing = true;
+    for (int i = 0; i < count; ++i) {
+        Sleep(700);
+        QCoreApplication::processEvents();
+        Sleep(500);
+    }
+    m_pausing = false;
+    if (NewGameButton) NewGameButton->setEnabled(true);
+}
+
+void TfrmMain::TimerTimer() {
+    --SecondsLeft;
+    if (TimeLabel) TimeLabel->SetText(GameTimeText(qMax(SecondsLeft, 0)));
+    if (SecondsLeft > 0) return;
+    Timer.stop();
+    if (Pole) Pole->hide();
+    if (ResultPanel) {
+        // Centred against the board's size now: the size it was centred in
+        // while the window was built may not be the board's any more.
+        ResultPanel->CenterInParent();
+        ResultPanel->show();
+    }
+    if (FigureEdit) FigureEdit->setFocus();
+}
+
+void TfrmMain::CheckCount() {
+    if (!FigureEdit) return;
+    switch (Game.CheckCount(FigureEdit->text())) {
+    case TFigureCount::TCheck::Empty:
+        return;
+    case TFigureCount::TCheck::NotANumber:
+        ShowMessageBox(FigureCountText::NotANumber);
+        FigureEdit->setFocus();
+        return;
+    case TFigureCount::TCheck::Done:
+        // No tick may change the windows behind the end dialog.
+        Timer.stop();
+        ShowEndGame();
+        NewGame();
+        return;
+    }
+}
+
+void TfrmMain::ShowEndGame() {
+    EndDialog->TimeText = GameTimeText(TimeBar ? TimeBar->Position() : 0);
+    EndDialog->ResultText = Game.ResultText();
+    TSkStract& end = *EndDialog->EndEngine;
+    if (TSkLabel* message = end.GetLabel(QStringLiteral("label_message")))
+        message->SetText(Value(Game.MessageKey()));
+    QString countText;
+    if (TSkLabel* count = end.GetLabel(QStringLiteral("label_time"))) {
+        count->setVisible(Game.Difference != 0);
+        if (Game.Difference != 0)
+            countText = Format(Value(TFigureCount::KeyCount), {Game.MissCount()});
+    }
+    EndDialog->ShowResult(countText);
+}
+
+QString TfrmMain::RecordLine(const QString& name) const {
+    return Format(QStringLiteral("%s&&%s&&%s&&%s"),
+                  {name, EndDialog->TimeText, EndDialog->ResultText, DateText()});
+}
+
+void TfrmMain::SelectOption(int option) {
+    if (FormBox && ColorBox) {
+        if (option == 1) {
+            if (!FormBox->isChecked()) ColorBox->setChecked(true);
+        } else if (!ColorBox->isChecked()) {
+            FormBox->setChecked(true);
+        }
+    }
+    // A changed option takes effect with the next new game.
+    if (StartButton) StartButton->hide();
+}
+
+bool TfrmMain::GameCommand(const QString& name) {
+    static const QList<std::pair<const char*, std::function<void(TfrmMain&)>>> commands = {
+        {"if_sel_a", [](TfrmMain& f) { f.SelectOption(1); }},
+        {"if_sel_b", [](TfrmMain& f) { f.SelectOption(2); }},
+        {"test_figur", [](TfrmMain& f) { f.CheckCount(); }},
+    };
+    for (const auto& [keyword, run] : commands) {
+        if (name == QLatin1String(keyword)) {
+            run(*this);
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,183 @@
+#include "games/matching_word/uMain.h"
+
+#include "controls/skButton.h"
+#include "controls/skLabel.h"
+#include "controls/skPanel.h"
+#include "controls/skTrackBar.h"
+#include "games/hidden_words/uEndGame.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+#include "platform/SysUtils.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QThread>
+
+TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records4.txt"), owner) {}
+
+TfrmMain::~TfrmMain() {
+    // The frame's destructor can no longer reach this form's part.
+    FreeGameObjects();
+}
+
+void TfrmMain::SetUpBoard(TGamePole& pole) {
+    Game.WordFolder = QStringLiteral("data\\");
+    WordPole = std::make_unique<TWordPole>(pole, Game);
+    pole.installEventFilter(this);
+}
+
+void TfrmMain::SetUpGame() {
+    TSkStract& engine = *MainEngine;
+    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
+    ErrorsLabel = engine.GetLabel(QStringLiteral("label_er"));
+    GamePanel = engine.GetPanel(QStringLiteral("panel_game"));
+    MesLabel = engine.GetLabel(QStringLiteral("label_mes"));
+    StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
+    StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
+
+    const auto changed = [this] { Guarded([this] { TimeLevelChange(); }); };
+    LevelsBar = engine.GetTrackBar(QStringLiteral("tr_levels"));
+    if (LevelsBar) {
+        LevelsBar->SetPosition(3);
+        LevelsBar->setMinimum(3);
+        LevelsBar->setMaximum(11);
+        connect(LevelsBar, &QSlider::valueChanged, this, changed);
+        Game.WordLength = LevelsBar->Position();
+    }
+    TimeBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
+    if (TimeBar) {
+        TimeBar->SetPosition(5);
+        TimeBar->setMinimum(1);
+        TimeBar->setMaximum(10);
+        connect(TimeBar, &QSlider::valueChanged, this, changed);
+    }
+}
+
+QWidget* TfrmMain::WatchedControl() {
+    return GamePanel;
+}
+
+void TfrmMain::FreeGameObjects() {
+    Timer.stop();
+    if (Pole) Pole->removeEventFilter(this);
+    WordPole.reset();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // The second press of a double click is a press as well.
+    if (watched == Pole && (event->type() == QEvent::MouseButtonPress ||
+                            event->type() == QEvent::MouseButtonDblClick)) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        Guarded([&] { PoleMouseDown(at.x(), at.y()); });
+        return true;
+    }
+    return TBoardFrame::eventFilter(watched, event);
+}
+
+void TfrmMain::ShowErrors() {
+    if (ErrorsLabel)
+        ErrorsLabel->SetText(Format(Value(QStringLiteral("label_er_caption")), {Game.Errors}));
+}
+
+void TfrmMain::ShowSecondsLeft() {
+    if (TimeLabel) TimeLabel->SetText(GameTimeText(Game.SecondsLeft));
+}
+
+void TfrmMain::TimeLevelChange() {
+    Game.SecondsLeft = TimeBar ? TimeBar->Position() : 0;
+    ShowSecondsLeft();
+    if (MesLabel && LevelsBar)
+        MesLabel->SetText(Format(Value(QStringLiteral("label_mes")), {LevelsBar->Position()}));
+    // The new settings wait for the next "new_game".
+    if (StartButton) StartButton->hide();
+}
+
+void TfrmMain::NewGame() {
+    if (StartPanel) StartPanel->show();
+    if (GamePanel) GamePanel->hide();
+    if (TimeBar) TimeBar->setEnabled(true);
+    if (LevelsBar) LevelsBar->setEnabled(true);
+    Timer.stop();
+    Game.Errors = 0;
+    ShowErrors();
+    Game.SecondsLeft = TimeBar ? TimeBar->Position() : 0;
+    ShowSecondsLeft();
+    if (StartButton) StartButton->show();
+}
+
+void TfrmMain::StartGame() {
+    if (!GamePanel || !WordPole || !TimeBar || !LevelsBar) return;
+    Game.WordLength = LevelsBar->Position();
+    // A list without a word, or a word without seven renderings, leaves the
+    // game ready for other settings instead of half started.
+    switch (Game.NewBoard()) {
+    case TMatchingWord::TBoard::Ready:
+        break;
+    case TMatchingWord::TBoard::NoWords:
+        ShowMessage(Format(MatchingWordText::NoWords, {Game.ListName()}));
+        NewGame();
+        return;
+    case TMatchingWord::TBoard::NoVariants:
+        ShowMessage(Format(MatchingWordText::NoVariants, {Game.Word}));
+        NewGame();
+        return;
+    }
+    GamePanel->show();
+    WordPole->Build();
+    if (StartPanel) StartPanel->hide();
+    TimeBar->setEnabled(false);
+    LevelsBar->setEnabled(false);
+    Game.StartStudy(TimeBar->Position());
+    ShowSecondsLeft();
+    ShowErrors();
+    if (StartButton) StartButton->hide();
+    if (Pole) Pole->update();
+    Timer.start();
+}
+
+void TfrmMain::TimerTimer() {
+    if (Game.Tick()) {
+        Timer.stop();
+        if (Pole) Pole->repaint();
+    }
+    ShowSecondsLeft();
+}
+
+void TfrmMain::ShortPause(int ms) {
+    const QScopedValueRollback<bool> pausing(m_pausing, true);
+    QThread::msleep(ms);
+    QCoreApplication::processEvents();
+}
+
+void TfrmMain::PoleMouseDown(int x, int y) {
+    if (!WordPole) return;
+    const int cell = WordPole->CellAt(x, y);
+    const TMatchingWord::TAnswer answer = Game.Click(cell);
+    if (answer == TMatchingWord::TAnswer::Ignored) return;
+    if (answer == TMatchingWord::TAnswer::Right) {
+        WordPole->FrameCell(cell, 0x008000);
+        ShortPause(RightPause);
+        WordPole->FrameCell(cell, clWhite);
+        Timer.stop();
+        ShowEndGame();
+        NewGame();
+    } else {
+        WordPole->FrameCell(cell, clRed);
+        ShortPause(WrongPause);
+        WordPole->FrameCell(cell, clWhite);
+    }
+    Game.AnswerShown(answer);
+    if (answer == TMatchingWord::TAnswer::Wrong) ShowErrors();
+}
+
+void TfrmMain::ShowEndGame() {
+    EndDialog->TimeText = GameTimeText(TimeBar ? TimeBar->Position() : 0);
+    EndDialog->ResultText = QString::number(Game.Errors);
+    EndDialog->ShowResult(Format(Value(QStringLiteral("label_er_caption")), {Game.Errors}));
+}
+
+QString TfrmMain::RecordLine(const QString& name) const {
+    return Format(QStringLiteral("%s&&%s&&%d&&%s&&%s"),
+                  {name, EndDialog->TimeText, Game.WordLength, EndDialog->ResultText, DateText()});
+}

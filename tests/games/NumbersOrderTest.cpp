@@ -1,0 +1,495 @@
+// vorn_2, the numbers-in-order game: its rules without a window, its cell
+// picture and board, and whole games through the real windows of the
+// program, packed from its interface folder into a temporary program folder.
+
+#include "archive/gPack.h"
+#include "archive/uUtils.h"
+#include "controls/skButton.h"
+#include "controls/skControls.h"
+#include "controls/skEditBox.h"
+#include "controls/skLabel.h"
+#include "controls/skListView.h"
+#include "controls/skPanel.h"
+#include "controls/skTrackBar.h"
+#include "games/hidden_words/uEndGame.h"
+#include "games/hidden_words/uRecords.h"
+#include "games/numbers_order/uDrawNumber.h"
+#include "games/numbers_order/uMain.h"
+#include "games/numbers_order/uNumbersOrder.h"
+#include "platform/Random.h"
+#include "platform/Win1251.h"
+#include "platform/testing/SeamDoubles.h"
+#include "tools/packdat/PackWriter.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Plays the generator's part with a fixed list of answers, over and over.
+class ScriptedRandom {
+public:
+    explicit ScriptedRandom(QList<int> answers) : m_answers(std::move(answers)) {
+        SetRandomScript([this](int n) {
+            EXPECT_EQ(n, TNumbersOrder::MaxNumber);
+            return m_answers[m_next++ % m_answers.size()];
+        });
+    }
+    ~ScriptedRandom() { SetRandomScript({}); }
+
+private:
+    QList<int> m_answers;
+    int m_next = 0;
+};
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+// --- the rules ------------------------------------------------------------------------
+
+TEST(NumbersOrderRules, EachLevelHasItsGrid) {
+    struct Case {
+        int position, cells, rows, cols;
+    };
+    const Case cases[] = {{0, 4, 2, 2},  {1, 9, 3, 3},  {2, 12, 3, 4}, {3, 16, 4, 4},
+                          {4, 25, 5, 5}, {5, 36, 6, 6}, {-1, 4, 2, 2}, {9, 36, 6, 6}};
+    for (const Case& c : cases) {
+        TNumbersOrder game;
+        game.SetLevel(c.position);
+        game.NumberBoard();
+        EXPECT_EQ(TNumbersOrder::CellCountOf(c.position), c.cells) << c.position;
+        EXPECT_EQ(game.Rows, c.rows) << c.position;
+        EXPECT_EQ(game.Cols, c.cols) << c.position;
+        EXPECT_EQ(game.CellCount, c.cells) << c.position;
+    }
+    EXPECT_EQ(TNumbersOrder::RowsOf(0), 0);
+    EXPECT_EQ(TNumbersOrder::ColsOf(0), 0);
+}
+
+TEST(NumbersOrderRules, ThePreviewCountsFromOneRowByRow) {
+    TNumbersOrder game;
+    game.SetLevel(2);
+    game.NumberBoard();
+    EXPECT_EQ(game.Codes,
+              QStringList({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12"}));
+}
+
+TEST(NumbersOrderRules, DrawsAreRedrawnUntilEveryNumberIsNew) {
+    // Random(99) answers 0..98: the numbers are one more.
+    ScriptedRandom script({41, 41, 6, 41, 6, 18, 98, 2});
+    TNumbersOrder game;
+    game.SetLevel(0);
+    game.NumberBoard();
+    game.NewNumbers();
+    EXPECT_EQ(game.Codes, QStringList({"42", "7", "19", "99"}));
+}
+
+TEST(NumbersOrderRules, NoBoardEverShowsANumberTwice) {
+    RandSeed(2026);
+    TNumbersOrder game;
+    game.SetLevel(5);
+    game.NumberBoard();
+    for (int round = 0; round < 300; ++round) {
+        game.NewNumbers();
+        ASSERT_EQ(game.Codes.size(), 36);
+        const QSet<QString> distinct(game.Codes.begin(), game.Codes.end());
+        ASSERT_EQ(distinct.size(), 36) << game.Codes.join(' ').toStdString();
+        for (const QString& code : game.Codes) {
+            const int n = code.toInt();
+            ASSERT_TRUE(n >= 1 && n <= 99) << n;
+            ASSERT_EQ(code, QString::number(n)); // no leading zeros
+        }
+    }
+}
+
+TEST(NumbersOrderRules, TheCheckComparesWithTheNumbersByValue) {
+    struct Case {
+        const char* typed;
+        bool wrong;
+    };
+    const Case cases[] = {
+        {"3 7 19 42", false},       {"3 7 19 42 ", false},  {" 3 7 19 42", false},
+        {"\t3 7 19 42\r\n", false}, {"3 7 42 19", true},    {"3  7 19 42", true},
+        {"3 7 19", true},           {"3 7 19 42 42", true}, {"03 7 19 42", true},
+    };
+    for (const Case& c : cases) {
+        TNumbersOrder game;
+        game.Codes = {"42", "7", "19", "3"};
+        ASSERT_TRUE(game.CheckOrder(Utf8(c.typed))) << c.typed;
+        EXPECT_EQ(game.WrongOrder, c.wrong) << c.typed;
+        EXPECT_EQ(game.RightAnswer, "3 7 19 42 ") << c.typed;
+    }
+    // 9 before 10, though "10" < "9" as text.
+    EXPECT_EQ(TNumbersOrder::RightAnswerOf({"10", "9", "99", "1"}), "1 9 10 99 ");
+}
+
+TEST(NumbersOrderRules, ABlankAnswerIsNoCheck) {
+    TNumbersOrder game;
+    game.Codes = {"5", "2"};
+    game.WrongOrder = true;
+    for (const char* blank : {"", "   ", "\t \r\n"}) {
+        EXPECT_FALSE(game.CheckOrder(Utf8(blank)));
+        EXPECT_TRUE(game.WrongOrder);
+        EXPECT_TRUE(game.RightAnswer.isEmpty());
+    }
+}
+
+TEST(NumbersOrderRules, TheKeyFilterTakesDigitsSingleSpacesAndTheEditingKeys) {
+    struct Case {
+        char16_t key, previous;
+        bool kept;
+    };
+    const Case cases[] = {
+        {u'0', u' ', true},   {u'9', u'5', true},  {u' ', u'5', true},   {u' ', u' ', false},
+        {8, u' ', true},      {127, u'3', true},   {u'a', u'1', false},  {u'-', u'1', false},
+        {u'\r', u'1', false}, {0x16, u'1', false}, {u'\t', u'1', false}, {u'٣', u'1', false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TNumbersOrder::KeyKept(QChar(c.key), QChar(c.previous)), c.kept)
+            << int(c.key) << " after " << int(c.previous);
+
+    // The character before the caret; a space at the start.
+    EXPECT_EQ(TNumbersOrder::CharBefore("", 0), u' ');
+    EXPECT_EQ(TNumbersOrder::CharBefore("12 3", 0), u' ');
+    EXPECT_EQ(TNumbersOrder::CharBefore("12 3", 2), u'2');
+    EXPECT_EQ(TNumbersOrder::CharBefore("12 3", 3), u' ');
+    EXPECT_EQ(TNumbersOrder::CharBefore("12 3", 40), u'3');
+}
+
+TEST(NumbersOrderRules, TheRecordLineJoinsItsFiveFields) {
+    EXPECT_EQ(TNumbersOrder::RecordLine(Utf8("Аня"), "00:01:05", 16, Utf8("Верно"), "12.12.2026"),
+              Utf8("Аня&&00:01:05&&16&&Верно&&12.12.2026"));
+}
+
+// --- the cell picture and the board ------------------------------------------------------
+
+TEST(NumbersOrderBoard, ACellIsANumberInAThreePixelFrame) {
+    const QImage picture = DrawNumber("42");
+    ASSERT_EQ(picture.size(), QSize(90, 90));
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(2, 2), QPoint(89, 89), QPoint(87, 45), QPoint(45, 2), QPoint(2, 60)})
+        EXPECT_EQ(picture.pixel(p), qRgb(0, 0, 0)) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(3, 3), QPoint(86, 86), QPoint(10, 45), QPoint(45, 10)})
+        EXPECT_EQ(picture.pixel(p), qRgb(255, 255, 255)) << p.x() << "," << p.y();
+
+    // The dark pixels of the number sit in the middle of the white square.
+    int left = 90, right = -1, top = 90, bottom = -1;
+    for (int y = 3; y < 87; ++y)
+        for (int x = 3; x < 87; ++x)
+            if (qGray(picture.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left);
+    EXPECT_GT(right - left, 15); // two digits, not a dot
+    EXPECT_NEAR(left - 3, 86 - right, 3);
+    EXPECT_NEAR(top - 3, 86 - bottom, 8);
+    EXPECT_NE(DrawNumber("7"), picture);
+}
+
+TEST(NumbersOrderBoard, TwelveCellsMakeThreeRowsOfFour) {
+    TGamePole pole;
+    pole.CellPainter = DrawNumber;
+    QList<QSize> reported;
+    pole.OnGridResize = [&](int w, int h) { reported << QSize(w, h); };
+    pole.resize(385, 290);
+    TNumbersOrder game;
+    game.SetLevel(2);
+    game.NumberBoard();
+    pole.Rows = game.Rows;
+    pole.Cols = game.Cols;
+    pole.CellCount = game.CellCount;
+    pole.Codes = game.Codes;
+    pole.BuildCells();
+    EXPECT_EQ(reported, QList<QSize>({QSize(385, 290)}));
+    ASSERT_EQ(pole.Cells.Count(), 12);
+    for (int i = 0; i < 12; ++i) {
+        const TAreaRec& cell = pole.Cells.Items(i);
+        EXPECT_EQ(cell.Text, QString::number(i + 1));
+        EXPECT_EQ(QRect(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top),
+                  QRect(5 + 95 * (i % 4), 5 + 95 * (i / 4), 90, 90));
+    }
+}
+
+TEST(NumbersOrderBoard, BuildingFromNoCodeOnlyClearsTheBoard) {
+    TGamePole pole;
+    pole.CellPainter = DrawNumber;
+    int reports = 0;
+    pole.OnGridResize = [&](int, int) { ++reports; };
+    pole.BuildCells(); // the board before the first new game: nothing to size
+    EXPECT_EQ(pole.Cells.Count(), 0);
+    EXPECT_EQ(reports, 0);
+
+    pole.Rows = pole.Cols = 2;
+    pole.Codes = {"1", "2", "3", "4"};
+    pole.BuildCells();
+    ASSERT_EQ(pole.Cells.Count(), 4);
+    pole.Codes.clear();
+    pole.BuildCells();
+    EXPECT_EQ(pole.Cells.Count(), 0);
+    EXPECT_EQ(reports, 1);
+}
+
+// --- the program --------------------------------------------------------------------
+
+namespace {
+
+template <class T> T* Child(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+class Vorn2Test : public ::testing::Test {
+protected:
+    Vorn2Test() {
+        RegisterSkControls();
+        QString error;
+        EXPECT_TRUE(PackFolder(VORN2_INTERFACE, folder.filePath("interface.dat"), &error))
+            << error.toStdString();
+        OverrideProgramFolder(folder.path());
+        TGameFrame::DateText = [] { return QStringLiteral("12.12.2026"); };
+        QFile::remove(RecordsFilePath("records3.txt"));
+        RandSeed(11);
+        form = std::make_unique<TfrmMain>();
+        form->FormCreate();
+        form->show();
+    }
+    ~Vorn2Test() override {
+        form.reset();
+        OverrideProgramFolder(QString());
+    }
+
+    TSkStract& Engine() { return *form->MainEngine; }
+
+    QStringList RecordLines() const {
+        QFile file(RecordsFilePath("records3.txt"));
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return Win1251::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+
+    QStringList BoardTexts() const {
+        QStringList texts;
+        for (int i = 0; i < form->Pole->Cells.Count(); ++i)
+            texts << form->Pole->Cells.Items(i).Text;
+        return texts;
+    }
+
+    // The end dialog writes the result under name; the records dialog, when
+    // one is shown, goes to onRecords.
+    void AnswerDialogs(const QString& name) {
+        dialogs.OnModal = [this, name](QWidget* window) {
+            if (auto* end = qobject_cast<TfrmEndGame*>(window)) {
+                endLabel = Child<TSkLabel>(end, "label_time")->text();
+                answerAtTheEnd = form->AnswerEdit->text();
+                QTest::mouseClick(Child<TSkButton>(end, "but_write"), Qt::LeftButton);
+            } else if (auto* edit = Child<TSkEditBox>(window, "ed_name")) {
+                edit->setText(name);
+                QTest::mouseClick(Child<TSkButton>(window, "but_ok"), Qt::LeftButton);
+            } else if (onRecords) {
+                onRecords(window);
+            }
+            return mrCancel;
+        };
+    }
+
+    QTemporaryDir folder;
+    TRecordingDialogs dialogs;
+    std::unique_ptr<TfrmMain> form;
+    QString endLabel;
+    QString answerAtTheEnd;
+    std::function<void(QWidget*)> onRecords;
+};
+
+} // namespace
+
+TEST_F(Vorn2Test, StartsWithoutABoardAndTheFirstLevelShown) {
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_EQ(form->InfoLabel->text(), Utf8("Чисел на поле: 4"));
+    EXPECT_EQ(form->LevelBar->minimum(), 0);
+    EXPECT_EQ(form->LevelBar->maximum(), 5);
+    EXPECT_TRUE(form->StartButton->isHidden());
+    EXPECT_FALSE(form->StartPanel->isHidden());
+    EXPECT_TRUE(form->GamePanel->isHidden());
+    EXPECT_TRUE(form->ResultPanel->isHidden());
+    ASSERT_TRUE(form->Pole);
+    EXPECT_EQ(form->Pole->Cells.Count(), 0);
+}
+
+TEST_F(Vorn2Test, ANewGamePreviewsTheLevelAndTheWindowFitsTheGrid) {
+    form->LevelBar->SetPosition(5);
+    EXPECT_EQ(form->InfoLabel->text(), Utf8("Чисел на поле: 36"));
+    QTest::mouseClick(Engine().GetSpeedButton("but_new"), Qt::LeftButton);
+    EXPECT_FALSE(form->StartButton->isHidden());
+    EXPECT_TRUE(form->StartPanel->isHidden());
+    EXPECT_FALSE(form->GamePanel->isHidden());
+    EXPECT_EQ(form->TimeLabel->text(), "00:00:00");
+    QStringList oneTo36;
+    for (int n = 1; n <= 36; ++n)
+        oneTo36 << QString::number(n);
+    EXPECT_EQ(BoardTexts(), oneTo36);
+    // The window grew until the board holds the grid exactly, and it stays
+    // that size game after game.
+    EXPECT_EQ(form->Pole->size(), QSize(575, 575));
+    const QSize window = form->size();
+    Engine().ExecCommand("new_game");
+    Engine().ExecCommand("new_game");
+    EXPECT_EQ(form->size(), window);
+    EXPECT_EQ(form->Pole->size(), QSize(575, 575));
+
+    // A smaller level keeps the window's least size; the grid is centred in it.
+    form->LevelBar->SetPosition(2);
+    EXPECT_TRUE(form->StartButton->isHidden()); // waits for the next new game
+    Engine().ExecCommand("new_game");
+    EXPECT_EQ(BoardTexts().join(' '), "1 2 3 4 5 6 7 8 9 10 11 12");
+    const TAreaRec& first = form->Pole->Cells.Items(0);
+    EXPECT_EQ(first.Left, (form->Pole->width() - 385) / 2 + 5);
+    EXPECT_EQ(first.Top, (form->Pole->height() - 290) / 2 + 5);
+    EXPECT_GE(form->Pole->width(), 385);
+}
+
+TEST_F(Vorn2Test, StartBeforeAnyNewGameMakesTheBoardFirst) {
+    ScriptedRandom script({41, 6, 18, 2});
+    Engine().ExecCommand("start_game");
+    EXPECT_EQ(BoardTexts(), QStringList({"42", "7", "19", "3"}));
+    EXPECT_EQ(form->Game.CellCount, 4);
+    EXPECT_TRUE(form->Timer.isActive());
+    EXPECT_FALSE(form->ResultPanel->isHidden());
+    EXPECT_TRUE(form->StartButton->isHidden());
+    EXPECT_FALSE(form->LevelBar->isEnabled());
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
+
+    // The answer row, hidden until now, fits beside its button.
+    const QRect edit = form->AnswerEdit->geometry();
+    const QRect button = Engine().GetSpeedButton("but_test")->geometry();
+    EXPECT_GT(edit.width(), 150);
+    EXPECT_LT(edit.right(), button.left());
+    EXPECT_LE(button.right(), form->ResultPanel->width() - 20);
+}
+
+TEST_F(Vorn2Test, AWholeRightGameEndsInTheRecords) {
+    form->LevelBar->SetPosition(3);
+    Engine().ExecCommand("new_game");
+    form->AnswerEdit->setText("stale");
+    QTest::mouseClick(form->StartButton, Qt::LeftButton);
+    EXPECT_TRUE(form->AnswerEdit->text().isEmpty());
+    ASSERT_EQ(BoardTexts().size(), 16);
+    for (int tick = 0; tick < 65; ++tick)
+        form->TimerTimer();
+    EXPECT_EQ(form->TimeLabel->text(), "00:01:05");
+
+    // Typed as a player would, with a stray doubled space the box refuses.
+    const QString right = TNumbersOrder::RightAnswerOf(form->Game.Codes);
+    QTest::keyClicks(form->AnswerEdit, QStringLiteral(" ") + right.trimmed().replace(" ", "  "));
+    EXPECT_EQ(form->AnswerEdit->text(), right.trimmed());
+
+    AnswerDialogs(Utf8(" Аня "));
+    QTest::mouseClick(Engine().GetSpeedButton("but_test"), Qt::LeftButton);
+    EXPECT_EQ(endLabel, Utf8("Верно"));
+    EXPECT_EQ(answerAtTheEnd, right);
+    EXPECT_EQ(RecordLines(),
+              QStringList({Utf8("Имя[160]&&Время[90]&&Чисел[70]&&Результат[100]&&Дата[110]"),
+                           Utf8("Аня&&00:01:05&&16&&Верно&&12.12.2026")}));
+
+    // Back to the preview of the same level.
+    EXPECT_FALSE(form->Timer.isActive());
+    EXPECT_EQ(form->TimeLabel->text(), "00:00:00");
+    EXPECT_TRUE(form->ResultPanel->isHidden());
+    EXPECT_FALSE(form->StartButton->isHidden());
+    EXPECT_TRUE(form->LevelBar->isEnabled());
+    EXPECT_EQ(BoardTexts().last(), "16");
+    EXPECT_EQ(form->AnswerEdit->text(), right);
+
+    // The records dialog lists the game.
+    QStringList row;
+    onRecords = [&](QWidget* window) {
+        auto* list = Child<TSkListView>(window, "lv_record");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        for (int c = 0; c < list->columnCount(); ++c)
+            row << list->topLevelItem(0)->text(c);
+    };
+    Engine().ExecCommand("show_record");
+    EXPECT_EQ(row, QStringList({Utf8("Аня"), "00:01:05", "16", Utf8("Верно"), "12.12.2026"}));
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
+}
+
+TEST_F(Vorn2Test, AWrongOrderIsAnErrorAndEnterChecksToo) {
+    ScriptedRandom script({41, 6, 18, 2});
+    Engine().ExecCommand("new_game//start_game"); // only the first command counts
+    EXPECT_FALSE(form->Timer.isActive());
+    Engine().ExecCommand("start_game");
+    form->TimerTimer();
+    form->AnswerEdit->setText("3 7 42 19");
+    AnswerDialogs(Utf8("Петя"));
+    QTest::keyClick(form->AnswerEdit, Qt::Key_Return);
+    EXPECT_EQ(endLabel, Utf8("Ошибка"));
+    EXPECT_EQ(answerAtTheEnd, "3 7 19 42 ");
+    EXPECT_EQ(RecordLines().value(1), Utf8("Петя&&00:00:01&&4&&Ошибка&&12.12.2026"));
+}
+
+TEST_F(Vorn2Test, ABlankAnswerChecksNothing) {
+    Engine().ExecCommand("start_game");
+    form->AnswerEdit->setText("   ");
+    Engine().ExecCommand("test_figur");
+    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
+    EXPECT_TRUE(form->Timer.isActive());
+}
+
+TEST_F(Vorn2Test, TheClockGoesOnPastADay) {
+    ScriptedRandom script({41, 6, 18, 2});
+    Engine().ExecCommand("start_game");
+    form->Game.Elapsed = 86399;
+    form->TimerTimer();
+    EXPECT_EQ(form->TimeLabel->text(), "24:00:00");
+    form->TimerTimer();
+    EXPECT_EQ(form->TimeLabel->text(), "24:00:01");
+    form->AnswerEdit->setText("3 7 19 42");
+    AnswerDialogs(Utf8("Соня"));
+    Engine().ExecCommand("test_figur");
+    EXPECT_EQ(endLabel, Utf8("Верно"));
+    EXPECT_EQ(RecordLines().value(1), Utf8("Соня&&24:00:01&&4&&Верно&&12.12.2026"));
+}
+
+TEST_F(Vorn2Test, TheAnswerBoxTakesDigitsSingleSpacesAndEditingKeys) {
+    Engine().ExecCommand("start_game");
+    TSkEditBox* edit = form->AnswerEdit;
+    QTest::keyClicks(edit, " 12  3a-4");
+    EXPECT_EQ(edit->text(), "12 34");
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit->text(), "12 3");
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), "2 3");
+
+    // Space after a space does nothing; after a digit it types one, even
+    // where a space follows.
+    edit->setCursorPosition(2);
+    QTest::keyClick(edit, Qt::Key_Space);
+    EXPECT_EQ(edit->text(), "2 3");
+    edit->setCursorPosition(1);
+    QTest::keyClick(edit, Qt::Key_Space);
+    EXPECT_EQ(edit->text(), "2  3");
+
+    // Pasting takes digits and spaces, never letters.
+    edit->setText("5");
+    edit->setCursorPosition(1);
+    QApplication::clipboard()->setText("ab 7");
+    edit->paste();
+    EXPECT_EQ(edit->text(), "5");
+    QApplication::clipboard()->setText(" 7 8");
+    edit->paste();
+    EXPECT_EQ(edit->text(), "5 7 8");
+    // Ctrl+V is no way round the filter.
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "5 7 8");
+}
