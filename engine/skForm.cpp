@@ -16,6 +16,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -265,7 +266,16 @@ void TSkForm::showEvent(QShowEvent* event) {
     Guarded([&] {
         QWidget::showEvent(event);
         // Coming back from the task bar is no new showing.
-        if (!event->spontaneous()) ShowEffect(this);
+        if (event->spontaneous()) return;
+        ShowEffect(this);
+        // Children of a window that was never shown get their sizes only
+        // now: the size callback runs again once they have them.
+        QTimer::singleShot(0, this, [this] {
+            Guarded([this] {
+                if (const auto onFormSize = OnFormSize)
+                    onFormSize(ClientArea()->width(), ClientArea()->height());
+            });
+        });
     });
 }
 

@@ -149,6 +149,16 @@ TEST_F(ActivationTest, EveryResizeCentresPanelsAndResizesParentPanelsByPercent) 
     }
 }
 
+TEST_F(ActivationTest, APanelCentredBeforeTheWindowFirstShowsIsCentredOnceItDoes) {
+    Build("[main]\ntype=form\nwidth=600\nheight=400\n[ctr]\ntype=panel\nwidth=100\nheight="
+          "60\nanchor=* * * *\n");
+    Engine().ActivateForm(); // as a program does, before its window is shown
+    form->show();
+    QCoreApplication::processEvents();
+    QWidget* page = Engine().Page();
+    EXPECT_EQ(Widget("ctr")->pos(), QPoint((page->width() - 100) / 2, (page->height() - 60) / 2));
+}
+
 TEST_F(ActivationTest, ASplitterWidenedPanelKeepsItsNewPercentage) {
     Build("[main]\ntype=form\nwidth=600\nheight=400\n"
           "[host]\ntype=parent_panel\nwidth=400\nheight=200\n"
