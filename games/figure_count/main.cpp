@@ -1,16 +1,8 @@
 // vorn_1: the figure-counting game.
 
-#include "controls/skControls.h"
 #include "games/figure_count/uMain.h"
-#include "platform/Application.h"
-#include "platform/Random.h"
+#include "games/hidden_words/uGameProgram.h"
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
-    Randomize();
-    RegisterSkControls();
-    TfrmMain form;
-    form.FormCreate();
-    if (form.isHidden()) form.show();
-    return app.exec();
+    return RunGameProgram<TfrmMain>(argc, argv);
 }

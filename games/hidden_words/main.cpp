@@ -1,16 +1,8 @@
 // vorn_4: the hidden-words game.
 
-#include "controls/skControls.h"
+#include "games/hidden_words/uGameProgram.h"
 #include "games/hidden_words/uMain.h"
-#include "platform/Application.h"
-#include "platform/Random.h"
 
 int main(int argc, char** argv) {
-    TApplication app(argc, argv);
-    Randomize();
-    RegisterSkControls();
-    TfrmMain form;
-    form.FormCreate();
-    if (form.isHidden()) form.show();
-    return app.exec();
+    return RunGameProgram<TfrmMain>(argc, argv);
 }

@@ -13,11 +13,9 @@
 #include "games/figure_count/uFigureCount.h"
 #include "games/figure_count/uFigures.h"
 #include "games/figure_count/uMain.h"
-#include "games/hidden_words/uEndGame.h"
-#include "games/hidden_words/uRecords.h"
 #include "platform/Random.h"
-#include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
+#include "support/GameFixture.h"
 #include "tools/packdat/PackWriter.h"
 
 #include <QClipboard>
@@ -31,22 +29,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Plays back the given numbers, then zeros; records the ranges asked for.
-class TScriptedRandom {
-public:
-    explicit TScriptedRandom(QList<int> numbers) : m_numbers(std::move(numbers)) {
-        SetRandomScript([this](int n) {
-            Asked << n;
-            return m_numbers.isEmpty() ? 0 : m_numbers.takeFirst();
-        });
-    }
-    ~TScriptedRandom() { SetRandomScript({}); }
-    QList<int> Asked;
-
-private:
-    QList<int> m_numbers;
-};
 
 QColor Rgb(TColor c) {
     return ColorToQColor(c);
@@ -219,25 +201,14 @@ TEST(FigurePictures, AFigureIsOutlinedAndFilledInItsColours) {
 
 namespace {
 
-template <class T> T* Child(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-class Vorn1Test : public ::testing::Test {
+class Vorn1Test : public ::testing::Test, protected TGameFolder {
 protected:
-    Vorn1Test() {
-        RegisterSkControls();
-        QString error;
-        EXPECT_TRUE(PackFolder(VORN1_INTERFACE, folder.filePath("interface.dat"), &error))
-            << error.toStdString();
-        OverrideProgramFolder(folder.path());
-        TGameFrame::DateText = [] { return QStringLiteral("12.12.2026"); };
+    Vorn1Test() : TGameFolder(VORN1_INTERFACE, "records2.txt") {
         realSleep = TfrmMain::Sleep;
         TfrmMain::Sleep = [this](int ms) {
             sleeps << ms;
             if (duringPause) duringPause();
         };
-        QFile::remove(RecordsFilePath("records2.txt"));
         RandSeed(5);
         form = std::make_unique<TfrmMain>();
         form->FormCreate();
@@ -245,13 +216,6 @@ protected:
     ~Vorn1Test() override {
         form.reset();
         TfrmMain::Sleep = realSleep;
-        OverrideProgramFolder(QString());
-    }
-
-    QStringList RecordLines() const {
-        QFile file(RecordsFilePath("records2.txt"));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return Win1251::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
 
     TSkSpeedButton* Button(const char* name) { return form->MainEngine->GetSpeedButton(name); }
@@ -271,24 +235,19 @@ protected:
 
     // Writes name from the end dialog; keeps what the dialog showed.
     void AnswerEndDialog(const QString& name) {
-        dialogs.OnModal = [this, name](QWidget* window) {
-            if (auto* end = qobject_cast<TfrmEndGame*>(window)) {
+        dialogs.OnModal = WriteNameAtTheEnd(
+            name, nullptr,
+            [this](QWidget* window) {
+                if (onRecords) onRecords(window);
+            },
+            [this, name](QWidget* end) {
                 endMessage = Child<TSkLabel>(end, "label_message")->text();
                 auto* count = Child<TSkLabel>(end, "label_time");
                 endCount = count->isHidden() ? QStringLiteral("(hidden)") : count->text();
-                if (!name.isEmpty())
-                    QTest::mouseClick(Child<TSkButton>(end, "but_write"), Qt::LeftButton);
-            } else if (auto* edit = Child<TSkEditBox>(window, "ed_name")) {
-                edit->setText(name);
-                QTest::mouseClick(Child<TSkButton>(window, "but_ok"), Qt::LeftButton);
-            } else if (onRecords) {
-                onRecords(window);
-            }
-            return mrCancel;
-        };
+                return !name.isEmpty();
+            });
     }
 
-    QTemporaryDir folder;
     TRecordingDialogs dialogs;
     std::unique_ptr<TfrmMain> form;
     std::function<void(int)> realSleep;

@@ -1,27 +1,11 @@
 #include "games/hidden_words/uHiddenWords.h"
-#include "platform/Random.h"
+#include "support/GameFixture.h"
 
 #include <QList>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// Plays back the given numbers, then zeros; records what was asked for.
-class TScriptedRandom {
-public:
-    explicit TScriptedRandom(QList<int> numbers) : m_numbers(std::move(numbers)) {
-        SetRandomScript([this](int n) {
-            Asked << n;
-            return m_numbers.isEmpty() ? 0 : m_numbers.takeFirst();
-        });
-    }
-    ~TScriptedRandom() { SetRandomScript({}); }
-    QList<int> Asked;
-
-private:
-    QList<int> m_numbers;
-};
 
 // One unit per character: every letter is as wide as any other.
 int Width(const QString& s) {

@@ -4,14 +4,10 @@
 
 #include "archive/uUtils.h"
 #include "controls/skButton.h"
-#include "controls/skControls.h"
-#include "controls/skEditBox.h"
 #include "controls/skLabel.h"
 #include "controls/skListView.h"
 #include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
-#include "games/hidden_words/uEndGame.h"
-#include "games/hidden_words/uRecords.h"
 #include "games/matching_word/uMain.h"
 #include "games/matching_word/uMatchingWord.h"
 #include "games/matching_word/uWordPole.h"
@@ -19,12 +15,12 @@
 #include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/GameFixture.h"
 #include "tools/packdat/PackWriter.h"
 
 #include <QFile>
 #include <QFontMetrics>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -290,38 +286,18 @@ TEST(WordVariant, EveryWordOfEveryListFitsItsCellInTheWidestStyle) {
 
 namespace {
 
-template <class T> T* Child(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-class Vorn3Test : public ::testing::Test {
+class Vorn3Test : public ::testing::Test, protected TGameFolder {
 protected:
-    Vorn3Test() {
-        RegisterSkControls();
-        QString error;
-        EXPECT_TRUE(PackFolder(VORN3_INTERFACE, folder.filePath("interface.dat"), &error))
-            << error.toStdString();
-        OverrideProgramFolder(folder.path());
-        TGameFrame::DateText = [] { return QStringLiteral("12.12.2026"); };
-        QFile::remove(RecordsFilePath("records4.txt"));
+    Vorn3Test() : TGameFolder(VORN3_INTERFACE, "records4.txt") {
         RandSeed(11);
         form = std::make_unique<TfrmMain>();
         form->FormCreate();
         form->show();
         startSize = form->size();
     }
-    ~Vorn3Test() override {
-        form.reset();
-        OverrideProgramFolder(QString());
-    }
+    ~Vorn3Test() override { form.reset(); }
 
     TSkSpeedButton* StartButton() { return form->MainEngine->GetSpeedButton("but_start"); }
-
-    QStringList RecordLines() const {
-        QFile file(RecordsFilePath("records4.txt"));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return Win1251::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
 
     QPoint CellCentre(int i) const {
         const TAreaRec& cell = form->Pole->Cells.Items(i);
@@ -336,21 +312,11 @@ protected:
 
     // Answers the end dialog by writing name.
     void WriteName(const QString& name) {
-        dialogs.OnModal = [this, name](QWidget* window) {
-            if (auto* end = qobject_cast<TfrmEndGame*>(window)) {
-                endLabel = Child<TSkLabel>(end, "label_time")->text();
-                QTest::mouseClick(Child<TSkButton>(end, "but_write"), Qt::LeftButton);
-            } else if (auto* edit = Child<TSkEditBox>(window, "ed_name")) {
-                edit->setText(name);
-                QTest::mouseClick(Child<TSkButton>(window, "but_ok"), Qt::LeftButton);
-            } else if (onRecords) {
-                onRecords(window);
-            }
-            return mrCancel;
-        };
+        dialogs.OnModal = WriteNameAtTheEnd(name, &endLabel, [this](QWidget* window) {
+            if (onRecords) onRecords(window);
+        });
     }
 
-    QTemporaryDir folder;
     TRecordingDialogs dialogs;
     std::unique_ptr<TfrmMain> form;
     QSize startSize;

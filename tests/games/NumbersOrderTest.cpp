@@ -3,29 +3,22 @@
 // program, packed from its interface folder into a temporary program folder.
 
 #include "archive/gPack.h"
-#include "archive/uUtils.h"
 #include "controls/skButton.h"
-#include "controls/skControls.h"
 #include "controls/skEditBox.h"
 #include "controls/skLabel.h"
 #include "controls/skListView.h"
 #include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
-#include "games/hidden_words/uEndGame.h"
-#include "games/hidden_words/uRecords.h"
 #include "games/numbers_order/uDrawNumber.h"
 #include "games/numbers_order/uMain.h"
 #include "games/numbers_order/uNumbersOrder.h"
 #include "platform/Random.h"
-#include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
-#include "tools/packdat/PackWriter.h"
+#include "support/GameFixture.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -245,37 +238,17 @@ TEST(NumbersOrderBoard, BuildingFromNoCodeOnlyClearsTheBoard) {
 
 namespace {
 
-template <class T> T* Child(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-class Vorn2Test : public ::testing::Test {
+class Vorn2Test : public ::testing::Test, protected TGameFolder {
 protected:
-    Vorn2Test() {
-        RegisterSkControls();
-        QString error;
-        EXPECT_TRUE(PackFolder(VORN2_INTERFACE, folder.filePath("interface.dat"), &error))
-            << error.toStdString();
-        OverrideProgramFolder(folder.path());
-        TGameFrame::DateText = [] { return QStringLiteral("12.12.2026"); };
-        QFile::remove(RecordsFilePath("records3.txt"));
+    Vorn2Test() : TGameFolder(VORN2_INTERFACE, "records3.txt") {
         RandSeed(11);
         form = std::make_unique<TfrmMain>();
         form->FormCreate();
         form->show();
     }
-    ~Vorn2Test() override {
-        form.reset();
-        OverrideProgramFolder(QString());
-    }
+    ~Vorn2Test() override { form.reset(); }
 
     TSkStract& Engine() { return *form->MainEngine; }
-
-    QStringList RecordLines() const {
-        QFile file(RecordsFilePath("records3.txt"));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return Win1251::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
 
     QStringList BoardTexts() const {
         QStringList texts;
@@ -287,22 +260,17 @@ protected:
     // The end dialog writes the result under name; the records dialog, when
     // one is shown, goes to onRecords.
     void AnswerDialogs(const QString& name) {
-        dialogs.OnModal = [this, name](QWidget* window) {
-            if (auto* end = qobject_cast<TfrmEndGame*>(window)) {
-                endLabel = Child<TSkLabel>(end, "label_time")->text();
+        dialogs.OnModal = WriteNameAtTheEnd(
+            name, &endLabel,
+            [this](QWidget* window) {
+                if (onRecords) onRecords(window);
+            },
+            [this](QWidget*) {
                 answerAtTheEnd = form->AnswerEdit->text();
-                QTest::mouseClick(Child<TSkButton>(end, "but_write"), Qt::LeftButton);
-            } else if (auto* edit = Child<TSkEditBox>(window, "ed_name")) {
-                edit->setText(name);
-                QTest::mouseClick(Child<TSkButton>(window, "but_ok"), Qt::LeftButton);
-            } else if (onRecords) {
-                onRecords(window);
-            }
-            return mrCancel;
-        };
+                return true;
+            });
     }
 
-    QTemporaryDir folder;
     TRecordingDialogs dialogs;
     std::unique_ptr<TfrmMain> form;
     QString endLabel;

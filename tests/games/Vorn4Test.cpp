@@ -2,9 +2,7 @@
 // packed into a temporary program folder, played through the real windows.
 
 #include "archive/gPack.h"
-#include "archive/uUtils.h"
 #include "controls/skButton.h"
-#include "controls/skControls.h"
 #include "controls/skEditBox.h"
 #include "controls/skLabel.h"
 #include "controls/skListView.h"
@@ -13,51 +11,29 @@
 #include "games/hidden_words/uMain.h"
 #include "games/hidden_words/uRecords.h"
 #include "platform/Random.h"
-#include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
-#include "tools/packdat/PackWriter.h"
+#include "support/GameFixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-template <class T> T* Child(QWidget* window, const char* name) {
-    return window->findChild<T*>(QString::fromLatin1(name));
-}
-
-class Vorn4Test : public ::testing::Test {
+class Vorn4Test : public ::testing::Test, protected TGameFolder {
 protected:
-    Vorn4Test() {
-        RegisterSkControls();
-        QString error;
-        EXPECT_TRUE(PackFolder(VORN4_INTERFACE, folder.filePath("interface.dat"), &error))
-            << error.toStdString();
-        OverrideProgramFolder(folder.path());
-        TGameFrame::DateText = [] { return QStringLiteral("12.12.2026"); };
-        QFile::remove(RecordsFilePath("records1.txt"));
+    Vorn4Test() : TGameFolder(VORN4_INTERFACE, "records1.txt") {
         RandSeed(7);
         form = std::make_unique<TfrmMain>();
         form->FormCreate();
         form->show();
     }
-    ~Vorn4Test() override {
-        form.reset();
-        OverrideProgramFolder(QString());
-    }
-
-    QStringList RecordLines() const {
-        QFile file(RecordsFilePath("records1.txt"));
-        if (!file.open(QIODevice::ReadOnly)) return {};
-        return Win1251::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    }
+    ~Vorn4Test() override { form.reset(); }
 
     // Plays one game to the answer state and types every hidden word but the first.
     void PlayToTheCheck() {
@@ -72,27 +48,17 @@ protected:
 
     // Answers the end dialog by writing name, and a question by its answer.
     void AnswerDialogs(const QString& name, const char* questionButton = "but_yes") {
-        dialogs.OnModal = [this, name, questionButton](QWidget* window) {
-            modalTitles << window->windowTitle();
-            if (auto* end = qobject_cast<TfrmEndGame*>(window)) {
-                endLabel = Child<TSkLabel>(end, "label_time")->text();
-                QTest::mouseClick(Child<TSkButton>(end, "but_write"), Qt::LeftButton);
-            } else if (auto* edit = Child<TSkEditBox>(window, "ed_name")) {
-                edit->setText(name);
-                QTest::mouseClick(Child<TSkButton>(window, "but_ok"), Qt::LeftButton);
-            } else if (Child<QWidget>(window, "label_messge")) {
-                QTest::mouseClick(Child<TSkButton>(window, questionButton), Qt::LeftButton);
-            } else if (onRecords) {
-                onRecords(window);
-            }
-            return mrCancel;
-        };
+        dialogs.OnModal =
+            WriteNameAtTheEnd(name, &endLabel, [this, questionButton](QWidget* window) {
+                if (Child<QWidget>(window, "label_messge"))
+                    QTest::mouseClick(Child<TSkButton>(window, questionButton), Qt::LeftButton);
+                else if (onRecords)
+                    onRecords(window);
+            });
     }
 
-    QTemporaryDir folder;
     TRecordingDialogs dialogs;
     std::unique_ptr<TfrmMain> form;
-    QStringList modalTitles;
     QString endLabel;
     std::function<void(QWidget*)> onRecords;
 };

@@ -1,0 +1,56 @@
+#pragma once
+// What the game tests share: named children of a window, a scripted
+// generator, a whole game's program folder with its records, and the user's
+// part when a game ends.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
+
+template <class T> T* Child(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Plays back the given numbers, then zeros; records the ranges asked for.
+class TScriptedRandom {
+public:
+    explicit TScriptedRandom(QList<int> numbers);
+    ~TScriptedRandom();
+    TScriptedRandom(const TScriptedRandom&) = delete; // the script points at this object
+    TScriptedRandom& operator=(const TScriptedRandom&) = delete;
+
+    QList<int> Asked;
+
+private:
+    QList<int> m_numbers;
+};
+
+// A game's interface folder packed into a temporary program folder, with the
+// controls registered, the date fixed and no records file, for the object's
+// life. A test fixture derives from it before its form, so the form goes first.
+class TGameFolder {
+public:
+    TGameFolder(const QString& interfaceFolder, const QString& recordsFile);
+    ~TGameFolder();
+    TGameFolder(const TGameFolder&) = delete;
+    TGameFolder& operator=(const TGameFolder&) = delete;
+
+    // The records file as Windows-1251 lines; none when there is no file.
+    QStringList RecordLines() const;
+
+private:
+    QTemporaryDir m_folder;
+    QString m_recordsFile;
+    std::function<QString()> m_dateText;
+};
+
+// An OnModal answer: the end dialog gives its "label_time" to endLabel (when
+// given), shows itself to atEnd and writes unless atEnd says no; the name
+// dialog takes name; every other window goes to other.
+std::function<int(QWidget*)> WriteNameAtTheEnd(const QString& name, QString* endLabel,
+                                               std::function<void(QWidget*)> other = {},
+                                               std::function<bool(QWidget*)> atEnd = {});
