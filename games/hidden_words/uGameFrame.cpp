@@ -37,7 +37,6 @@ TGameFrame::TGameFrame(const QString& recordsFile, QWidget* owner)
 
 TGameFrame::~TGameFrame() {
     Timer.stop();
-    FreeGameObjects();
     EndDialog.reset();
     MainEngine.reset();
     ClosePack();

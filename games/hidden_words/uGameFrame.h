@@ -80,8 +80,6 @@ protected:
         Q_UNUSED(type);
         return nullptr;
     }
-    // Frees the game's own objects before the end dialog and the engine go.
-    virtual void FreeGameObjects() {}
     // False while the game takes no commands at all (not even the frame's,
     // and no message for an unknown name): DoCommand then drops them.
     virtual bool AcceptsCommands() const { return true; }

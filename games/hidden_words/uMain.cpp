@@ -70,7 +70,7 @@ void TfrmMain::SetUpGame() {
     NewGame();
 }
 
-void TfrmMain::FreeGameObjects() {
+TfrmMain::~TfrmMain() {
     Timer.stop();
     delete AnswerEdit.data();
 }

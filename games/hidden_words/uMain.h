@@ -19,8 +19,8 @@ class TfrmMain : public TGameFrame {
 
 public:
     explicit TfrmMain(QWidget* owner = nullptr);
-    // The frame's destructor can no longer reach this form's own objects.
-    ~TfrmMain() override { FreeGameObjects(); }
+    // The game's own objects go before the end dialog and the engine.
+    ~TfrmMain() override;
 
     void NewGame() override;
     void StartGame() override;
@@ -54,7 +54,6 @@ protected:
     void LastStartUpStep() override { NewGame(); }
     bool SeedsRandom() const override { return false; }
     bool GameCommand(const QString& name) override;
-    void FreeGameObjects() override;
 
 private:
     int StudySeconds() const;

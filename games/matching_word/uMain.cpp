@@ -16,11 +16,6 @@
 
 TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records4.txt"), owner) {}
 
-TfrmMain::~TfrmMain() {
-    // The frame's destructor can no longer reach this form's part.
-    FreeGameObjects();
-}
-
 void TfrmMain::SetUpBoard(TGamePole& pole) {
     Game.WordFolder = QStringLiteral("data\\");
     WordPole = std::make_unique<TWordPole>(pole, Game);
@@ -58,7 +53,7 @@ QWidget* TfrmMain::WatchedControl() {
     return GamePanel;
 }
 
-void TfrmMain::FreeGameObjects() {
+TfrmMain::~TfrmMain() {
     Timer.stop();
     if (Pole) Pole->removeEventFilter(this);
     WordPole.reset();

@@ -55,7 +55,6 @@ protected:
     void LastStartUpStep() override { TimeLevelChange(); }
     void SetUpBoard(TGamePole& pole) override;
     QWidget* WatchedControl() override;
-    void FreeGameObjects() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // While an answer is shown, the one pass of the message loop must not
     // start, end or restart a game under the click being answered.

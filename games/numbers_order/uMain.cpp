@@ -52,7 +52,7 @@ void TfrmMain::LastStartUpStep() {
     }
 }
 
-void TfrmMain::FreeGameObjects() {
+TfrmMain::~TfrmMain() {
     Timer.stop();
     if (AnswerEdit) AnswerEdit->removeEventFilter(this);
 }

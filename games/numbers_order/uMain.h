@@ -20,6 +20,7 @@ class TfrmMain : public TBoardFrame {
 
 public:
     explicit TfrmMain(QWidget* owner = nullptr);
+    ~TfrmMain() override;
 
     void NewGame() override;
     void StartGame() override;
@@ -50,7 +51,6 @@ protected:
     bool GameCommand(const QString& name) override;
     QWidget* WatchedControl() override;
     void SetUpBoard(TGamePole& pole) override;
-    void FreeGameObjects() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
