@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Seam.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -59,18 +61,16 @@ public:
 };
 
 TQtDialogs g_qtDialogs;
-TDialogs* g_dialogs = &g_qtDialogs;
+TSeamSlot<TDialogs> g_dialogs(g_qtDialogs);
 
 } // namespace
 
 TDialogs& TDialogs::Current() {
-    return *g_dialogs;
+    return g_dialogs.Current();
 }
 
 TDialogs* TDialogs::Install(TDialogs* dialogs) {
-    TDialogs* previous = g_dialogs;
-    g_dialogs = dialogs ? dialogs : &g_qtDialogs;
-    return previous;
+    return g_dialogs.Install(dialogs);
 }
 
 void ShowMessage(const QString& text) {

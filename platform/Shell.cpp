@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/Seam.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -30,16 +32,14 @@ public:
 };
 
 TDesktopShell g_desktopShell;
-TShell* g_shell = &g_desktopShell;
+TSeamSlot<TShell> g_shell(g_desktopShell);
 
 } // namespace
 
 TShell& TShell::Current() {
-    return *g_shell;
+    return g_shell.Current();
 }
 
 TShell* TShell::Install(TShell* shell) {
-    TShell* previous = g_shell;
-    g_shell = shell ? shell : &g_desktopShell;
-    return previous;
+    return g_shell.Install(shell);
 }

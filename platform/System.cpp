@@ -1,5 +1,7 @@
 #include "platform/System.h"
 
+#include "platform/Seam.h"
+
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -59,16 +61,14 @@ public:
 };
 
 TLinuxSystem g_linuxSystem;
-TSystem* g_system = &g_linuxSystem;
+TSeamSlot<TSystem> g_system(g_linuxSystem);
 
 } // namespace
 
 TSystem& TSystem::Current() {
-    return *g_system;
+    return g_system.Current();
 }
 
 TSystem* TSystem::Install(TSystem* system) {
-    TSystem* previous = g_system;
-    g_system = system ? system : &g_linuxSystem;
-    return previous;
+    return g_system.Install(system);
 }
