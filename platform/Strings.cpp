@@ -5,8 +5,7 @@
 
 QStringList SplitLines(const QString& text) {
     QStringList lines;
-    qsizetype end = text.indexOf(QChar(u'\0'));
-    if (end < 0) end = text.size();
+    const qsizetype end = text.size();
     qsizetype start = 0;
     qsizetype i = 0;
     while (i < end) {
@@ -25,8 +24,7 @@ QStringList SplitLines(const QString& text) {
 }
 
 QStringList StringsFromBytes(const QByteArray& bytes) {
-    const qsizetype nul = bytes.indexOf('\0');
-    return SplitLines(Win1251::Decode(nul < 0 ? bytes : bytes.left(nul)));
+    return SplitLines(Win1251::Decode(bytes));
 }
 
 QString StringsText(const QStringList& lines) {

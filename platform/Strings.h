@@ -1,7 +1,7 @@
 #pragma once
-// String lists as the original library kept them: lines split at CR, LF or
-// CR LF, text ending at the first NUL, no empty last line; "name=value"
-// lines looked up by name.
+// String lists: lines split at CR, LF or CR LF, no empty last line;
+// "name=value" lines looked up by name. A NUL is a character like any other,
+// so a file written back from what was read loses nothing after one.
 
 #include <QByteArray>
 #include <QString>

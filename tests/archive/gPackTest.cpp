@@ -321,13 +321,13 @@ TEST_F(PackTest, LoadPackTextNormalisesLineBreaks) {
     const struct {
         const char* Name;
         QByteArray Bytes;
-        const char* Text;
+        QByteArray Text; // UTF-8
     } cases[] = {
         {"lf.txt", "a\nb", "a\r\nb\r\n"},
         {"crlf.txt", "a\r\nb\r\n", "a\r\nb\r\n"},
         {"cr.txt", "a\rb\r", "a\r\nb\r\n"},
         {"blank.txt", "a\n\nb\n", "a\r\n\r\nb\r\n"},
-        {"nul.txt", QByteArray("a\nb\0c\nd", 7), "a\r\nb\r\n"},
+        {"nul.txt", QByteArray("a\nb\0c\nd", 7), QByteArray("a\r\nb\0c\r\nd\r\n", 11)},
         {"empty.txt", "", ""},
         {"ru.txt", Win1251::Encode(QString::fromUtf8("Привет\nмир")), "Привет\r\nмир\r\n"},
     };

@@ -22,8 +22,11 @@ TEST(SplitLines, BreaksAtCrLfOrBothWithoutAnEmptyLastLine) {
         EXPECT_EQ(SplitLines(QString::fromUtf8(c.Text)), c.Lines) << c.Text;
 }
 
-TEST(SplitLines, TextEndsAtTheFirstNul) {
-    EXPECT_EQ(StringsFromBytes(QByteArray("one\ntwo\0three\n", 14)), QStringList({"one", "two"}));
+TEST(SplitLines, ANulIsKeptWithEverythingAfterIt) {
+    const QString nul(QChar(u'\0'));
+    EXPECT_EQ(StringsFromBytes(QByteArray("one\ntwo\0three\n\0", 15)),
+              QStringList({"one", "two" + nul + "three", nul}));
+    EXPECT_EQ(SplitLines(nul + "a\r\nb"), QStringList({nul + "a", "b"}));
     EXPECT_EQ(StringsFromBytes(Win1251::Encode(QString::fromUtf8("имя=Пётр"))),
               QStringList({QString::fromUtf8("имя=Пётр")}));
 }
