@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 QString RecordsFilePath(const QString& fileName) {
@@ -23,27 +24,57 @@ QString CleanRecordField(const QString& field) {
         clean.replace(QLatin1String("&&"), QLatin1String("& &"));
     while (clean.contains(QLatin1String("#:#")))
         clean.replace(QLatin1String("#:#"), QLatin1String("#: #"));
+    // The separator that follows the field would join a last "&" ("a&" +
+    // "&&" reads as "a", "&...").
+    if (clean.endsWith(u'&')) clean += u' ';
     return clean;
 }
 
 bool TRecordsFile::Exists() const {
-    return QFileInfo(m_path).isFile();
+    return QFileInfo::exists(m_path);
 }
 
 bool TRecordsFile::Read(QStringList& lines) const {
     lines.clear();
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) return false;
-    lines = StringsFromBytes(file.readAll());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) return false;
+    lines = StringsFromBytes(bytes);
     return true;
 }
 
 bool TRecordsFile::Write(const QStringList& lines) const {
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // A text the code page cannot hold would come back as other characters.
+    bool encoded = false;
+    const QByteArray bytes = Win1251::Encode(StringsText(lines), &encoded);
+    if (!encoded) return false;
+
+    const QFileInfo info(m_path);
+    QDir().mkpath(info.absolutePath());
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(Win1251::Encode(StringsText(lines)));
-    return file.commit();
+    // Unbuffered, so that a disk that fills up shows in the write itself.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) return false;
+    RemoveLeftovers();
+    return true;
+}
+
+void TRecordsFile::RemoveLeftovers() const {
+    // The temporary copies ("records1.txt.Ab3xYz") that a write killed
+    // half-way left beside the file.
+    const QFileInfo info(m_path);
+    const QRegularExpression leftover(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(info.fileName()) + QStringLiteral("\\.[A-Za-z0-9]{6}")));
+    QDir dir = info.absoluteDir();
+    const QStringList candidates =
+        dir.entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : candidates)
+        if (leftover.match(name).hasMatch()) dir.remove(name);
 }
 
 bool TRecordsFile::Append(const QString& record, const QStringList& header) const {

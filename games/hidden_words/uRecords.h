@@ -6,12 +6,19 @@
 #include <QString>
 #include <QStringList>
 
+// What the player is told when the records file fails; the path follows.
+namespace RecordsText {
+inline const QString CannotRead = QStringLiteral("Не удалось прочитать файл рекордов: ");
+inline const QString CannotWrite = QStringLiteral("Не удалось записать файл рекордов: ");
+} // namespace RecordsText
+
 // The records file of a game under the application-data folder, e.g.
 // "records1.txt" -> ~/.local/share/Velmora/records1.txt.
 QString RecordsFilePath(const QString& fileName);
 
-// A field as it may be written: "&&" and "#:#" broken up and control
-// characters turned into blanks, so that one field never shifts the columns.
+// A field as it may be written: "&&" and "#:#" broken up, a last "&" kept
+// apart from the separator after it, and control characters turned into
+// blanks, so that one field never shifts the columns.
 QString CleanRecordField(const QString& field);
 
 class TRecordsFile {
@@ -19,10 +26,14 @@ public:
     explicit TRecordsFile(QString path) : m_path(std::move(path)) {}
 
     const QString& Path() const { return m_path; }
+    // Whether anything is at the path: a folder there is a file that
+    // cannot be read, never one to make anew.
     bool Exists() const;
     // False when the file exists but cannot be read (lines then empty).
     bool Read(QStringList& lines) const;
-    // Replaces the file as a whole: a crash while writing leaves the old one.
+    // Replaces the file as a whole, or not at all: a crash, a full disk or a
+    // text that Windows-1251 cannot hold leaves the old file and gives false.
+    // A success also removes the temporary copies that killed writes left.
     bool Write(const QStringList& lines) const;
     // Appends one record; a file that does not exist yet starts with the
     // header lines. A file that exists but cannot be read is left alone.
@@ -33,5 +44,7 @@ public:
     bool Remove() const;
 
 private:
+    void RemoveLeftovers() const;
+
     QString m_path;
 };
