@@ -6,16 +6,13 @@
 #include "platform/SysUtils.h"
 
 #include <QHeaderView>
-#include <QMouseEvent>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
+#include <QToolTip>
 
 namespace {
-
-// Room left beside the columns for the vertical scroll bar; shrinking
-// leaves one pixel more.
-constexpr int kGrowMargin = 21;
-constexpr int kShrinkMargin = 22;
 
 // Splits a "&&"-separated text: an empty text gives one empty field, a
 // trailing "&&" adds none, two in a row give an empty field between.
@@ -54,6 +51,8 @@ TSkListView::TSkListView(QWidget* parent) : QTreeWidget(parent) {
     setSortingEnabled(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setAllColumnsShowFocus(true);
+    // The last column takes what the others leave: nothing to scroll sideways.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
     // The selected row stays highlighted when the view loses the focus.
@@ -61,26 +60,41 @@ TSkListView::TSkListView(QWidget* parent) : QTreeWidget(parent) {
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         p.setColor(QPalette::Inactive, role, p.color(QPalette::Active, role));
     setPalette(p);
-    // The end of a divider drag refits the last column.
-    header()->viewport()->installEventFilter(this);
-    connect(header(), &QHeaderView::sectionResized, this, [this] {
-        if (m_headerPressed) m_dividerMoved = true;
-    });
+    connect(header(), &QHeaderView::sectionResized, this,
+            [this](int column) { Guarded([&] { ColumnResized(column); }); });
 }
 
 void TSkListView::LoadListFile(const QString& name) {
-    const QStringList lines = LoadPackStrings(name);
+    FillFromList(LoadPackStrings(name));
+}
+
+void TSkListView::FillFromList(const QStringList& lines) {
     if (lines.isEmpty()) return;
-    const TUpdatesSuspended suspended(this);
-    SetHeader(lines.first());
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        AddRow(lines[i]);
+    {
+        const TUpdatesSuspended suspended(this);
+        SetHeader(lines.first());
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            AddRow(lines[i]);
+    }
+    FitLastColumn();
 }
 
 void TSkListView::SetHeader(const QString& line) {
+    const QScopedValueRollback building(m_building, true);
     ClearAll(true);
     for (const QString& field : Cells(line))
         AddColumn(field);
+    // A reload of the same columns keeps what the player made of them.
+    if (Captions() == m_playerCaptions)
+        for (int i = 0; i < m_playerWidths.size() && i < columnCount() - 1; ++i)
+            setColumnWidth(i, m_playerWidths[i]);
+}
+
+QStringList TSkListView::Captions() const {
+    QStringList captions;
+    for (int i = 0; i < columnCount(); ++i)
+        captions << headerItem()->text(i);
+    return captions;
 }
 
 void TSkListView::AddColumn(const QString& field) {
@@ -106,6 +120,7 @@ void TSkListView::AddRow(const QString& line) {
 }
 
 void TSkListView::ClearAll(bool withColumns) {
+    const QScopedValueRollback building(m_building, true);
     FreeRowData();
     clear();
     if (withColumns) setColumnCount(0);
@@ -123,17 +138,37 @@ QString TSkListView::RowData(int row) const {
 void TSkListView::FitLastColumn() {
     const int columns = columnCount();
     if (m_fitting || columns == 0) return;
-    m_fitting = true;
+    const QScopedValueRollback fitting(m_fitting, true);
     const int last = columns - 1;
+    setColumnWidth(last,
+                   qMax(viewport()->width() - WidthBefore(last), header()->minimumSectionSize()));
+}
+
+int TSkListView::WidthBefore(int column) const {
     int sum = 0;
-    for (int i = 0; i < columns; ++i)
+    for (int i = 0; i < column; ++i)
         sum += columnWidth(i);
-    const int w = width();
-    if (w > sum)
-        setColumnWidth(last, columnWidth(last) + (w - sum) - kGrowMargin);
-    else if (w < sum)
-        setColumnWidth(last, columnWidth(last) - (sum - w) - kShrinkMargin);
-    m_fitting = false;
+    return sum;
+}
+
+void TSkListView::ColumnResized(int column) {
+    if (m_fitting || m_building) return;
+    const int last = columnCount() - 1;
+    if (column < last) {
+        // A column the player widens stops where the last one keeps its
+        // least width, so every column stays in sight.
+        const int over = WidthBefore(last) + header()->minimumSectionSize() - viewport()->width();
+        if (over > 0) {
+            const QScopedValueRollback fitting(m_fitting, true);
+            setColumnWidth(column,
+                           qMax(columnWidth(column) - over, header()->minimumSectionSize()));
+        }
+        m_playerCaptions = Captions();
+        m_playerWidths.clear();
+        for (int i = 0; i < last; ++i)
+            m_playerWidths << columnWidth(i);
+    }
+    FitLastColumn();
 }
 
 QColor TSkListView::PaintRowBackground(int row) {
@@ -157,16 +192,26 @@ void TSkListView::resizeEvent(QResizeEvent* event) {
     });
 }
 
-bool TSkListView::eventFilter(QObject* watched, QEvent* event) {
-    Guarded([&] {
-        if (watched != header()->viewport()) return;
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_headerPressed = true;
-            m_dividerMoved = false;
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            m_headerPressed = false;
-            if (m_dividerMoved) FitLastColumn();
-        }
-    });
-    return QTreeWidget::eventFilter(watched, event);
+bool TSkListView::viewportEvent(QEvent* event) {
+    bool handled = false;
+    if (event->type() == QEvent::ToolTip)
+        Guarded([&] { handled = ShowCutCellHint(static_cast<QHelpEvent*>(event)); });
+    return handled || QTreeWidget::viewportEvent(event);
+}
+
+// A cell too narrow for its text shows it cut with "…"; the hint gives it
+// whole, for as long as the mouse stays on that cell.
+bool TSkListView::ShowCutCellHint(QHelpEvent* event) {
+    const QModelIndex index = indexAt(event->pos());
+    if (!index.isValid()) return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect rect = visualRect(index);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = rect;
+    if (text.isEmpty() ||
+        itemDelegateForIndex(index)->sizeHint(option, index).width() <= rect.width())
+        return false;
+    QToolTip::showText(event->globalPos(), text, viewport(), rect);
+    return true;
 }

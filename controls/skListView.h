@@ -2,13 +2,16 @@
 // The read-only records table of the games. A list file fills it: its first
 // line names the columns (with their widths), every further line is one row
 // in file order, with hidden data after "#:#". Rows are painted in
-// alternating colours and the last column is stretched to the view's width.
+// alternating colours and the last column takes the width the others leave;
+// the widths the player gives the others last across reloads.
 // Hosts create it for objects of their own and give it the common keys.
 
 #include "engine/skControl.h"
 #include "platform/Graphics.h"
 
 #include <QTreeWidget>
+
+class QHelpEvent;
 
 #include <vector>
 
@@ -33,14 +36,19 @@ public:
     // changes nothing; a bad column width throws EConvertError after the
     // columns before it are made, and no row is loaded.
     void LoadListFile(const QString& name);
+    // The same for lines already read.
+    void FillFromList(const QStringList& lines);
     // Clears everything and makes the columns of a header line: fields
     // separated by "&&", each a caption optionally followed by "[width]".
+    // Columns with the captions the player last resized keep those widths.
     void SetHeader(const QString& line);
     void ClearAll(bool withColumns);
     // Releases the row records; the rows stay.
     void FreeRowData();
     // Stretches or shrinks the last column so that the columns fill the
-    // width, leaving room for the vertical scroll bar.
+    // visible width (beside the vertical scroll bar when there is one); it
+    // keeps at least the header's least section width. Runs after every
+    // load, size change and column resize.
     void FitLastColumn();
 
     // White for rows 0, 2, 4..., light grey for rows 1, 3, 5...
@@ -53,14 +61,19 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                  const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void AddColumn(const QString& field);
     void AddRow(const QString& line);
+    QStringList Captions() const;
+    int WidthBefore(int column) const;
+    void ColumnResized(int column);
+    bool ShowCutCellHint(QHelpEvent* event);
 
     bool m_fitting = false;
-    bool m_headerPressed = false;
-    bool m_dividerMoved = false;
+    bool m_building = false; // columns being made or removed: no player at work
+    QStringList m_playerCaptions;
+    QList<int> m_playerWidths; // of every column but the last
     std::vector<TData> m_rows;
 };

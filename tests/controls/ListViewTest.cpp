@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
 
 #include <gmock/gmock.h>
 
@@ -134,18 +138,29 @@ TEST_F(ListViewTest, RowsAreZebraStriped) {
     }
 }
 
-TEST_F(ListViewTest, LastColumnFillsTheWidth) {
+TEST_F(ListViewTest, LastColumnFillsWhatTheOthersLeaveWithNoSidewaysScrolling) {
+    const int least = TSkListView().header()->minimumSectionSize();
     const struct {
         int Width;
-        int Last;
-    } cases[] = {{400, 279}, {150, 28}, {221, 100}};
+        int Rows; // enough rows bring the vertical scroll bar
+    } cases[] = {{400, 0}, {150, 0}, {221, 0}, {400, 40}, {120, 0}};
     for (const auto& c : cases) {
         TSkListView lv;
-        lv.resize(c.Width, 100);
-        lv.SetHeader("A[100]&&B[100]");
-        lv.FitLastColumn();
+        lv.resize(c.Width, 150);
+        lv.show();
+        QStringList lines = {"A[100]&&B[100]"};
+        for (int i = 0; i < c.Rows; ++i)
+            lines << QString::number(i);
+        lv.FillFromList(lines);
+        // The rows' layout, done later, decides the vertical scroll bar.
+        if (c.Rows > 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return lv.verticalScrollBar()->isVisible(); }));
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(lv.verticalScrollBar()->isVisible(), c.Rows > 0) << c.Width;
         EXPECT_EQ(lv.columnWidth(0), 100) << c.Width;
-        EXPECT_EQ(lv.columnWidth(1), c.Last) << c.Width;
+        EXPECT_EQ(lv.columnWidth(1), qMax(lv.viewport()->width() - 100, least)) << c.Width;
+        EXPECT_FALSE(lv.horizontalScrollBar()->isVisible()) << c.Width;
     }
     TSkListView empty;
     empty.SetHeader("A[100]");
@@ -154,29 +169,88 @@ TEST_F(ListViewTest, LastColumnFillsTheWidth) {
     EXPECT_EQ(empty.columnCount(), 0);
 }
 
-TEST_F(ListViewTest, EverySizeChangeAndTheEndOfADividerDragRefit) {
-    TSkListView lv;
-    lv.SetHeader("A[100]&&B[100]");
-    lv.resize(400, 150);
-    lv.show();
-    EXPECT_EQ(lv.columnWidth(1), 279);
-    lv.resize(300, 150);
-    EXPECT_EQ(lv.columnWidth(1), 279 - (379 - 300) - 22);
+namespace {
 
-    // Drag the divider after A from 100 to 150: B is fitted when the drag ends.
+// Drags the divider after column 0 of a shown view by dx pixels.
+void DragFirstDivider(TSkListView& lv, int dx) {
     QWidget* header = lv.header()->viewport();
     auto send = [&](QEvent::Type type, int x, Qt::MouseButtons buttons) {
         const QPointF at(x, lv.header()->height() / 2);
         QMouseEvent e(type, at, header->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
         QApplication::sendEvent(header, &e);
     };
-    send(QEvent::MouseButtonPress, 99, Qt::LeftButton);
-    send(QEvent::MouseMove, 124, Qt::LeftButton);
-    send(QEvent::MouseMove, 149, Qt::LeftButton);
+    const int x = lv.columnWidth(0) - 1;
+    send(QEvent::MouseButtonPress, x, Qt::LeftButton);
+    send(QEvent::MouseMove, x + dx / 2, Qt::LeftButton);
+    send(QEvent::MouseMove, x + dx, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, x + dx, Qt::NoButton);
+}
+
+} // namespace
+
+TEST_F(ListViewTest, SizeChangesAndDividerDragsRefitAndAColumnNeverPushesTheLastOut) {
+    TSkListView lv;
+    lv.SetHeader("A[100]&&B[100]");
+    lv.resize(400, 150);
+    lv.show();
+    const int view = lv.viewport()->width();
+    EXPECT_EQ(lv.columnWidth(1), view - 100);
+    lv.resize(300, 150);
+    EXPECT_EQ(lv.columnWidth(1), view - 100 - 100);
+
+    DragFirstDivider(lv, 50);
     ASSERT_EQ(lv.columnWidth(0), 150) << "the header took the drag";
-    EXPECT_EQ(lv.columnWidth(1), 178) << "not while the divider moves";
-    send(QEvent::MouseButtonRelease, 149, Qt::NoButton);
-    EXPECT_EQ(lv.columnWidth(1), 178 - (328 - 300) - 22);
+    EXPECT_EQ(lv.columnWidth(0) + lv.columnWidth(1), lv.viewport()->width());
+
+    // Far past the right edge: A stops where B keeps its least width.
+    DragFirstDivider(lv, 1000);
+    const int least = lv.header()->minimumSectionSize();
+    EXPECT_EQ(lv.columnWidth(1), least);
+    EXPECT_EQ(lv.columnWidth(0), lv.viewport()->width() - least);
+    EXPECT_FALSE(lv.horizontalScrollBar()->isVisible());
+}
+
+TEST_F(ListViewTest, AReloadKeepsTheWidthsThePlayerGaveTheColumns) {
+    WriteList("records.txt", "Имя[100]&&Время[80]&&Дата[60]\r\n1&&2&&3\r\n4&&5&&6\r\n");
+    WriteList("other.txt", "X[70]&&Y[90]\r\n");
+    TSkListView lv;
+    lv.resize(500, 200);
+    lv.show();
+    lv.LoadListFile("records.txt");
+    EXPECT_EQ(lv.columnWidth(2), lv.viewport()->width() - 180) << "the load fits the last";
+    DragFirstDivider(lv, 40);
+    ASSERT_EQ(lv.columnWidth(0), 140);
+
+    lv.LoadListFile("records.txt"); // as a delete in the records dialog reloads it
+    EXPECT_EQ(lv.columnWidth(0), 140);
+    EXPECT_EQ(lv.columnWidth(1), 80);
+    EXPECT_EQ(lv.columnWidth(2), lv.viewport()->width() - 220);
+    EXPECT_EQ(lv.topLevelItemCount(), 2);
+
+    // Other columns take their file's widths.
+    lv.LoadListFile("other.txt");
+    EXPECT_EQ(lv.columnWidth(0), 70);
+    EXPECT_EQ(lv.columnWidth(1), lv.viewport()->width() - 70);
+}
+
+TEST_F(ListViewTest, ACellCutShortShowsItsWholeTextAsItsHint) {
+    const QString wide = QStringLiteral("Анастасия Александровна Константинопольская");
+    TSkListView lv;
+    lv.resize(300, 150);
+    lv.show();
+    lv.FillFromList({"Имя[80]&&Дата", wide + "&&12.12.2026", "Аня&&12.12.2026"});
+    lv.setToolTip("Рекорды");
+    auto hintAt = [&](int row, int column) {
+        QToolTip::hideText();
+        const QPoint at = lv.visualRect(lv.model()->index(row, column)).center();
+        QHelpEvent help(QEvent::ToolTip, at, lv.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(lv.viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hintAt(0, 0), wide);
+    EXPECT_EQ(hintAt(1, 0), "Рекорды") << "a whole text leaves the view's own hint";
+    EXPECT_EQ(hintAt(0, 1), "Рекорды");
+    QToolTip::hideText();
 }
 
 TEST_F(ListViewTest, AHostMakesItForAnObjectOfItsOwnWithTheCommonKeys) {
@@ -200,7 +274,7 @@ TEST_F(ListViewTest, AHostMakesItForAnObjectOfItsOwnWithTheCommonKeys) {
     ASSERT_TRUE(made);
     const QWidget* page = engine.Page();
     EXPECT_EQ(made->geometry(), QRect(10, 20, page->width() - 20, page->height() - 50));
-    EXPECT_EQ(made->columnWidth(0) + made->columnWidth(1), made->width() - 21);
+    EXPECT_EQ(made->columnWidth(0) + made->columnWidth(1), made->viewport()->width());
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
