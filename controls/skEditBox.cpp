@@ -6,6 +6,7 @@
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/Exceptions.h"
+#include "platform/Win1251.h"
 
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
@@ -14,20 +15,33 @@ namespace {
 
 constexpr int kVkReturn = 13;
 
+// Texts are stored in Windows-1251 (a records file above all): a character
+// the code page cannot hold would be saved as another one, so the box never
+// takes it.
+class TCodePageValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return Win1251::CanEncode(input) ? Acceptable : Invalid;
+    }
+};
+
 } // namespace
 
 TSkEditBox::TSkEditBox(QWidget* parent)
-    : QLineEdit(parent), m_digits(new QRegularExpressionValidator(
-                             QRegularExpression(QStringLiteral("[0-9]*")), this)) {
+    : QLineEdit(parent),
+      m_digits(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this)),
+      m_codePage(new TCodePageValidator(this)) {
     setTextMargins(1, 1, 1, 1);
     setFocusPolicy(Qt::StrongFocus);
+    setValidator(m_codePage);
 }
 
 void TSkEditBox::SetNumberOnly(bool on) {
     m_numberOnly = on;
     // A validator refuses a typed or pasted text with any other character,
     // and lets deletions and cursor keys through.
-    setValidator(on ? m_digits : nullptr);
+    setValidator(on ? m_digits : m_codePage);
 }
 
 void TSkEditBox::SetMinLink(TSkEditBox* box) {

@@ -1,6 +1,8 @@
 #pragma once
 // The edit box of structure files. It sends its action when Enter is
 // released (the host reads the text itself) and can be restricted to digits.
+// Typing and pasting take only what Windows-1251 can hold, as the texts are
+// stored in it.
 
 #include "engine/skControl.h"
 
@@ -43,6 +45,7 @@ private:
     bool m_numberOnly = false;
     QPointer<TSkEditBox> m_minLink;
     QValidator* m_digits;
+    QValidator* m_codePage;
 };
 
 void RegisterEditBox();

@@ -115,6 +115,30 @@ TEST_F(InputsTest, DigitBoxTakesDigitsAndEditingKeysAndRefusesOtherText) {
     EXPECT_EQ(eb->text(), "45z3");
 }
 
+TEST_F(InputsTest, EditBoxTakesOnlyWhatWindows1251CanHoldTypedOrPasted) {
+    BuildBody("[eb]\ntype=edit_box\n");
+    auto* eb = Get<TSkEditBox>("eb");
+    for (const char* c : {"Z", "o", "ë", "€", " ", "日", "Ё", "\U0001F600"})
+        Press(eb, Qt::Key_A, QString::fromUtf8(c));
+    EXPECT_EQ(eb->text(), "Zo€ Ё");
+
+    QGuiApplication::clipboard()->setText("Пётр");
+    eb->paste();
+    EXPECT_EQ(eb->text(), "Zo€ ЁПётр");
+    for (const char* refused : {"Zoë", "日本", "a\U0001F600"}) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(refused));
+        eb->paste();
+        EXPECT_EQ(eb->text(), "Zo€ ЁПётр") << refused;
+    }
+
+    // Leaving digits-only mode brings the code page's rule back.
+    eb->SetNumberOnly(true);
+    eb->SetNumberOnly(false);
+    Press(eb, Qt::Key_A, "日");
+    Press(eb, Qt::Key_A, "я");
+    EXPECT_EQ(eb->text(), "Zo€ ЁПётря");
+}
+
 // --- spin edit ---------------------------------------------------------------------
 
 TEST_F(InputsTest, SpinEditKeysKeepTheValueInRangeAndSendNothingWhileBuilding) {
