@@ -10,6 +10,8 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
+#include <QDir>
+
 TfrmEndGame::TfrmEndGame(TGameFrame& game) : TSkForm(&game), m_game(game) {
     // A window of its own, owned by the main form.
     setWindowFlag(Qt::Window);
@@ -70,5 +72,6 @@ void TfrmEndGame::AddName() {
     const TRecordsFile records(m_game.RecordsPath);
     const QStringList header =
         records.Exists() ? QStringList() : LoadPackStrings(GameFrameText::CaptionRecord);
-    records.Append(m_game.RecordLine(CleanRecordField(name)), header);
+    if (!records.Append(m_game.RecordLine(CleanRecordField(name)), header))
+        ShowMessage(RecordsText::CannotWrite + QDir::toNativeSeparators(records.Path()));
 }

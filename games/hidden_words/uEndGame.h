@@ -27,7 +27,8 @@ public:
     void ShowNameDialog();
     // Shows the result in "label_time" and the dialog modally.
     void ShowResult(const QString& labelText);
-    // Writes the record of the name typed in "ed_name" and closes both dialogs.
+    // Writes the record of the name typed in "ed_name" and closes both
+    // dialogs; a record that cannot be written is said to the player.
     void AddName();
 
 private:

@@ -14,6 +14,7 @@
 #include "platform/SysUtils.h"
 
 #include <QDate>
+#include <QDir>
 #include <QLocale>
 
 std::function<QString()> TGameFrame::DateText = [] {
@@ -86,6 +87,8 @@ void TGameFrame::DoCommand(RHelpAction& action) {
         {"del_record", &TGameFrame::DeleteRecord},
     };
     if (command.Name == QLatin1String("pr_exit")) {
+        // An open records dialog would keep the program running on its own.
+        if (RecordsEngine) RecordsEngine->Form()->close();
         close();
         return;
     }
@@ -120,12 +123,16 @@ void TGameFrame::LoadRecordsList() {
     m_shownRecords.clear();
     const TRecordsFile records(RecordsPath);
     if (!RecordsList) return;
-    if (!records.Exists()) {
-        RecordsList->ClearAll(false);
+    RecordsList->ClearAll(false);
+    if (!records.Exists()) return;
+    // A file that cannot be read leaves the list empty under the header
+    // list's columns, and the dialog opens all the same.
+    if (!records.Read(m_shownRecords)) {
+        ShowMessage(RecordsText::CannotRead + QDir::toNativeSeparators(RecordsPath));
         return;
     }
-    records.Read(m_shownRecords);
-    RecordsList->LoadListFile(RecordsPath);
+    // The lines shown are the lines read: a delete compares against them.
+    RecordsList->FillFromList(m_shownRecords);
 }
 
 void TGameFrame::ShowRecords() {
