@@ -272,11 +272,10 @@ TEST_F(Vorn1Test, StartsWithNoBoardAndTheStudyTimeOfTwoSeconds) {
     EXPECT_EQ(form->TimeLabel->text(), "00:00:02");
     EXPECT_FALSE(form->StartPanel->isHidden());
     EXPECT_TRUE(form->ResultPanel->isHidden());
-    // The boxes were checked while the window was built, before the form
-    // took commands: their actions did not hide the start button.
     EXPECT_TRUE(form->FormBox->isChecked());
     EXPECT_TRUE(form->ColorBox->isChecked());
-    EXPECT_FALSE(form->StartButton->isHidden());
+    // No sample yet, so nothing to start.
+    EXPECT_TRUE(form->StartButton->isHidden());
 
     form->TimeBar->SetPosition(9);
     EXPECT_EQ(form->TimeLabel->text(), "00:00:09");
@@ -446,8 +445,19 @@ TEST_F(Vorn1Test, TheCountTakesDigitsAndStillEdits) {
     EXPECT_FALSE(form->StartButton->isHidden());
 }
 
-TEST_F(Vorn1Test, StartingBeforeAnyBoardMakesOneFirst) {
+TEST_F(Vorn1Test, StartIsOfferedOnlyOnceANewGameHasShownASample) {
+    // Sent before any sample (a hot key), the start does nothing.
     form->MainEngine->ExecCommand("start_game");
+    EXPECT_EQ(form->Pole->Cells.Count(), 0);
+    EXPECT_TRUE(form->Pole->isHidden());
+    EXPECT_FALSE(form->Timer.isActive());
+    EXPECT_TRUE(form->StartButton->isHidden());
+    EXPECT_FALSE(form->StartPanel->isHidden());
+
+    form->MainEngine->ExecCommand("new_game");
+    EXPECT_FALSE(form->StartButton->isHidden());
+    EXPECT_FALSE(form->Pole->Cells.Items(0).Shown); // the sample
+    QTest::mouseClick(form->StartButton, Qt::LeftButton);
     ASSERT_EQ(form->Pole->Cells.Count(), 36);
     EXPECT_FALSE(form->Pole->isHidden());
     EXPECT_TRUE(form->Pole->Cells.Items(0).Shown);
@@ -480,7 +490,7 @@ TEST_F(Vorn1Test, StartingAgainFromTheAnswerShowsTheBoardForAFullStudyTime) {
     form->MainEngine->ExecCommand("start_game");
     EXPECT_FALSE(form->Pole->isHidden());
     EXPECT_TRUE(form->ResultPanel->isHidden());
-    EXPECT_EQ(form->SecondsLeft, 3);
+    EXPECT_EQ(form->Game.SecondsLeft, 3);
     EXPECT_EQ(form->TimeLabel->text(), "00:00:03");
     QStringList reshuffled = form->Game.Codes;
     codes.sort();
@@ -553,32 +563,26 @@ TEST_F(Vorn1Test, OneOfTheTwoOptionsAlwaysStaysChecked) {
     EXPECT_FALSE(form->ColorBox->isChecked());
 }
 
-TEST(Vorn1StartUp, AStartUpCutShortTakesNoCommandAtAll) {
-    RegisterSkControls();
-    // The real interface with one control whose number does not convert.
-    QTemporaryDir source, folder;
-    for (const QFileInfo& file : QDir(VORN1_INTERFACE).entryInfoList(QDir::Files))
-        ASSERT_TRUE(QFile::copy(file.filePath(), source.filePath(file.fileName())));
-    QFile structure(source.filePath("struct_main.txt"));
-    ASSERT_TRUE(structure.open(QIODevice::Append));
-    structure.write("\n[label_broken]\ntype=label\nmaster=panel_side\nwidth=wide\n");
-    structure.close();
-    QString error;
-    ASSERT_TRUE(PackFolder(source.path(), folder.filePath("interface.dat"), &error))
-        << error.toStdString();
-    OverrideProgramFolder(folder.path());
+// A bad number in either structure file cuts the start-up short: the game
+// then takes no command at all, and nothing a player clicks crashes it.
+class Vorn1BadData : public ::testing::TestWithParam<QList<TDamage>> {};
+
+TEST_P(Vorn1BadData, AStartUpCutShortTakesNoCommandAtAll) {
+    const TGameFolder folder(VORN1_INTERFACE, "records2.txt", GetParam());
     TRecordingDialogs dialogs;
-    {
-        TfrmMain form;
-        form.FormCreate();
-        ASSERT_TRUE(form.MainEngine);
-        EXPECT_FALSE(form.Ready);
-        form.MainEngine->ExecCommand("new_game");
-        form.MainEngine->ExecCommand("no_such_command");
-        form.MainEngine->ExecCommand("show_record");
-        EXPECT_TRUE(!form.Pole || form.Pole->Cells.Count() == 0);
-        EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
-        EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
-    }
-    OverrideProgramFolder(QString());
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(form.MainEngine);
+    EXPECT_FALSE(form.Ready);
+    TryEverything(form, {"but_new_game", "but_start", "but_test"},
+                  {"new_game", "start_game", "test_figur", "showdlgendgame", "no_such_command",
+                   "show_record"});
+    EXPECT_TRUE(!form.Pole || form.Pole->Cells.Count() == 0);
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
+    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Damages, Vorn1BadData,
+                         ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=420"))),
+                         StartUpDamageName);

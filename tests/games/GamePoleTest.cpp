@@ -48,7 +48,7 @@ public:
     }
     void NewGame() override {}
     void StartGame() override {}
-    void ShowEndGame() override {}
+    QString EndGameTexts(TfrmEndGame&) override { return {}; }
     void TimerTimer() override {}
     QString RecordLine(const QString&) const override { return {}; }
 

@@ -489,3 +489,27 @@ TEST_F(Vorn3Test, NewGameDuringTheStudyStopsItAndAMissingListLeavesTheGameReady)
     EXPECT_FALSE(StartButton()->isHidden());
     EXPECT_TRUE(form->LevelsBar->isEnabled());
 }
+
+// --- a start-up cut short by bad data --------------------------------------------------
+
+class Vorn3BadData : public ::testing::TestWithParam<QList<TDamage>> {};
+
+TEST_P(Vorn3BadData, LeavesAGameWhoseCommandsAndClicksNeverCrash) {
+    const TGameFolder folder(VORN3_INTERFACE, "records4.txt", GetParam());
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(form.MainEngine);
+    EXPECT_FALSE(form.EndDialog && form.TimeBar); // cut short before the game's set-up
+    TryEverything(form, {"but_new", "but_start"}, {"new_game", "start_game", "showdlgendgame"});
+    // vorn_3 ends a game with a click on the board: on every cell there is.
+    if (form.Pole)
+        for (int i = 0; i < form.Pole->Cells.Count(); ++i)
+            form.PoleMouseDown(form.Pole->Cells.Items(i).Left, form.Pole->Cells.Items(i).Top);
+    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, Vorn3BadData,
+                         ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=400"))),
+                         StartUpDamageName);

@@ -461,3 +461,25 @@ TEST_F(Vorn2Test, TheAnswerBoxTakesDigitsSingleSpacesAndEditingKeys) {
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), "5 7 8");
 }
+
+// --- a start-up cut short by bad data --------------------------------------------------
+
+class Vorn2BadData : public ::testing::TestWithParam<QList<TDamage>> {};
+
+TEST_P(Vorn2BadData, LeavesAGameWhoseChecksAndCommandsNeverCrash) {
+    const TGameFolder folder(VORN2_INTERFACE, "records3.txt", GetParam());
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(form.MainEngine);
+    EXPECT_FALSE(form.EndDialog && form.LevelBar); // cut short before the game's set-up
+    if (auto* edit = Child<QLineEdit>(&form, "ed_figur")) edit->setText("1 2 3");
+    TryEverything(form, {"but_new", "but_start", "but_test"},
+                  {"new_game", "start_game", "test_figur", "showdlgendgame"});
+    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, Vorn2BadData,
+                         ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=400"))),
+                         StartUpDamageName);

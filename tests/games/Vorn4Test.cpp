@@ -205,3 +205,24 @@ TEST_F(Vorn4Test, UnknownCommandsAndObjectsAreNamedInAPlainBox) {
     EXPECT_EQ(dialogs.Texts(),
               QStringList({"fly", QString::fromUtf8("Неизвестный контрол:gadget")}));
 }
+
+// --- a start-up cut short by bad data --------------------------------------------------
+
+class Vorn4BadData : public ::testing::TestWithParam<QList<TDamage>> {};
+
+TEST_P(Vorn4BadData, LeavesAGameWhoseChecksAndCommandsNeverCrash) {
+    const TGameFolder folder(VORN4_INTERFACE, "records1.txt", GetParam());
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(form.MainEngine);
+    EXPECT_FALSE(form.EndDialog && form.TimeBar); // cut short before the game's set-up
+    TryEverything(form, {"but_start", "but_test"},
+                  {"new_game", "start_game", "pr_test", "showdlgendgame"});
+    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, Vorn4BadData,
+                         ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=400"))),
+                         StartUpDamageName);
