@@ -1,5 +1,7 @@
 #include "games/matching_word/uMain.h"
 
+#include "archive/gPack.h"
+#include "archive/uUtils.h"
 #include "controls/skButton.h"
 #include "controls/skLabel.h"
 #include "controls/skPanel.h"
@@ -7,12 +9,23 @@
 #include "games/hidden_words/uEndGame.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 #include "platform/SysUtils.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QThread>
+
+QStringList LoadWordList(const QString& listName) {
+    const QStringList packed = LoadPackStrings(listName);
+    if (!TMatchingWord::UsableWords(packed).isEmpty()) return packed;
+    QFile file(GetProgramFolder() + NativePath(listName));
+    if (!file.open(QIODevice::ReadOnly)) return packed;
+    return StringsFromBytes(file.readAll());
+}
 
 TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records4.txt"), owner) {}
 
@@ -101,7 +114,7 @@ void TfrmMain::StartGame() {
     Game.WordLength = LevelsBar->Position();
     // A list without a word, or a word without seven renderings, leaves the
     // game ready for other settings instead of half started.
-    switch (Game.NewBoard()) {
+    switch (Game.NewBoard(LoadWordList(Game.ListName()))) {
     case TMatchingWord::TBoard::Ready:
         break;
     case TMatchingWord::TBoard::NoWords:

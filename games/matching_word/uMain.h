@@ -75,6 +75,10 @@ private:
     bool m_pausing = false;
 };
 
+// The lines of a word list from the archive; when they hold no word, those
+// of the disk file of the same name in the program folder.
+QStringList LoadWordList(const QString& listName);
+
 namespace MatchingWordText {
 inline const QString NoWords =
     QStringLiteral("Нет слов для игры: в списке %s нет ни одного слова.");

@@ -22,17 +22,6 @@
 
 #include <gtest/gtest.h>
 
-TScriptedRandom::TScriptedRandom(QList<int> numbers) : m_numbers(std::move(numbers)) {
-    SetRandomScript([this](int n) {
-        Asked << n;
-        return m_numbers.isEmpty() ? 0 : m_numbers.takeFirst();
-    });
-}
-
-TScriptedRandom::~TScriptedRandom() {
-    SetRandomScript({});
-}
-
 namespace {
 
 // The interface folder copied into copy, with the damage done to it.

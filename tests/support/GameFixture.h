@@ -3,6 +3,8 @@
 // generator, a whole game's program folder with its records, and the user's
 // part when a game ends.
 
+#include "support/ScriptedRandom.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,20 +20,6 @@
 template <class T> T* Child(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromLatin1(name));
 }
-
-// Plays back the given numbers, then zeros; records the ranges asked for.
-class TScriptedRandom {
-public:
-    explicit TScriptedRandom(QList<int> numbers);
-    ~TScriptedRandom();
-    TScriptedRandom(const TScriptedRandom&) = delete; // the script points at this object
-    TScriptedRandom& operator=(const TScriptedRandom&) = delete;
-
-    QList<int> Asked;
-
-private:
-    QList<int> m_numbers;
-};
 
 // One change to a file of the interface folder before it is packed: the
 // first From in File becomes To (a value that no longer converts, say); an
