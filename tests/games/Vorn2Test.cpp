@@ -180,11 +180,16 @@ TEST_F(Vorn2Test, ANewGamePreviewsTheLevelAndTheWindowFitsTheGrid) {
     Engine().ExecCommand("new_game");
     EXPECT_EQ(form->size(), window);
     EXPECT_EQ(form->Pole->size(), QSize(575, 575));
+    // Shrunk by hand to the structure's minimum, it keeps every row and column.
+    form->resize(780, 600);
+    EXPECT_EQ(form->size(), window);
+    EXPECT_EQ(form->Pole->size(), QSize(575, 575));
 
     // A smaller level keeps the window's least size; the grid is centred in it.
     form->LevelBar->SetPosition(2);
     EXPECT_TRUE(form->StartButton->isHidden()); // waits for the next new game
     Engine().ExecCommand("new_game");
+    EXPECT_EQ(form->minimumSize(), QSize(780, 600));
     EXPECT_EQ(BoardTexts().join(' '), "1 2 3 4 5 6 7 8 9 10 11 12");
     const TAreaRec& first = form->Pole->Cells.Items(0);
     EXPECT_EQ(first.Left, (form->Pole->width() - 385) / 2 + 5);

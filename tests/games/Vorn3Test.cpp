@@ -236,11 +236,17 @@ TEST_F(Vorn3Test, AWholeGameShowsTheTargetAloneThenAllSevenAndEndsInTheRecords) 
     EXPECT_EQ(shown.copy(0, 0, 380, 50), white);
     ClickCell(target); // not yet
     EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
+    // Each text of the board belongs to its state: memorise now, no click hint.
+    EXPECT_FALSE(form->TaskLabel->isHidden());
+    EXPECT_TRUE(form->HintLabel->isHidden());
 
     // One tick of a one-second study reveals all seven.
     form->TimerTimer();
     EXPECT_EQ(form->TimeLabel->text(), "00:00:00");
     EXPECT_FALSE(form->Timer.isActive());
+    EXPECT_TRUE(form->TaskLabel->isHidden());
+    EXPECT_FALSE(form->HintLabel->isHidden());
+    EXPECT_EQ(form->HintLabel->text(), QString::fromUtf8("Щёлкните по написанию, которое вы запомнили"));
     shown = form->Pole->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int i = 0; i < 7; ++i) {
         const TAreaRec& cell = form->Pole->Cells.Items(i);

@@ -6,6 +6,7 @@
 #include "controls/skEditBox.h"
 #include "controls/skLabel.h"
 #include "controls/skListView.h"
+#include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
 #include "games/hidden_words/uEndGame.h"
 #include "games/hidden_words/uMain.h"
@@ -101,6 +102,28 @@ TEST_F(Vorn4Test, AGameShowsRowsOfOneWidthAndTheClockRunsDownToTheAnswer) {
     EXPECT_TRUE(form->RowsLabel->isHidden());
     EXPECT_FALSE(form->AnswerEdit->isHidden());
     EXPECT_FALSE(form->CheckButton->isHidden());
+}
+
+TEST_F(Vorn4Test, TheRowsFollowTheWindowWhenItChangesSizeDuringTheStudy) {
+    form->RowsBar->SetPosition(5);
+    QTest::mouseClick(form->MainEngine->GetSpeedButton("but_start"), Qt::LeftButton);
+    const auto centred = [this] {
+        const QRect rows = form->RowsLabel->geometry();
+        EXPECT_EQ(rows.left(), 5);
+        EXPECT_EQ(rows.width(), form->Panel->width() - 10);
+        EXPECT_NEAR(rows.center().y(), form->Panel->height() / 2, 2);
+        // Whole: every row fits the label's width.
+        const QFontMetrics metrics(form->RowsLabel->font());
+        EXPECT_LE(metrics.horizontalAdvance(form->Game.Rows[0]), rows.width());
+    };
+    centred();
+    const QSize built = form->size();
+    for (const QSize size : {built + QSize(300, 200), built, built + QSize(40, 10)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        form->resize(size);
+        QCoreApplication::processEvents();
+        centred();
+    }
 }
 
 TEST_F(Vorn4Test, AWholeGameEndsInTheRecordsAndCanBeDeletedThere) {
