@@ -24,12 +24,17 @@ void TBoardFrame::PoleResize(int gridWidth, int gridHeight) {
     QWidget* watched = WatchedControl();
     if (!Pole || !watched || watched->isHidden()) return;
     if (!m_builtMinimum) m_builtMinimum = minimumSize();
-    const QSize fitted = size() + QSize(gridWidth - Pole->width(), gridHeight - Pole->height());
+    QSize fitted = size() + QSize(gridWidth - Pole->width(), gridHeight - Pole->height());
+    const bool maximised =
+        isMaximized() || (SkinForm && SkinForm->WindowState() == kwsMaximized);
+    // A maximised frame has no border; restored, its border takes room again.
+    if (maximised && SkinForm && SkinForm->BorderStyle() != kbsNone)
+        fitted += QSize(2 * TSkFrame::BorderWidth, 2 * TSkFrame::BorderWidth);
     // Shrunk by hand below this, the window would cut off rows and columns.
     setMinimumSize(m_builtMinimum->expandedTo(fitted));
     // A maximised window stays so: the grid is centred in the board it has,
     // and the minimum above keeps the board whole once it is restored.
-    if (isMaximized() || (SkinForm && SkinForm->WindowState() == kwsMaximized)) return;
+    if (maximised) return;
     resize(fitted);
     if (const QScreen* screen =
             this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {

@@ -242,6 +242,7 @@ TEST(GamePole, AMaximisedWindowKeepsItsSizeOnANewBoard) {
     const QRect maximised = frame.geometry();
     frame.PoleResize(385, 290);
     EXPECT_EQ(frame.geometry(), maximised);
-    // Restored, the window still holds the board whole.
-    EXPECT_EQ(frame.minimumSize(), QSize(385 + 20, 290 + 20));
+    // Restored, the window still holds the board whole, its border back.
+    const int border = 2 * TSkFrame::BorderWidth;
+    EXPECT_EQ(frame.minimumSize(), QSize(385 + 20 + border, 290 + 20 + border));
 }
