@@ -25,8 +25,7 @@ void TBoardFrame::PoleResize(int gridWidth, int gridHeight) {
     if (!Pole || !watched || watched->isHidden()) return;
     if (!m_builtMinimum) m_builtMinimum = minimumSize();
     QSize fitted = size() + QSize(gridWidth - Pole->width(), gridHeight - Pole->height());
-    const bool maximised =
-        isMaximized() || (SkinForm && SkinForm->WindowState() == kwsMaximized);
+    const bool maximised = isMaximized() || (SkinForm && SkinForm->WindowState() == kwsMaximized);
     // A maximised frame has no border; restored, its border takes room again.
     if (maximised && SkinForm && SkinForm->BorderStyle() != kbsNone)
         fitted += QSize(2 * TSkFrame::BorderWidth, 2 * TSkFrame::BorderWidth);

@@ -46,9 +46,9 @@ public:
     bool VaryForm = false;
     bool VaryColor = false;
 
-    QStringList Codes;  // the board's figures, in board order
-    QString SampleCode; // the figure the player counts
-    int Difference = 0; // the count typed minus the true count
+    QStringList Codes;   // the board's figures, in board order
+    QString SampleCode;  // the figure the player counts
+    int Difference = 0;  // the count typed minus the true count
     int SecondsLeft = 0; // of the study time
 
     // The study clock: a new study of that many seconds, then one second

@@ -42,7 +42,7 @@ public:
 
     bool Ready = false; // set when the start-up has finished
     TFigureCount Game;  // the board's figures, the check and the study clock
-    QString InfoText; // the caption above the sample
+    QString InfoText;   // the caption above the sample
 
     QPointer<TSkTrackBar> TimeBar;
     QPointer<TSkLabel> TimeLabel;

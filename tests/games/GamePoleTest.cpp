@@ -2,9 +2,9 @@
 // where each cell lands, the cells a point hits, and the window fitted to
 // the grid.
 
+#include "engine/skFrame.h"
 #include "games/figure_count/uBoardFrame.h"
 #include "games/figure_count/uGamePole.h"
-#include "engine/skFrame.h"
 #include "platform/Exceptions.h"
 
 #include <QCoreApplication>

@@ -124,8 +124,8 @@ TEST(MatchingWordBoard, ABoardDrawsItsWordAmongTheUsableLinesSevenDifferentCodes
     std::deque<int> draws(16, 0);
     TScript script(draws);
     script.Fixed = {{2, 1}, {7, 5}};
-    const QStringList lines = {"", "   ", QString::fromUtf8("кот"), "",
-                               QString::fromUtf8("  луна "), "\t"};
+    const QStringList lines = {
+        "", "   ", QString::fromUtf8("кот"), "", QString::fromUtf8("  луна "), "\t"};
     ASSERT_EQ(game.NewBoard(lines), TMatchingWord::TBoard::Ready);
 
     EXPECT_EQ(game.Words, QStringList({QString::fromUtf8("кот"), QString::fromUtf8("луна")}));

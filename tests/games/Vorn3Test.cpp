@@ -246,7 +246,8 @@ TEST_F(Vorn3Test, AWholeGameShowsTheTargetAloneThenAllSevenAndEndsInTheRecords) 
     EXPECT_FALSE(form->Timer.isActive());
     EXPECT_TRUE(form->TaskLabel->isHidden());
     EXPECT_FALSE(form->HintLabel->isHidden());
-    EXPECT_EQ(form->HintLabel->text(), QString::fromUtf8("Щёлкните по написанию, которое вы запомнили"));
+    EXPECT_EQ(form->HintLabel->text(),
+              QString::fromUtf8("Щёлкните по написанию, которое вы запомнили"));
     shown = form->Pole->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (int i = 0; i < 7; ++i) {
         const TAreaRec& cell = form->Pole->Cells.Items(i);

@@ -84,8 +84,7 @@ void PrintTo(const TDamage& damage, std::ostream* out) {
 QList<QList<TDamage>> StartUpDamages(const QString& endWidth) {
     return {
         {{"struct_end.txt", endWidth, "width=4OO"}},
-        {{"struct_main.txt", "",
-          "\n[label_broken]\ntype=label\nmaster=panel_side\nheight=3x\n"}},
+        {{"struct_main.txt", "", "\n[label_broken]\ntype=label\nmaster=panel_side\nheight=3x\n"}},
     };
 }
 
