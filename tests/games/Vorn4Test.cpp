@@ -249,3 +249,19 @@ TEST_P(Vorn4BadData, LeavesAGameWhoseChecksAndCommandsNeverCrash) {
 INSTANTIATE_TEST_SUITE_P(Damages, Vorn4BadData,
                          ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=400"))),
                          StartUpDamageName);
+
+TEST(Vorn4BadValue, ARowsValueThatIsNoNumberStopsTheSetUpAndNothingCrashes) {
+    const TGameFolder folder(VORN4_INTERFACE, "records1.txt",
+                             {{"const_main.txt", "iNum_figur=2", "iNum_figur=x"}});
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(form.EndDialog);
+    ASSERT_TRUE(form.RowsBar);
+    EXPECT_TRUE(form.Game.WordList.isEmpty()); // the set-up stopped at the rows bar
+    TryEverything(form, {"but_start", "but_test"},
+                  {"new_game", "start_game", "pr_test", "showdlgendgame"});
+    // The dialog exists, so the check still shows the (empty) result.
+    EXPECT_FALSE(dialogs.ModalWindows.isEmpty());
+}
