@@ -1,6 +1,7 @@
 #include "engine/skCommand.h"
 
 #include "archive/uUtils.h"
+#include "engine/skUtils.h"
 
 namespace {
 
@@ -47,4 +48,13 @@ QString TSkCommand::CommandText(int index) const {
     for (const QString& arg : command.Args)
         text += kArgDelim + arg;
     return text;
+}
+
+std::optional<RCommand> HostCommand(const QString& text) {
+    const TSkCommand commands(text);
+    if (commands.Count == 0) return std::nullopt;
+    const RCommand& command = commands.Commands[0];
+    GetCommandArg(command.Args, 0);
+    GetCommandArg(command.Args, 1);
+    return command;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 struct RCommand {
     QString Name;     // lower case
     QString ArgText;  // everything after the first "*", empty pieces included
@@ -27,3 +29,11 @@ public:
     int Count = 0;
     QList<RCommand> Commands;
 };
+
+// The command a host's handler runs, from the text the engine hands it.
+// The engine passes a host's command together with the rest of its text after
+// "//" and goes on with that rest itself, so the host takes the first command
+// only. Its first two arguments are read as the engine reads a keyword's, so
+// an "open_file" argument asks for its file here as well. None for a text
+// without a command.
+std::optional<RCommand> HostCommand(const QString& text);

@@ -59,15 +59,12 @@ void TfrmMain::CreateControl(const QString& name) {
 }
 
 void TfrmMain::DoCommand(RHelpAction& action) {
-    const TSkCommand commands(action.Command);
-    if (commands.Count == 0) return;
-    const RCommand& command = commands.Commands[0];
-    GetCommandArg(command.Args, 0);
-    GetCommandArg(command.Args, 1);
+    const std::optional<RCommand> command = HostCommand(action.Command);
+    if (!command) return;
     // One game at a time: a task arriving while one runs is dropped.
     if (m_running) return;
     for (const auto& task : g_tasks) {
-        if (command.Name != QLatin1String(task.Command)) continue;
+        if (command->Name != QLatin1String(task.Command)) continue;
         const QString name = ValueOf(Constants, QString::fromLatin1(task.Key));
         hide();
         if (IsPlainName(name))

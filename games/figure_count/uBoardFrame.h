@@ -7,6 +7,9 @@
 #include "games/hidden_words/uGameFrame.h"
 
 #include <QPointer>
+#include <QSize>
+
+#include <optional>
 
 class TBoardFrame : public TGameFrame {
     Q_OBJECT
@@ -18,7 +21,8 @@ public:
 
     // The board's grid changed size: the window grows or shrinks by the
     // difference and is centred on the screen, unless the watched control
-    // is hidden.
+    // is hidden. The window's minimum follows the board, never below the
+    // minimum its structure file gave. A maximised window keeps its size.
     void PoleResize(int gridWidth, int gridHeight);
 
 protected:
@@ -29,4 +33,7 @@ protected:
     virtual void SetUpBoard(TGamePole& pole) { Q_UNUSED(pole); }
 
     QWidget* CreateBoard(QWidget* parent, const QString& name, const QString& type) override;
+
+private:
+    std::optional<QSize> m_builtMinimum; // the minimum before any board changed it
 };

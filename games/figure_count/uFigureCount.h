@@ -46,9 +46,19 @@ public:
     bool VaryForm = false;
     bool VaryColor = false;
 
-    QStringList Codes;  // the board's figures, in board order
-    QString SampleCode; // the figure the player counts
-    int Difference = 0; // the count typed minus the true count
+    QStringList Codes;   // the board's figures, in board order
+    QString SampleCode;  // the figure the player counts
+    int Difference = 0;  // the count typed minus the true count
+    int SecondsLeft = 0; // of the study time
+
+    // The study clock: a new study of that many seconds, then one second
+    // per tick; true once it has run out.
+    void StartStudy(int seconds) {
+        SecondsLeft = seconds;
+        Difference = 0;
+    }
+    bool Tick() { return --SecondsLeft <= 0; }
+    int SecondsShown() const { return SecondsLeft > 0 ? SecondsLeft : 0; }
 
     // A new board of count figures, each drawn from a base figure: its form
     // varies only with VaryForm, its colours only with VaryColor. The first

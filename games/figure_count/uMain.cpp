@@ -37,25 +37,20 @@ void TfrmMain::SetUpGame() {
     TSkStract& engine = *MainEngine;
     NewGameButton = engine.GetSpeedButton(QStringLiteral("but_new_game"));
     TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
-    TimeBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
     StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
     StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
     ResultPanel = engine.GetPanel(QStringLiteral("panel_result"));
     FigureEdit = engine.GetEditBox(QStringLiteral("ed_figur"));
     FormBox = engine.GetCheckBox(QStringLiteral("cb_select_form"));
     ColorBox = engine.GetCheckBox(QStringLiteral("cb_select_color"));
-    if (TimeBar) {
-        TimeBar->SetPosition(2);
-        TimeBar->setMinimum(1);
-        TimeBar->setMaximum(10);
-        connect(TimeBar, &QSlider::valueChanged, this,
-                [this] { Guarded([this] { TimeLevelChange(); }); });
-    }
+    TimeBar = SetUpTrackBar(QStringLiteral("tr_levelt"), 2, 1, 10, [this] { TimeLevelChange(); });
 }
 
 void TfrmMain::LastStartUpStep() {
     TimeLevelChange();
     DigitKeyPress();
+    // There is nothing to study before a new game has shown a sample.
+    if (StartButton) StartButton->hide();
     Ready = true;
 }
 
@@ -64,8 +59,8 @@ void TfrmMain::DigitKeyPress() {
 }
 
 void TfrmMain::TimeLevelChange() {
-    SecondsLeft = TimeBar ? TimeBar->Position() : 0;
-    if (TimeLabel) TimeLabel->SetText(GameTimeText(SecondsLeft));
+    Game.SecondsLeft = TimeBar ? TimeBar->Position() : 0;
+    if (TimeLabel) TimeLabel->SetText(GameTimeText(Game.SecondsLeft));
 }
 
 void TfrmMain::FillBoard(bool shown) {
@@ -95,19 +90,18 @@ void TfrmMain::NewGame() {
 }
 
 void TfrmMain::StartGame() {
-    if (!Pole) return;
-    // Nothing to study yet: the first board is made now.
-    if (Game.Codes.isEmpty()) NewGame();
+    // Only a sample shown by a new game can be counted: before that there is
+    // nothing to start.
+    if (!Pole || Game.Codes.isEmpty()) return;
     // Started again from the answer, the board comes back for the new study time.
     if (ResultPanel) ResultPanel->hide();
     Pole->show();
     if (TimeBar) TimeBar->setEnabled(false);
-    SecondsLeft = TimeBar ? TimeBar->Position() : 0;
-    Game.Difference = 0;
+    Game.StartStudy(TimeBar ? TimeBar->Position() : 0);
     if (StartButton) StartButton->hide();
     Game.Shuffle();
     FillBoard(true);
-    if (TimeLabel) TimeLabel->SetText(GameTimeText(SecondsLeft));
+    if (TimeLabel) TimeLabel->SetText(GameTimeText(Game.SecondsLeft));
     Timer.start();
     PauseNewGameButton(1);
 }
@@ -125,9 +119,9 @@ void TfrmMain::PauseNewGameButton(int count) {
 }
 
 void TfrmMain::TimerTimer() {
-    --SecondsLeft;
-    if (TimeLabel) TimeLabel->SetText(GameTimeText(qMax(SecondsLeft, 0)));
-    if (SecondsLeft > 0) return;
+    const bool over = Game.Tick();
+    if (TimeLabel) TimeLabel->SetText(GameTimeText(Game.SecondsShown()));
+    if (!over) return;
     Timer.stop();
     if (Pole) Pole->hide();
     if (ResultPanel) {
@@ -157,19 +151,19 @@ void TfrmMain::CheckCount() {
     }
 }
 
-void TfrmMain::ShowEndGame() {
-    EndDialog->TimeText = GameTimeText(TimeBar ? TimeBar->Position() : 0);
-    EndDialog->ResultText = Game.ResultText();
-    TSkStract& end = *EndDialog->EndEngine;
-    if (TSkLabel* message = end.GetLabel(QStringLiteral("label_message")))
+QString TfrmMain::EndGameTexts(TfrmEndGame& end) {
+    end.TimeText = GameTimeText(TimeBar ? TimeBar->Position() : 0);
+    end.ResultText = Game.ResultText();
+    TSkStract& engine = *end.EndEngine;
+    if (TSkLabel* message = engine.GetLabel(QStringLiteral("label_message")))
         message->SetText(Value(Game.MessageKey()));
     QString countText;
-    if (TSkLabel* count = end.GetLabel(QStringLiteral("label_time"))) {
+    if (TSkLabel* count = engine.GetLabel(QStringLiteral("label_time"))) {
         count->setVisible(Game.Difference != 0);
         if (Game.Difference != 0)
             countText = Format(Value(TFigureCount::KeyCount), {Game.MissCount()});
     }
-    EndDialog->ShowResult(countText);
+    return countText;
 }
 
 QString TfrmMain::RecordLine(const QString& name) const {

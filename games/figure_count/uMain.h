@@ -29,7 +29,6 @@ public:
 
     void NewGame() override;
     void StartGame() override;
-    void ShowEndGame() override;
     void TimerTimer() override;
     QString RecordLine(const QString& name) const override;
 
@@ -42,9 +41,8 @@ public:
     void PauseNewGameButton(int count);
 
     bool Ready = false; // set when the start-up has finished
-    int SecondsLeft = 0;
-    TFigureCount Game;
-    QString InfoText; // the caption above the sample
+    TFigureCount Game;  // the board's figures, the check and the study clock
+    QString InfoText;   // the caption above the sample
 
     QPointer<TSkTrackBar> TimeBar;
     QPointer<TSkLabel> TimeLabel;
@@ -57,6 +55,7 @@ public:
     QPointer<TSkCheckBox> ColorBox;
 
 protected:
+    QString EndGameTexts(TfrmEndGame& end) override;
     void ResetCounters() override { Game.Difference = 0; }
     void SetUpGame() override;
     void LastStartUpStep() override;

@@ -28,17 +28,14 @@ TfrmEndGame::~TfrmEndGame() {
 }
 
 void TfrmEndGame::DoCommand(RHelpAction& action) {
-    const TSkCommand commands(action.Command);
-    if (commands.Count == 0) return;
-    const RCommand& command = commands.Commands[0];
-    GetCommandArg(command.Args, 0);
-    GetCommandArg(command.Args, 1);
-    if (command.Name == QLatin1String("write"))
+    const std::optional<RCommand> command = HostCommand(action.Command);
+    if (!command) return;
+    if (command->Name == QLatin1String("write"))
         ShowNameDialog();
-    else if (command.Name == QLatin1String("add_name"))
+    else if (command->Name == QLatin1String("add_name"))
         AddName();
     else
-        ShowMessage(command.Name);
+        ShowMessage(command->Name);
 }
 
 void TfrmEndGame::UnknownControl(const QString& name) {

@@ -3,6 +3,7 @@
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "controls/skListView.h"
+#include "controls/skTrackBar.h"
 #include "engine/skCommand.h"
 #include "engine/skUtils.h"
 #include "games/hidden_words/uEndGame.h"
@@ -71,12 +72,9 @@ int TGameFrame::IntValue(const QString& key) const {
 
 void TGameFrame::DoCommand(RHelpAction& action) {
     if (!AcceptsCommands()) return;
-    const TSkCommand commands(action.Command);
-    if (commands.Count == 0) return;
-    // Only the first command is the host's; what follows it is dropped.
-    const RCommand& command = commands.Commands[0];
-    GetCommandArg(command.Args, 0);
-    GetCommandArg(command.Args, 1);
+    const std::optional<RCommand> found = HostCommand(action.Command);
+    if (!found) return;
+    const RCommand& command = *found;
 
     static const QList<std::pair<const char*, void (TGameFrame::*)()>> frameCommands = {
         {"new_game", &TGameFrame::NewGame},
@@ -99,6 +97,23 @@ void TGameFrame::DoCommand(RHelpAction& action) {
         }
     }
     if (!GameCommand(command.Name)) ShowMessage(command.Name);
+}
+
+void TGameFrame::ShowEndGame() {
+    if (!EndDialog) return;
+    EndDialog->ShowResult(EndGameTexts(*EndDialog));
+}
+
+TSkTrackBar* TGameFrame::SetUpTrackBar(const QString& name, std::optional<int> position,
+                                       int minimum, int maximum, std::function<void()> onChange) {
+    TSkTrackBar* bar = MainEngine ? MainEngine->GetTrackBar(name) : nullptr;
+    if (!bar) return nullptr;
+    if (position) bar->SetPosition(*position);
+    bar->setMinimum(minimum);
+    bar->setMaximum(maximum);
+    connect(bar, &QSlider::valueChanged, this,
+            [change = std::move(onChange)] { Guarded([&] { change(); }); });
+    return bar;
 }
 
 void TGameFrame::CreateControl(QWidget* parent, const QString& name, const QStringList& values,

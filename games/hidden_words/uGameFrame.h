@@ -13,9 +13,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TfrmEndGame;
 class TSkListView;
+class TSkTrackBar;
 
 class TGameFrame : public TSkForm {
     Q_OBJECT
@@ -50,16 +52,27 @@ public:
     void ShowRecords();
     void ClearRecords();
     void DeleteRecord();
+    // The end dialog with the last game's result, modal. Nothing when there
+    // is no dialog: a start-up cut short by bad data never made it.
+    void ShowEndGame();
 
     // --- what each game supplies ------------------------------------------------------
     virtual void NewGame() = 0;
     virtual void StartGame() = 0;
-    virtual void ShowEndGame() = 0;
     virtual void TimerTimer() = 0;
     // The record line of the last game, for a player name already cleaned.
     virtual QString RecordLine(const QString& name) const = 0;
 
 protected:
+    // The last game's result in the end dialog's texts and labels; gives the
+    // text of its "label_time".
+    virtual QString EndGameTexts(TfrmEndGame& end) = 0;
+    // The track bar of that name: its position (when given) set before its
+    // range, as each game's set-up has it, then onChange connected, guarded,
+    // so the set-up itself runs no change. Null when the window lacks it.
+    TSkTrackBar* SetUpTrackBar(const QString& name, std::optional<int> position, int minimum,
+                               int maximum, std::function<void()> onChange);
+
     // Start-up step 3: the game's counters and flags.
     virtual void ResetCounters() {}
     // Start-up step 8: the controls the game drives.

@@ -25,6 +25,16 @@ public:
     QStringList WordList;  // every line of the word-list text
     QStringList GameWords; // the words hidden in the current game, in order
     QStringList Rows;      // the rows of the current game
+    int Seconds = 0;       // seconds of study time left
+
+    // Study seconds per position of the time bar.
+    static constexpr int SecondsPerStep = 5;
+    static int StudySecondsOf(int position) { return position * SecondsPerStep; }
+
+    // One second of the study; true once it has run out.
+    bool Tick() { return --Seconds <= 0; }
+    // The seconds left as the time label shows them: never below zero.
+    int SecondsShown() const { return Seconds > 0 ? Seconds : 0; }
 
     // Draws a new game of rowCount rows, padded to the widest row's width.
     // False (and nothing drawn) when the word list is empty.

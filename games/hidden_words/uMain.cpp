@@ -18,7 +18,7 @@
 TfrmMain::TfrmMain(QWidget* owner) : TGameFrame(QStringLiteral("records1.txt"), owner) {}
 
 int TfrmMain::StudySeconds() const {
-    return TimeBar ? TimeBar->Position() * 5 : 0;
+    return TimeBar ? THiddenWords::StudySecondsOf(TimeBar->Position()) : 0;
 }
 
 void TfrmMain::SetUpGame() {
@@ -28,7 +28,12 @@ void TfrmMain::SetUpGame() {
     LevelLabel = engine.GetLabel(QStringLiteral("label_mes"));
     RowsLabel = engine.GetLabel(QStringLiteral("label_words"));
     StartLabel = engine.GetLabel(QStringLiteral("label_start"));
-    if (RowsLabel) RowsLabel->setWordWrap(true);
+    if (RowsLabel) {
+        RowsLabel->setWordWrap(true);
+        // The rows span the panel and keep their middle in it, so a window
+        // restored, resized or maximised during the study still shows them whole.
+        AlignLayout::SetAnchors(RowsLabel, akLeft | akRight);
+    }
     if (StartLabel) {
         StartLabel->setWordWrap(true);
         StartLabel->SetText(Value(QStringLiteral("start_info")));
@@ -49,22 +54,12 @@ void TfrmMain::SetUpGame() {
         AnswerEdit = edit;
     }
 
-    TimeBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
-    RowsBar = engine.GetTrackBar(QStringLiteral("tr_level"));
-    if (TimeBar) {
-        TimeBar->SetPosition(2);
-        TimeBar->setMinimum(1);
-        TimeBar->setMaximum(6);
-        connect(TimeBar, &QSlider::valueChanged, this,
-                [this] { Guarded([this] { TimeLevelChange(); }); });
-    }
-    if (RowsBar) {
-        RowsBar->setMinimum(1);
-        RowsBar->setMaximum(5);
-        connect(RowsBar, &QSlider::valueChanged, this,
-                [this] { Guarded([this] { RowsLevelChange(); }); });
-        RowsBar->SetPosition(IntValue(QStringLiteral("iNum_figur")));
-    }
+    TimeBar = SetUpTrackBar(QStringLiteral("tr_levelt"), 2, 1, 6, [this] { TimeLevelChange(); });
+    // The rows bar takes its position after its change is connected: the
+    // clamped position runs the change.
+    RowsBar = SetUpTrackBar(QStringLiteral("tr_level"), std::nullopt, 1, 5,
+                            [this] { RowsLevelChange(); });
+    if (RowsBar) RowsBar->SetPosition(IntValue(QStringLiteral("iNum_figur")));
     ShowLevel();
     Game.WordList = LoadPackStrings(Value(QStringLiteral("file_words")));
     NewGame();
@@ -99,24 +94,24 @@ void TfrmMain::NewGame() {
     if (CheckButton) CheckButton->hide();
     Timer.stop();
     MissedCount = 0;
-    Seconds = StudySeconds();
-    if (TimeLabel) TimeLabel->SetText(SecondsToTimeStr(Seconds));
+    Game.Seconds = StudySeconds();
+    if (TimeLabel) TimeLabel->SetText(SecondsToTimeStr(Game.Seconds));
     SetStartButtonEnabled(true);
     if (RowsBar) CurrentRows = RowCountOf(RowsBar->Position());
 }
 
 void TfrmMain::StartGame() {
+    if (!RowsLabel || !Panel) return;
     // With nothing to hide the game cannot start; it stays ready for another try.
     if (Game.WordList.isEmpty()) {
         ShowMessage(HiddenWordsText::EmptyWordList);
         return;
     }
-    if (!RowsLabel || !Panel) return;
     if (StartLabel) StartLabel->hide();
     RowsLabel->show();
     if (TimeBar) TimeBar->setEnabled(false);
     if (RowsBar) RowsBar->setEnabled(false);
-    Seconds = StudySeconds();
+    Game.Seconds = StudySeconds();
     MissedCount = 0;
     SetStartButtonEnabled(false);
 
@@ -135,9 +130,9 @@ void TfrmMain::StartGame() {
 }
 
 void TfrmMain::TimerTimer() {
-    --Seconds;
-    if (TimeLabel) TimeLabel->SetText(SecondsToTimeStr(qMax(Seconds, 0)));
-    if (Seconds > 0) return;
+    const bool over = Game.Tick();
+    if (TimeLabel) TimeLabel->SetText(SecondsToTimeStr(Game.SecondsShown()));
+    if (!over) return;
     Timer.stop();
     if (RowsLabel) RowsLabel->hide();
     if (AnswerEdit) {
@@ -152,15 +147,15 @@ void TfrmMain::CheckWords() {
     Timer.stop();
     const QStringList typed = AnswerEdit ? AnswerEdit->toPlainText().split(u'\n') : QStringList();
     MissedCount = Game.CountMissed(typed);
-    Seconds = StudySeconds();
+    Game.Seconds = StudySeconds();
     ShowEndGame();
     NewGame();
 }
 
-void TfrmMain::ShowEndGame() {
-    EndDialog->TimeText = SecondsToTimeStr(Seconds);
-    EndDialog->ResultText = QString::number(MissedCount);
-    EndDialog->ShowResult(EndDialog->ResultText);
+QString TfrmMain::EndGameTexts(TfrmEndGame& end) {
+    end.TimeText = SecondsToTimeStr(Game.Seconds);
+    end.ResultText = QString::number(MissedCount);
+    return end.ResultText;
 }
 
 QString TfrmMain::RecordLine(const QString& name) const {
@@ -175,8 +170,8 @@ bool TfrmMain::GameCommand(const QString& name) {
 }
 
 void TfrmMain::TimeLevelChange() {
-    Seconds = StudySeconds();
-    if (TimeLabel) TimeLabel->SetText(SecondsToTimeStr(Seconds));
+    Game.Seconds = StudySeconds();
+    if (TimeLabel) TimeLabel->SetText(SecondsToTimeStr(Game.Seconds));
 }
 
 void TfrmMain::RowsLevelChange() {

@@ -24,7 +24,6 @@ public:
 
     void NewGame() override;
     void StartGame() override;
-    void ShowEndGame() override;
     void TimerTimer() override;
     QString RecordLine(const QString& name) const override;
 
@@ -35,8 +34,7 @@ public:
     // Rows of the current game (written into the record line).
     int CurrentRows = 0;
     int MissedCount = 0;
-    int Seconds = 0;
-    THiddenWords Game;
+    THiddenWords Game; // the rows, the words and the study clock
 
     QPointer<TSkSpeedButton> CheckButton;
     QPointer<TSkPanel> Panel;
@@ -49,6 +47,7 @@ public:
     QPointer<QPlainTextEdit> AnswerEdit;
 
 protected:
+    QString EndGameTexts(TfrmEndGame& end) override;
     void ResetCounters() override { MissedCount = 0; }
     void SetUpGame() override;
     void LastStartUpStep() override { NewGame(); }

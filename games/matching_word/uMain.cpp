@@ -1,5 +1,7 @@
 #include "games/matching_word/uMain.h"
 
+#include "archive/gPack.h"
+#include "archive/uUtils.h"
 #include "controls/skButton.h"
 #include "controls/skLabel.h"
 #include "controls/skPanel.h"
@@ -7,12 +9,23 @@
 #include "games/hidden_words/uEndGame.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 #include "platform/SysUtils.h"
+
+#include <QFile>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QThread>
+
+QStringList LoadWordList(const QString& listName) {
+    const QStringList packed = LoadPackStrings(listName);
+    if (!TMatchingWord::UsableWords(packed).isEmpty()) return packed;
+    QFile file(GetProgramFolder() + NativePath(listName));
+    if (!file.open(QIODevice::ReadOnly)) return packed;
+    return StringsFromBytes(file.readAll());
+}
 
 TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records4.txt"), owner) {}
 
@@ -30,23 +43,13 @@ void TfrmMain::SetUpGame() {
     MesLabel = engine.GetLabel(QStringLiteral("label_mes"));
     StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
     StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
+    TaskLabel = engine.GetLabel(QStringLiteral("label_task"));
+    HintLabel = engine.GetLabel(QStringLiteral("label_hint"));
 
-    const auto changed = [this] { Guarded([this] { TimeLevelChange(); }); };
-    LevelsBar = engine.GetTrackBar(QStringLiteral("tr_levels"));
-    if (LevelsBar) {
-        LevelsBar->SetPosition(3);
-        LevelsBar->setMinimum(3);
-        LevelsBar->setMaximum(11);
-        connect(LevelsBar, &QSlider::valueChanged, this, changed);
-        Game.WordLength = LevelsBar->Position();
-    }
-    TimeBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
-    if (TimeBar) {
-        TimeBar->SetPosition(5);
-        TimeBar->setMinimum(1);
-        TimeBar->setMaximum(10);
-        connect(TimeBar, &QSlider::valueChanged, this, changed);
-    }
+    const auto changed = [this] { TimeLevelChange(); };
+    LevelsBar = SetUpTrackBar(QStringLiteral("tr_levels"), 3, 3, 11, changed);
+    if (LevelsBar) Game.WordLength = LevelsBar->Position();
+    TimeBar = SetUpTrackBar(QStringLiteral("tr_levelt"), 5, 1, 10, changed);
 }
 
 QWidget* TfrmMain::WatchedControl() {
@@ -73,6 +76,11 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 void TfrmMain::ShowErrors() {
     if (ErrorsLabel)
         ErrorsLabel->SetText(Format(Value(QStringLiteral("label_er_caption")), {Game.Errors}));
+}
+
+void TfrmMain::ShowStateTexts() {
+    if (TaskLabel) TaskLabel->setVisible(!Game.Revealed);
+    if (HintLabel) HintLabel->setVisible(Game.Revealed);
 }
 
 void TfrmMain::ShowSecondsLeft() {
@@ -106,7 +114,7 @@ void TfrmMain::StartGame() {
     Game.WordLength = LevelsBar->Position();
     // A list without a word, or a word without seven renderings, leaves the
     // game ready for other settings instead of half started.
-    switch (Game.NewBoard()) {
+    switch (Game.NewBoard(LoadWordList(Game.ListName()))) {
     case TMatchingWord::TBoard::Ready:
         break;
     case TMatchingWord::TBoard::NoWords:
@@ -118,6 +126,7 @@ void TfrmMain::StartGame() {
         NewGame();
         return;
     }
+    ShowStateTexts();
     GamePanel->show();
     WordPole->Build();
     if (StartPanel) StartPanel->hide();
@@ -134,6 +143,7 @@ void TfrmMain::StartGame() {
 void TfrmMain::TimerTimer() {
     if (Game.Tick()) {
         Timer.stop();
+        ShowStateTexts();
         if (Pole) Pole->repaint();
     }
     ShowSecondsLeft();
@@ -166,10 +176,10 @@ void TfrmMain::PoleMouseDown(int x, int y) {
     if (answer == TMatchingWord::TAnswer::Wrong) ShowErrors();
 }
 
-void TfrmMain::ShowEndGame() {
-    EndDialog->TimeText = GameTimeText(TimeBar ? TimeBar->Position() : 0);
-    EndDialog->ResultText = QString::number(Game.Errors);
-    EndDialog->ShowResult(Format(Value(QStringLiteral("label_er_caption")), {Game.Errors}));
+QString TfrmMain::EndGameTexts(TfrmEndGame& end) {
+    end.TimeText = GameTimeText(TimeBar ? TimeBar->Position() : 0);
+    end.ResultText = QString::number(Game.Errors);
+    return Format(Value(QStringLiteral("label_er_caption")), {Game.Errors});
 }
 
 QString TfrmMain::RecordLine(const QString& name) const {

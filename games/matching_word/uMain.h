@@ -25,7 +25,6 @@ public:
 
     void NewGame() override;
     void StartGame() override;
-    void ShowEndGame() override;
     void TimerTimer() override;
     QString RecordLine(const QString& name) const override;
 
@@ -45,11 +44,14 @@ public:
     QPointer<TSkLabel> MesLabel;
     QPointer<TSkLabel> TimeLabel;
     QPointer<TSkLabel> ErrorsLabel;
+    QPointer<TSkLabel> TaskLabel; // "memorise": shown during the study only
+    QPointer<TSkLabel> HintLabel; // "click": shown while clicks are answered only
     QPointer<TSkSpeedButton> StartButton;
     QPointer<TSkPanel> StartPanel;
     QPointer<TSkPanel> GamePanel;
 
 protected:
+    QString EndGameTexts(TfrmEndGame& end) override;
     void ResetCounters() override { Game.Errors = 0; }
     void SetUpGame() override;
     void LastStartUpStep() override { TimeLevelChange(); }
@@ -65,10 +67,17 @@ private:
     // host commands arriving in that pass are dropped.
     void ShortPause(int ms);
     void ShowErrors();
+    // Each text of the board panel belongs to its state: the task while
+    // studying, the hint once the renderings can be clicked.
+    void ShowStateTexts();
     void ShowSecondsLeft();
 
     bool m_pausing = false;
 };
+
+// The lines of a word list from the archive; when they hold no word, those
+// of the disk file of the same name in the program folder.
+QStringList LoadWordList(const QString& listName);
 
 namespace MatchingWordText {
 inline const QString NoWords =

@@ -1,12 +1,7 @@
 #include "games/matching_word/uMatchingWord.h"
 
-#include "archive/gPack.h"
-#include "archive/uUtils.h"
 #include "platform/Random.h"
-#include "platform/Strings.h"
 #include "platform/SysUtils.h"
-
-#include <QFile>
 
 TColor LetterColor(QChar digit) {
     static const TColor colors[] = {
@@ -43,14 +38,6 @@ QStringList TMatchingWord::UsableWords(const QStringList& lines) {
     return words;
 }
 
-void TMatchingWord::LoadWords() {
-    const QString name = ListName();
-    Words = UsableWords(LoadPackStrings(name));
-    if (!Words.isEmpty()) return;
-    QFile file(GetProgramFolder() + NativePath(name));
-    if (file.open(QIODevice::ReadOnly)) Words = UsableWords(StringsFromBytes(file.readAll()));
-}
-
 QString TMatchingWord::NewCode(int letters, const QStringList& taken) {
     for (int draw = 0; draw < MaxCodeDraws; ++draw) {
         QString colors;
@@ -65,13 +52,13 @@ QString TMatchingWord::NewCode(int letters, const QStringList& taken) {
     return QString();
 }
 
-TMatchingWord::TBoard TMatchingWord::NewBoard() {
+TMatchingWord::TBoard TMatchingWord::NewBoard(const QStringList& lines) {
     Revealed = false;
     Variants.clear();
     TargetIndex = -1;
     TargetCode.clear();
     Word.clear();
-    LoadWords();
+    Words = UsableWords(lines);
     if (Words.isEmpty()) return TBoard::NoWords;
     Word = Words.at(Random(static_cast<int>(Words.size())));
     for (int i = 0; i < VariantCount; ++i) {

@@ -41,14 +41,12 @@ public:
     // The lines that can be drawn: blanks around a word dropped, blank
     // lines skipped.
     static QStringList UsableWords(const QStringList& lines);
-    // The list of WordLength letters from the archive; when it has no word
-    // there, from the disk file of the same name in the program folder.
-    void LoadWords();
 
-    // A new board: the list loaded, the word drawn, seven different codes
-    // and the target; hidden until Reveal. NoWords when the list has no
-    // usable word, NoVariants when seven different codes could not be drawn.
-    TBoard NewBoard();
+    // A new board from the lines of the list of WordLength letters: the word
+    // drawn, seven different codes and the target; hidden until the study
+    // ends. NoWords when the list has no usable word, NoVariants when seven
+    // different codes could not be drawn.
+    TBoard NewBoard(const QStringList& lines);
     // A code for a word of that many letters that none of taken has: for
     // each letter a style digit (0-3) and a colour digit (0-9) are drawn, and
     // the code is the colour digits, then the style digits. Empty when every

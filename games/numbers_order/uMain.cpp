@@ -32,14 +32,9 @@ void TfrmMain::SetUpGame() {
     ResultPanel = engine.GetPanel(QStringLiteral("panel_result"));
     StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
     AnswerEdit = engine.GetEditBox(QStringLiteral("ed_figur"));
-    LevelBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
-    if (LevelBar) {
-        LevelBar->SetPosition(0);
-        LevelBar->setMinimum(0);
-        LevelBar->setMaximum(static_cast<int>(TNumbersOrder::CellCounts.size()) - 1);
-        connect(LevelBar, &QSlider::valueChanged, this,
-                [this] { Guarded([this] { CountLevelChange(); }); });
-    }
+    LevelBar = SetUpTrackBar(QStringLiteral("tr_levelt"), 0, 0,
+                             static_cast<int>(TNumbersOrder::CellCounts.size()) - 1,
+                             [this] { CountLevelChange(); });
 }
 
 void TfrmMain::LastStartUpStep() {
@@ -139,11 +134,11 @@ void TfrmMain::CheckOrder() {
     NewGame();
 }
 
-void TfrmMain::ShowEndGame() {
-    EndDialog->TimeText = GameTimeText(Game.Elapsed);
-    EndDialog->ResultText =
+QString TfrmMain::EndGameTexts(TfrmEndGame& end) {
+    end.TimeText = GameTimeText(Game.Elapsed);
+    end.ResultText =
         Value(Game.WrongOrder ? QStringLiteral("query_false") : QStringLiteral("query_true"));
-    EndDialog->ShowResult(EndDialog->ResultText);
+    return end.ResultText;
 }
 
 QString TfrmMain::RecordLine(const QString& name) const {

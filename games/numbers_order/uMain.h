@@ -24,7 +24,6 @@ public:
 
     void NewGame() override;
     void StartGame() override;
-    void ShowEndGame() override;
     void TimerTimer() override;
     QString RecordLine(const QString& name) const override;
 
@@ -45,6 +44,7 @@ public:
     QPointer<TSkEditBox> AnswerEdit;
 
 protected:
+    QString EndGameTexts(TfrmEndGame& end) override;
     void ResetCounters() override { Game.WrongOrder = false; }
     void SetUpGame() override;
     void LastStartUpStep() override;

@@ -1,5 +1,7 @@
 #include "engine/skCommand.h"
 
+#include "platform/testing/SeamDoubles.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,3 +75,20 @@ TEST(SkCommand, ParsingAgainReplacesTheCommands) {
 }
 
 } // namespace
+
+// --- HostCommand ---------------------------------------------------------------------
+
+TEST(HostCommand, TakesTheFirstCommandAndReadsItsFirstTwoArgumentsOnce) {
+    TRecordingDialogs dialogs;
+    dialogs.FileAnswers << QStringLiteral("/tmp/a.txt");
+    const std::optional<RCommand> command =
+        HostCommand(QStringLiteral("New_Game*open_file(.txt)*two*open_file//start_game"));
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->Name, QStringLiteral("new_game"));
+    // The first argument asks for its file; the fourth is never read.
+    EXPECT_EQ(dialogs.FileRequests.size(), 1);
+    EXPECT_TRUE(dialogs.FileAnswers.isEmpty());
+
+    EXPECT_FALSE(HostCommand(QString()));
+    EXPECT_FALSE(HostCommand(QStringLiteral("//*x")));
+}

@@ -2,10 +2,12 @@
 // where each cell lands, the cells a point hits, and the window fitted to
 // the grid.
 
+#include "engine/skFrame.h"
 #include "games/figure_count/uBoardFrame.h"
 #include "games/figure_count/uGamePole.h"
 #include "platform/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
 
@@ -48,7 +50,7 @@ public:
     }
     void NewGame() override {}
     void StartGame() override {}
-    void ShowEndGame() override {}
+    QString EndGameTexts(TfrmEndGame&) override { return {}; }
     void TimerTimer() override {}
     QString RecordLine(const QString&) const override { return {}; }
 
@@ -205,4 +207,42 @@ TEST(GamePole, TheWindowIsFittedToTheGridOnlyWhileTheWatchedControlShows) {
     const QRect screen = frame.screen()->geometry();
     EXPECT_EQ(frame.x(), screen.x() + (screen.width() - 450) / 2);
     EXPECT_EQ(frame.y(), screen.y() + (screen.height() - 330) / 2);
+}
+
+TEST(GamePole, TheWindowNeverGetsSmallerThanTheBoardNeedsNorThanItsOwnMinimum) {
+    TBareBoardFrame frame;
+    frame.setMinimumSize(300, 200); // the structure file's minimum
+    frame.setGeometry(100, 100, 400, 300);
+    frame.Pole->show();
+    // The board stays 200 x 100 here, so each fit is measured from that size.
+    struct {
+        QSize Grid, Size, Minimum;
+    } const cases[] = {
+        {{250, 130}, {450, 330}, {450, 330}}, // a bigger grid raises the minimum
+        {{150, 80}, {400, 310}, {400, 310}},  // a smaller one lowers it again
+        {{50, 30}, {300, 240}, {300, 240}},   // never below the window's own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Grid.width() << "x" << c.Grid.height());
+        frame.resize(400, 300);
+        frame.PoleResize(c.Grid.width(), c.Grid.height());
+        EXPECT_EQ(frame.size(), c.Size);
+        EXPECT_EQ(frame.minimumSize(), c.Minimum);
+        frame.resize(10, 10);
+        EXPECT_EQ(frame.size(), c.Minimum);
+    }
+}
+
+TEST(GamePole, AMaximisedWindowKeepsItsSizeOnANewBoard) {
+    TBareBoardFrame frame;
+    frame.show();
+    frame.SkinForm->SetWindowState(kwsMaximized);
+    QCoreApplication::processEvents();
+    frame.Pole->setGeometry(10, 10, frame.width() - 20, frame.height() - 20);
+    const QRect maximised = frame.geometry();
+    frame.PoleResize(385, 290);
+    EXPECT_EQ(frame.geometry(), maximised);
+    // Restored, the window still holds the board whole, its border back.
+    const int border = 2 * TSkFrame::BorderWidth;
+    EXPECT_EQ(frame.minimumSize(), QSize(385 + 20 + border, 290 + 20 + border));
 }

@@ -1,5 +1,5 @@
 #include "games/hidden_words/uHiddenWords.h"
-#include "support/GameFixture.h"
+#include "support/ScriptedRandom.h"
 
 #include <QList>
 
@@ -94,4 +94,18 @@ TEST(HiddenWords, CheckCountsEachHiddenWordOnceWhateverItsCase) {
                                QString::fromUtf8("са д")};
     EXPECT_EQ(game.CountMissed(typed), 2);
     EXPECT_EQ(game.CountMissed({}), 4);
+}
+
+TEST(HiddenWords, TheStudyClockRunsDownFromFiveSecondsAStep) {
+    THiddenWords game;
+    game.Seconds = THiddenWords::StudySecondsOf(2);
+    EXPECT_EQ(game.Seconds, 10);
+    for (int tick = 1; tick < 10; ++tick)
+        EXPECT_FALSE(game.Tick()) << tick;
+    EXPECT_EQ(game.SecondsShown(), 1);
+    EXPECT_TRUE(game.Tick());
+    EXPECT_EQ(game.SecondsShown(), 0);
+    // A late tick never shows a negative time.
+    EXPECT_TRUE(game.Tick());
+    EXPECT_EQ(game.SecondsShown(), 0);
 }

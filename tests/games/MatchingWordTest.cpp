@@ -1,28 +1,10 @@
-// vorn_3, the matching-word game: its rules with a scripted generator, the
-// renderings and the word lists they are drawn from, and whole games played
-// through the real windows of the program.
+// vorn_3's rules with a scripted generator: the rendering codes, a new
+// board from the lines of a word list, the study clock and the clicks.
 
-#include "archive/uUtils.h"
-#include "controls/skButton.h"
-#include "controls/skLabel.h"
-#include "controls/skListView.h"
-#include "controls/skPanel.h"
-#include "controls/skTrackBar.h"
-#include "games/matching_word/uMain.h"
 #include "games/matching_word/uMatchingWord.h"
-#include "games/matching_word/uWordPole.h"
 #include "platform/Random.h"
-#include "platform/Win1251.h"
-#include "platform/testing/SeamDoubles.h"
-#include "support/ArchiveFixture.h"
-#include "support/GameFixture.h"
-#include "tools/packdat/PackWriter.h"
 
-#include <QFile>
-#include <QFontMetrics>
 #include <QSet>
-#include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,10 +12,6 @@
 #include <map>
 
 namespace {
-
-QColor Rgb(TColor c) {
-    return ColorToQColor(c);
-}
 
 // Answers Random(n) from a queue of numbers; once it is empty, from a small
 // generator of its own, so that later draws still differ.
@@ -137,31 +115,18 @@ TEST(MatchingWordRules, ClicksAreAnsweredOnlyAfterTheRevealAndOneAtATime) {
     EXPECT_EQ(game.Errors, 2);
 }
 
-TEST(MatchingWordRules, TheTimeTextGoesOnPastADay) {
-    EXPECT_EQ(GameTimeText(1), "00:00:01");
-    EXPECT_EQ(GameTimeText(86399), "23:59:59");
-    EXPECT_EQ(GameTimeText(90061), "25:01:01");
-    EXPECT_EQ(GameTimeText(-3), "00:00:00");
-}
+// --- a new board from the lines of a word list ----------------------------------------------
 
-// --- the word lists and the new board ------------------------------------------------------
-
-class MatchingWordListTest : public ::testing::Test {
-protected:
-    TArchiveFixture fixture;
-    TRecordingDialogs dialogs;
+TEST(MatchingWordBoard, ABoardDrawsItsWordAmongTheUsableLinesSevenDifferentCodesAndATarget) {
     TMatchingWord game;
-};
-
-TEST_F(MatchingWordListTest, ABoardDrawsItsWordAmongTheUsableLinesSevenDifferentCodesAndATarget) {
-    ASSERT_TRUE(fixture.Open({TextEntry("data\\4.txt", QString::fromUtf8("\r\n   \r\nкот\r\n\r\n"
-                                                                         "  луна \r\n\t\r\n"))}));
     game.WordLength = 4;
     // The second draw repeats the first (all zeros): it is drawn again.
     std::deque<int> draws(16, 0);
     TScript script(draws);
     script.Fixed = {{2, 1}, {7, 5}};
-    ASSERT_EQ(game.NewBoard(), TMatchingWord::TBoard::Ready);
+    const QStringList lines = {
+        "", "   ", QString::fromUtf8("кот"), "", QString::fromUtf8("  луна "), "\t"};
+    ASSERT_EQ(game.NewBoard(lines), TMatchingWord::TBoard::Ready);
 
     EXPECT_EQ(game.Words, QStringList({QString::fromUtf8("кот"), QString::fromUtf8("луна")}));
     EXPECT_EQ(game.Word, QString::fromUtf8("луна"));
@@ -175,317 +140,24 @@ TEST_F(MatchingWordListTest, ABoardDrawsItsWordAmongTheUsableLinesSevenDifferent
     EXPECT_FALSE(game.Revealed);
     // The word, 16 draws of the collision, 6 more codes of 8 draws, the target.
     EXPECT_EQ(script.Calls, 1 + 16 + 6 * 8 + 1);
-    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
-TEST_F(MatchingWordListTest,
-       AListWithoutAWordGivesNoBoardAndADiskListServesWhenThePackedOneIsBlank) {
-    ASSERT_TRUE(fixture.Open({TextEntry("data\\5.txt", "\r\n  \r\n\r\n")}));
-    game.WordLength = 5;
-    EXPECT_EQ(game.NewBoard(), TMatchingWord::TBoard::NoWords);
+TEST(MatchingWordBoard, AListWithoutAWordGivesNoBoardAndAOneLetterWordStillGivesSeven) {
+    TMatchingWord game;
+    EXPECT_EQ(game.NewBoard({"", "  ", ""}), TMatchingWord::TBoard::NoWords);
     EXPECT_TRUE(game.Variants.isEmpty());
     EXPECT_EQ(game.TargetIndex, -1);
 
-    fixture.WriteFile("data/5.txt", Win1251::Encode(QString::fromUtf8("\r\nкошка\r\n")));
-    EXPECT_EQ(game.NewBoard(), TMatchingWord::TBoard::Ready);
-    EXPECT_EQ(game.Word, QString::fromUtf8("кошка"));
-
     // A word of one letter has only 40 renderings; seven are still found.
-    fixture.WriteFile("data/5.txt", Win1251::Encode(QString::fromUtf8("я\r\n")));
-    EXPECT_EQ(game.NewBoard(), TMatchingWord::TBoard::Ready);
+    EXPECT_EQ(game.NewBoard({QString::fromUtf8("я")}), TMatchingWord::TBoard::Ready);
     EXPECT_EQ(QSet<QString>(game.Variants.begin(), game.Variants.end()).size(), 7);
 }
 
-TEST_F(MatchingWordListTest, ABoardWhoseCodesCannotAllDifferIsGivenUp) {
-    ASSERT_TRUE(fixture.Open({TextEntry("data\\3.txt", QString::fromUtf8("кот\r\n"))}));
+TEST(MatchingWordBoard, ABoardWhoseCodesCannotAllDifferIsGivenUp) {
+    TMatchingWord game;
     TScript script;
     script.Fixed = {{1, 0}, {4, 2}, {10, 8}};
-    EXPECT_EQ(game.NewBoard(), TMatchingWord::TBoard::NoVariants);
+    EXPECT_EQ(game.NewBoard({QString::fromUtf8("кот")}), TMatchingWord::TBoard::NoVariants);
     EXPECT_TRUE(game.Variants.isEmpty());
     EXPECT_EQ(script.Calls, 1 + 6 + TMatchingWord::MaxCodeDraws * 6);
-}
-
-// --- the renderings --------------------------------------------------------------------------
-
-namespace {
-
-// The columns of the picture that hold the colour, as [first, last]; -1 when none.
-std::pair<int, int> ColumnsOf(const QImage& picture, const QColor& color) {
-    int first = -1, last = -1;
-    for (int x = 0; x < picture.width(); ++x)
-        for (int y = 0; y < picture.height(); ++y)
-            if (picture.pixelColor(x, y) == color) {
-                if (first < 0) first = x;
-                last = x;
-                break;
-            }
-    return {first, last};
-}
-
-} // namespace
-
-TEST(WordVariant, EachLetterIsWrittenInItsColourLeftToRightAndTheCodeDecidesThePicture) {
-    const QString word = QString::fromUtf8("шум");
-    const QImage picture = DrawWordVariant(word, "917302");
-    EXPECT_EQ(picture.size(), QSize(370, 45));
-    const auto navy = ColumnsOf(picture, Rgb(0x800000));
-    const auto red = ColumnsOf(picture, Rgb(0x0000FF));
-    const auto teal = ColumnsOf(picture, Rgb(0x808000));
-    ASSERT_GE(navy.first, 0);
-    ASSERT_GE(red.first, 0);
-    ASSERT_GE(teal.first, 0);
-    EXPECT_LT(navy.second, red.first);
-    EXPECT_LT(red.second, teal.first);
-    // The first letter starts where the word, centred in bold with 5 pixels
-    // a letter, starts.
-    const int x0 = (370 - QFontMetrics(WordFont(1)).horizontalAdvance(word) - 15) / 2;
-    EXPECT_NEAR(navy.first, x0, 4);
-
-    EXPECT_EQ(DrawWordVariant(word, "917302"), picture);
-    EXPECT_NE(DrawWordVariant(word, "917002"), picture); // only the second letter's style differs
-    EXPECT_NE(DrawWordVariant(word, "917300"), picture);
-}
-
-TEST(WordVariant, EveryWordOfEveryListFitsItsCellInTheWidestStyle) {
-    const QString letters = QString::fromUtf8("абвгдеёжзийклмнопрстуфхцчшщъыьэюя");
-    const QFontMetrics bold(WordFont(1));
-    for (int n = 3; n <= 11; ++n) {
-        QFile file(QStringLiteral(VORN3_INTERFACE "/data/%1.txt").arg(n));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << n;
-        const QStringList words =
-            QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-        EXPECT_GE(words.size(), 40) << n;
-        EXPECT_EQ(QSet<QString>(words.begin(), words.end()).size(), words.size()) << n;
-        for (const QString& word : words) {
-            const std::string shown = word.toStdString();
-            ASSERT_EQ(word.size(), n) << shown;
-            // From the centring of DrawWordVariant on, each letter in the
-            // widest of its four styles, and the ink of italic letters too.
-            int x = (WordCellWidth - bold.horizontalAdvance(word) - 5 * n) / 2;
-            int left = WordCellWidth, right = 0;
-            for (const QChar c : word) {
-                EXPECT_TRUE(letters.contains(c)) << shown;
-                int advance = 0;
-                for (int style = 0; style < 4; ++style) {
-                    const QFontMetrics metrics(WordFont(style));
-                    const QRect ink = metrics.boundingRect(c);
-                    left = qMin(left, x + ink.left());
-                    right = qMax(right, x + qMax(ink.right() + 1, metrics.horizontalAdvance(c)));
-                    advance = qMax(advance, metrics.horizontalAdvance(c));
-                }
-                x += advance + 6;
-            }
-            EXPECT_GE(left, 0) << shown;
-            EXPECT_LE(right, WordCellWidth) << shown;
-            EXPECT_LE(bold.height(), WordCellHeight);
-        }
-    }
-}
-
-// --- whole games through the windows -------------------------------------------------------
-
-namespace {
-
-class Vorn3Test : public ::testing::Test, protected TGameFolder {
-protected:
-    Vorn3Test() : TGameFolder(VORN3_INTERFACE, "records4.txt") {
-        RandSeed(11);
-        form = std::make_unique<TfrmMain>();
-        form->FormCreate();
-        form->show();
-        startSize = form->size();
-    }
-    ~Vorn3Test() override { form.reset(); }
-
-    TSkSpeedButton* StartButton() { return form->MainEngine->GetSpeedButton("but_start"); }
-
-    QPoint CellCentre(int i) const {
-        const TAreaRec& cell = form->Pole->Cells.Items(i);
-        return QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
-    }
-    int WrongCell(int skip = -1) const {
-        for (int i = 0; i < TMatchingWord::VariantCount; ++i)
-            if (i != form->Game.TargetIndex && i != skip) return i;
-        return -1;
-    }
-    void ClickCell(int i) { QTest::mouseClick(form->Pole, Qt::LeftButton, {}, CellCentre(i)); }
-
-    // Answers the end dialog by writing name.
-    void WriteName(const QString& name) {
-        dialogs.OnModal = WriteNameAtTheEnd(name, &endLabel, [this](QWidget* window) {
-            if (onRecords) onRecords(window);
-        });
-    }
-
-    TRecordingDialogs dialogs;
-    std::unique_ptr<TfrmMain> form;
-    QSize startSize;
-    QString endLabel;
-    std::function<void(QWidget*)> onRecords;
-};
-
-} // namespace
-
-TEST_F(Vorn3Test, StartsWithTheSettingsAndNewGameMakesItReady) {
-    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
-    EXPECT_EQ(form->TimeLabel->text(), "00:00:05");
-    EXPECT_EQ(form->MesLabel->text(), QString::fromUtf8("Букв в слове: 3"));
-    EXPECT_EQ(form->LevelsBar->minimum(), 3);
-    EXPECT_EQ(form->LevelsBar->maximum(), 11);
-    EXPECT_EQ(form->TimeBar->minimum(), 1);
-    EXPECT_EQ(form->TimeBar->maximum(), 10);
-    EXPECT_TRUE(StartButton()->isHidden());
-    EXPECT_TRUE(form->GamePanel->isHidden());
-    ASSERT_NE(form->Pole, nullptr);
-
-    form->MainEngine->ExecCommand("new_game");
-    EXPECT_FALSE(StartButton()->isHidden());
-    EXPECT_EQ(form->ErrorsLabel->text(), QString::fromUtf8("Ошибок: 0"));
-    // Either bar hides the start until the next new game.
-    form->LevelsBar->SetPosition(7);
-    EXPECT_TRUE(StartButton()->isHidden());
-    EXPECT_EQ(form->MesLabel->text(), QString::fromUtf8("Букв в слове: 7"));
-    form->MainEngine->ExecCommand("new_game");
-    form->TimeBar->SetPosition(9);
-    EXPECT_TRUE(StartButton()->isHidden());
-    EXPECT_EQ(form->TimeLabel->text(), "00:00:09");
-}
-
-TEST_F(Vorn3Test, AWholeGameShowsTheTargetAloneThenAllSevenAndEndsInTheRecords) {
-    form->LevelsBar->SetPosition(5);
-    form->TimeBar->SetPosition(1);
-    form->MainEngine->ExecCommand("new_game");
-    QTest::mouseClick(StartButton(), Qt::LeftButton);
-
-    // Study: the board holds seven renderings of a five-letter word, shows the target only.
-    ASSERT_FALSE(form->GamePanel->isHidden());
-    EXPECT_TRUE(form->StartPanel->isHidden());
-    EXPECT_FALSE(form->LevelsBar->isEnabled());
-    EXPECT_TRUE(form->Timer.isActive());
-    EXPECT_EQ(form->Game.WordLength, 5);
-    EXPECT_EQ(form->Game.Word.size(), 5);
-    ASSERT_EQ(form->Pole->Cells.Count(), 7);
-    QSet<QString> codes;
-    for (int i = 0; i < 7; ++i)
-        codes << form->Pole->Cells.Items(i).Text;
-    EXPECT_EQ(codes.size(), 7);
-    const int target = form->Game.TargetIndex;
-    EXPECT_EQ(form->Pole->Cells.Items(target).Text, form->Game.TargetCode);
-    EXPECT_EQ(form->Pole->size(), QSize(380, 355));
-    EXPECT_EQ(form->Pole->Cells.Items(6).Top, 5 + 50 * 6);
-
-    QImage shown = form->Pole->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown.copy(5, 50, 370, 45), form->Pole->Picture(target));
-    QImage white(380, 50, QImage::Format_RGB32);
-    white.fill(Qt::white);
-    EXPECT_EQ(shown.copy(0, 0, 380, 50), white);
-    ClickCell(target); // not yet
-    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
-
-    // One tick of a one-second study reveals all seven.
-    form->TimerTimer();
-    EXPECT_EQ(form->TimeLabel->text(), "00:00:00");
-    EXPECT_FALSE(form->Timer.isActive());
-    shown = form->Pole->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (int i = 0; i < 7; ++i) {
-        const TAreaRec& cell = form->Pole->Cells.Items(i);
-        EXPECT_EQ(shown.copy(cell.Left, cell.Top, 370, 45), form->Pole->Picture(i)) << i;
-    }
-
-    // Two wrong clicks, a click in a gap, then the right one.
-    ClickCell(WrongCell());
-    EXPECT_EQ(form->ErrorsLabel->text(), QString::fromUtf8("Ошибок: 1"));
-    QTest::mouseClick(form->Pole, Qt::LeftButton, {}, QPoint(100, 52)); // between rows 0 and 1
-    EXPECT_EQ(form->Game.Errors, 1);
-    ClickCell(WrongCell(WrongCell()));
-    EXPECT_EQ(form->ErrorsLabel->text(), QString::fromUtf8("Ошибок: 2"));
-    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
-
-    WriteName(QString::fromUtf8("  Оля "));
-    ClickCell(target);
-    EXPECT_EQ(endLabel, QString::fromUtf8("Ошибок: 2"));
-    EXPECT_EQ(
-        RecordLines(),
-        QStringList({QString::fromUtf8("Имя[160]&&Время[90]&&Букв[70]&&Ошибок[90]&&Дата[110]"),
-                     QString::fromUtf8("Оля&&00:00:01&&5&&2&&12.12.2026")}));
-    // Ready again, in a window that kept its size all along.
-    EXPECT_FALSE(form->StartPanel->isHidden());
-    EXPECT_TRUE(form->GamePanel->isHidden());
-    EXPECT_FALSE(StartButton()->isHidden());
-    EXPECT_TRUE(form->LevelsBar->isEnabled());
-    EXPECT_EQ(form->ErrorsLabel->text(), QString::fromUtf8("Ошибок: 0"));
-    EXPECT_EQ(form->size(), startSize);
-
-    int rows = -1;
-    onRecords = [&](QWidget* window) {
-        auto* list = Child<TSkListView>(window, "lv_record");
-        ASSERT_NE(list, nullptr);
-        rows = list->topLevelItemCount();
-        EXPECT_EQ(list->topLevelItem(0)->text(2), "5");
-        EXPECT_EQ(list->topLevelItem(0)->text(3), "2");
-    };
-    form->MainEngine->ExecCommand("show_record");
-    EXPECT_EQ(rows, 1);
-
-    // A second game in the same window: it does not grow.
-    form->MainEngine->ExecCommand("start_game");
-    EXPECT_EQ(form->size(), startSize);
-    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
-}
-
-TEST_F(Vorn3Test, WhileAnAnswerIsShownItsFrameStaysAndCommandsAndClicksAreDropped) {
-    form->TimeBar->SetPosition(1);
-    form->MainEngine->ExecCommand("start_game");
-    form->TimerTimer();
-    const int target = form->Game.TargetIndex;
-    const int wrong = WrongCell();
-    const TAreaRec cell = form->Pole->Cells.Items(wrong);
-
-    // What arrives during the pause: a new game, an exit, and a click on the target.
-    QColor frame;
-    QTimer::singleShot(0, [&] {
-        frame = form->Pole->grab().toImage().pixelColor(cell.Left - 2, cell.Top - 2);
-        form->MainEngine->ExecCommand("new_game");
-        form->MainEngine->ExecCommand("pr_exit");
-        QTest::mouseClick(form->Pole, Qt::LeftButton, {}, CellCentre(target));
-    });
-    ClickCell(wrong);
-    EXPECT_EQ(frame, Rgb(0x0000FF));
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_FALSE(form->GamePanel->isHidden());
-    EXPECT_TRUE(form->Game.Revealed);
-    EXPECT_EQ(form->Game.Errors, 1);
-    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
-    // The frame is gone once the answer is over, and the game answers again.
-    EXPECT_EQ(form->Pole->grab().toImage().pixelColor(cell.Left - 2, cell.Top - 2), Qt::white);
-
-    QTimer::singleShot(0, [&] {
-        frame = form->Pole->grab().toImage().pixelColor(CellCentre(target).x(),
-                                                        form->Pole->Cells.Items(target).Top - 2);
-    });
-    dialogs.OnModal = [](QWidget*) { return mrCancel; };
-    ClickCell(target);
-    EXPECT_EQ(frame, Rgb(0x008000));
-    EXPECT_EQ(dialogs.ModalWindows.size(), 1);
-    EXPECT_TRUE(form->GamePanel->isHidden());
-    EXPECT_TRUE(RecordLines().isEmpty()); // closed without a name
-}
-
-TEST_F(Vorn3Test, NewGameDuringTheStudyStopsItAndAMissingListLeavesTheGameReady) {
-    form->MainEngine->ExecCommand("start_game");
-    ASSERT_TRUE(form->Timer.isActive());
-    form->MainEngine->ExecCommand("new_game");
-    EXPECT_FALSE(form->Timer.isActive());
-    EXPECT_TRUE(form->GamePanel->isHidden());
-
-    form->Game.WordFolder = QStringLiteral("nowhere\\");
-    form->MainEngine->ExecCommand("start_game");
-    EXPECT_EQ(dialogs.Texts().join(u'|').toStdString(),
-              "Не найден файл \r\nnowhere\\3.txt|"
-              "Нет слов для игры: в списке nowhere\\3.txt нет ни одного слова.");
-    EXPECT_FALSE(form->Timer.isActive());
-    EXPECT_TRUE(form->GamePanel->isHidden());
-    EXPECT_FALSE(form->StartPanel->isHidden());
-    EXPECT_FALSE(StartButton()->isHidden());
-    EXPECT_TRUE(form->LevelsBar->isEnabled());
 }

@@ -6,6 +6,7 @@
 #include "controls/skEditBox.h"
 #include "controls/skLabel.h"
 #include "controls/skListView.h"
+#include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
 #include "games/hidden_words/uEndGame.h"
 #include "games/hidden_words/uMain.h"
@@ -101,6 +102,28 @@ TEST_F(Vorn4Test, AGameShowsRowsOfOneWidthAndTheClockRunsDownToTheAnswer) {
     EXPECT_TRUE(form->RowsLabel->isHidden());
     EXPECT_FALSE(form->AnswerEdit->isHidden());
     EXPECT_FALSE(form->CheckButton->isHidden());
+}
+
+TEST_F(Vorn4Test, TheRowsFollowTheWindowWhenItChangesSizeDuringTheStudy) {
+    form->RowsBar->SetPosition(5);
+    QTest::mouseClick(form->MainEngine->GetSpeedButton("but_start"), Qt::LeftButton);
+    const auto centred = [this] {
+        const QRect rows = form->RowsLabel->geometry();
+        EXPECT_EQ(rows.left(), 5);
+        EXPECT_EQ(rows.width(), form->Panel->width() - 10);
+        EXPECT_NEAR(rows.center().y(), form->Panel->height() / 2, 2);
+        // Whole: every row fits the label's width.
+        const QFontMetrics metrics(form->RowsLabel->font());
+        EXPECT_LE(metrics.horizontalAdvance(form->Game.Rows[0]), rows.width());
+    };
+    centred();
+    const QSize built = form->size();
+    for (const QSize size : {built + QSize(300, 200), built, built + QSize(40, 10)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        form->resize(size);
+        QCoreApplication::processEvents();
+        centred();
+    }
 }
 
 TEST_F(Vorn4Test, AWholeGameEndsInTheRecordsAndCanBeDeletedThere) {
@@ -204,4 +227,41 @@ TEST_F(Vorn4Test, UnknownCommandsAndObjectsAreNamedInAPlainBox) {
     form->CreateControl(form->MainEngine->Page(), "gadget", {}, "x");
     EXPECT_EQ(dialogs.Texts(),
               QStringList({"fly", QString::fromUtf8("Неизвестный контрол:gadget")}));
+}
+
+// --- a start-up cut short by bad data --------------------------------------------------
+
+class Vorn4BadData : public ::testing::TestWithParam<QList<TDamage>> {};
+
+TEST_P(Vorn4BadData, LeavesAGameWhoseChecksAndCommandsNeverCrash) {
+    const TGameFolder folder(VORN4_INTERFACE, "records1.txt", GetParam());
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(form.MainEngine);
+    EXPECT_FALSE(form.EndDialog && form.TimeBar); // cut short before the game's set-up
+    TryEverything(form, {"but_start", "but_test"},
+                  {"new_game", "start_game", "pr_test", "showdlgendgame"});
+    EXPECT_TRUE(dialogs.ModalWindows.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, Vorn4BadData,
+                         ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=400"))),
+                         StartUpDamageName);
+
+TEST(Vorn4BadValue, ARowsValueThatIsNoNumberStopsTheSetUpAndNothingCrashes) {
+    const TGameFolder folder(VORN4_INTERFACE, "records1.txt",
+                             {{"const_main.txt", "iNum_figur=2", "iNum_figur=x"}});
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    ASSERT_TRUE(form.EndDialog);
+    ASSERT_TRUE(form.RowsBar);
+    EXPECT_TRUE(form.Game.WordList.isEmpty()); // the set-up stopped at the rows bar
+    TryEverything(form, {"but_start", "but_test"},
+                  {"new_game", "start_game", "pr_test", "showdlgendgame"});
+    // The dialog exists, so the check still shows the (empty) result.
+    EXPECT_FALSE(dialogs.ModalWindows.isEmpty());
 }

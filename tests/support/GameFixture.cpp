@@ -13,27 +13,52 @@
 #include "platform/Win1251.h"
 #include "tools/packdat/PackWriter.h"
 
+#include <QAbstractButton>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-TScriptedRandom::TScriptedRandom(QList<int> numbers) : m_numbers(std::move(numbers)) {
-    SetRandomScript([this](int n) {
-        Asked << n;
-        return m_numbers.isEmpty() ? 0 : m_numbers.takeFirst();
-    });
+namespace {
+
+// The interface folder copied into copy, with the damage done to it.
+void CopyDamaged(const QString& source, const QString& copy, const QList<TDamage>& damage) {
+    QDirIterator files(source, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString target = copy + u'/' + QDir(source).relativeFilePath(path);
+        QDir().mkpath(QFileInfo(target).path());
+        ASSERT_TRUE(QFile::copy(path, target)) << target.toStdString();
+    }
+    for (const TDamage& d : damage) {
+        QFile file(copy + u'/' + d.File);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << d.File.toStdString();
+        QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        const qsizetype at = d.From.isEmpty() ? text.size() : text.indexOf(d.From);
+        ASSERT_GE(at, 0) << d.From.toStdString() << " in " << d.File.toStdString();
+        text.replace(at, d.From.size(), d.To);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
 }
 
-TScriptedRandom::~TScriptedRandom() {
-    SetRandomScript({});
-}
+} // namespace
 
-TGameFolder::TGameFolder(const QString& interfaceFolder, const QString& recordsFile)
+TGameFolder::TGameFolder(const QString& interfaceFolder, const QString& recordsFile,
+                         const QList<TDamage>& damage)
     : m_recordsFile(recordsFile), m_dateText(TGameFrame::DateText) {
     RegisterSkControls();
+    QString source = interfaceFolder;
+    if (!damage.isEmpty()) {
+        source = m_folder.filePath("interface");
+        CopyDamaged(interfaceFolder, source, damage);
+    }
     QString error;
-    EXPECT_TRUE(PackFolder(interfaceFolder, m_folder.filePath("interface.dat"), &error))
+    EXPECT_TRUE(PackFolder(source, m_folder.filePath("interface.dat"), &error))
         << error.toStdString();
     OverrideProgramFolder(m_folder.path());
     TGameFrame::DateText = [] { return QStringLiteral("12.12.2026"); };
@@ -49,6 +74,36 @@ QStringList TGameFolder::RecordLines() const {
     QFile file(RecordsFilePath(m_recordsFile));
     if (!file.open(QIODevice::ReadOnly)) return {};
     return Win1251::Decode(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+}
+
+void PrintTo(const TDamage& damage, std::ostream* out) {
+    *out << damage.File.toStdString() << ": \"" << damage.From.toStdString() << "\" -> \""
+         << damage.To.toStdString() << '"';
+}
+
+QList<QList<TDamage>> StartUpDamages(const QString& endWidth) {
+    return {
+        {{"struct_end.txt", endWidth, "width=4OO"}},
+        {{"struct_main.txt", "", "\n[label_broken]\ntype=label\nmaster=panel_side\nheight=3x\n"}},
+    };
+}
+
+std::string StartUpDamageName(const ::testing::TestParamInfo<QList<TDamage>>& info) {
+    return info.param.value(0).File == QLatin1String("struct_end.txt") ? "BadEndDialog"
+                                                                       : "BadMainWindow";
+}
+
+void TryEverything(TGameFrame& form, const QStringList& buttons, const QStringList& commands) {
+    for (const QString& name : buttons)
+        if (auto* button = form.findChild<QAbstractButton*>(name); button && !button->isHidden())
+            QTest::mouseClick(button, Qt::LeftButton);
+    for (const QString& command : commands) {
+        RHelpAction action;
+        action.Command = command;
+        form.DoCommand(action);
+    }
+    for (int tick = 0; tick < 60; ++tick)
+        form.TimerTimer();
 }
 
 std::function<int(QWidget*)> WriteNameAtTheEnd(const QString& name, QString* endLabel,

@@ -3,6 +3,8 @@
 // generator, a whole game's program folder with its records, and the user's
 // part when a game ends.
 
+#include "support/ScriptedRandom.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,31 +12,32 @@
 #include <QWidget>
 
 #include <functional>
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
 
 template <class T> T* Child(QWidget* window, const char* name) {
     return window->findChild<T*>(QString::fromLatin1(name));
 }
 
-// Plays back the given numbers, then zeros; records the ranges asked for.
-class TScriptedRandom {
-public:
-    explicit TScriptedRandom(QList<int> numbers);
-    ~TScriptedRandom();
-    TScriptedRandom(const TScriptedRandom&) = delete; // the script points at this object
-    TScriptedRandom& operator=(const TScriptedRandom&) = delete;
-
-    QList<int> Asked;
-
-private:
-    QList<int> m_numbers;
+// One change to a file of the interface folder before it is packed: the
+// first From in File becomes To (a value that no longer converts, say); an
+// empty From appends To.
+struct TDamage {
+    QString File;
+    QString From;
+    QString To;
 };
+void PrintTo(const TDamage& damage, std::ostream* out);
 
 // A game's interface folder packed into a temporary program folder, with the
 // controls registered, the date fixed and no records file, for the object's
 // life. A test fixture derives from it before its form, so the form goes first.
 class TGameFolder {
 public:
-    TGameFolder(const QString& interfaceFolder, const QString& recordsFile);
+    TGameFolder(const QString& interfaceFolder, const QString& recordsFile,
+                const QList<TDamage>& damage = {});
     ~TGameFolder();
     TGameFolder(const TGameFolder&) = delete;
     TGameFolder& operator=(const TGameFolder&) = delete;
@@ -51,6 +54,19 @@ private:
 // An OnModal answer: the end dialog gives its "label_time" to endLabel (when
 // given), shows itself to atEnd and writes unless atEnd says no; the name
 // dialog takes name; every other window goes to other.
+// The two ways bad data cuts a game's start-up short: a number that does not
+// convert in the end dialog's structure (endWidth: its "width=" line), or in
+// a section appended to the main window's.
+QList<QList<TDamage>> StartUpDamages(const QString& endWidth);
+// Names the two damages in the tests' names.
+std::string StartUpDamageName(const ::testing::TestParamInfo<QList<TDamage>>& info);
+
+class TGameFrame;
+// What a player may try on a game whose start-up was cut short: the buttons
+// of those names that the window shows clicked, the commands sent, and the
+// clock run for a minute. Nothing of it may crash.
+void TryEverything(TGameFrame& form, const QStringList& buttons, const QStringList& commands);
+
 std::function<int(QWidget*)> WriteNameAtTheEnd(const QString& name, QString* endLabel,
                                                std::function<void(QWidget*)> other = {},
                                                std::function<bool(QWidget*)> atEnd = {});
