@@ -15,6 +15,8 @@ class TSkEditBox : public QLineEdit, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"edit_box"};
+
     explicit TSkEditBox(QWidget* parent = nullptr);
 
     bool NumberOnly() const { return m_numberOnly; }
@@ -44,5 +46,8 @@ private:
     QPointer<TSkEditBox> m_minLink;
     QValidator* m_digits;
 };
+
+// The TSkEditBox of that name, or null with the miss reported.
+TSkEditBox* GetEditBox(TSkStract& engine, const QString& name);
 
 void RegisterEditBox();

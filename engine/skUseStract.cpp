@@ -85,8 +85,6 @@ TSkStract::TSkStract(TSkForm* form, const QString& structFile)
         };
         m_form->StructFile = structFile;
     }
-    for (const QString& keyword : SkTypes::ListKeywords())
-        m_lists.emplace(keyword, TComponentList());
 }
 
 TSkStract::~TSkStract() {

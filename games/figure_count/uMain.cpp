@@ -35,15 +35,15 @@ void TfrmMain::SetUpBoard(TGamePole& pole) {
 
 void TfrmMain::SetUpGame() {
     TSkStract& engine = *MainEngine;
-    NewGameButton = engine.GetSpeedButton(QStringLiteral("but_new_game"));
-    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
-    TimeBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
-    StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
-    StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
-    ResultPanel = engine.GetPanel(QStringLiteral("panel_result"));
-    FigureEdit = engine.GetEditBox(QStringLiteral("ed_figur"));
-    FormBox = engine.GetCheckBox(QStringLiteral("cb_select_form"));
-    ColorBox = engine.GetCheckBox(QStringLiteral("cb_select_color"));
+    NewGameButton = GetSpeedButton(engine, QStringLiteral("but_new_game"));
+    TimeLabel = GetLabel(engine, QStringLiteral("label_time"));
+    TimeBar = GetTrackBar(engine, QStringLiteral("tr_levelt"));
+    StartButton = GetSpeedButton(engine, QStringLiteral("but_start"));
+    StartPanel = GetPanel(engine, QStringLiteral("panel_start"));
+    ResultPanel = GetPanel(engine, QStringLiteral("panel_result"));
+    FigureEdit = GetEditBox(engine, QStringLiteral("ed_figur"));
+    FormBox = GetCheckBox(engine, QStringLiteral("cb_select_form"));
+    ColorBox = GetCheckBox(engine, QStringLiteral("cb_select_color"));
     if (TimeBar) {
         TimeBar->SetPosition(2);
         TimeBar->setMinimum(1);
@@ -161,10 +161,10 @@ void TfrmMain::ShowEndGame() {
     EndDialog->TimeText = GameTimeText(TimeBar ? TimeBar->Position() : 0);
     EndDialog->ResultText = Game.ResultText();
     TSkStract& end = *EndDialog->EndEngine;
-    if (TSkLabel* message = end.GetLabel(QStringLiteral("label_message")))
+    if (TSkLabel* message = GetLabel(end, QStringLiteral("label_message")))
         message->SetText(Value(Game.MessageKey()));
     QString countText;
-    if (TSkLabel* count = end.GetLabel(QStringLiteral("label_time"))) {
+    if (TSkLabel* count = GetLabel(end, QStringLiteral("label_time"))) {
         count->setVisible(Game.Difference != 0);
         if (Game.Difference != 0)
             countText = Format(Value(TFigureCount::KeyCount), {Game.MissCount()});

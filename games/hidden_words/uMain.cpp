@@ -23,17 +23,17 @@ int TfrmMain::StudySeconds() const {
 
 void TfrmMain::SetUpGame() {
     TSkStract& engine = *MainEngine;
-    Panel = engine.GetPanel(QStringLiteral("panel_pole"));
-    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
-    LevelLabel = engine.GetLabel(QStringLiteral("label_mes"));
-    RowsLabel = engine.GetLabel(QStringLiteral("label_words"));
-    StartLabel = engine.GetLabel(QStringLiteral("label_start"));
+    Panel = GetPanel(engine, QStringLiteral("panel_pole"));
+    TimeLabel = GetLabel(engine, QStringLiteral("label_time"));
+    LevelLabel = GetLabel(engine, QStringLiteral("label_mes"));
+    RowsLabel = GetLabel(engine, QStringLiteral("label_words"));
+    StartLabel = GetLabel(engine, QStringLiteral("label_start"));
     if (RowsLabel) RowsLabel->setWordWrap(true);
     if (StartLabel) {
         StartLabel->setWordWrap(true);
         StartLabel->SetText(Value(QStringLiteral("start_info")));
     }
-    CheckButton = engine.GetSpeedButton(QStringLiteral("but_test"));
+    CheckButton = GetSpeedButton(engine, QStringLiteral("but_test"));
     if (CheckButton) CheckButton->hide();
 
     if (Panel) {
@@ -49,8 +49,8 @@ void TfrmMain::SetUpGame() {
         AnswerEdit = edit;
     }
 
-    TimeBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
-    RowsBar = engine.GetTrackBar(QStringLiteral("tr_level"));
+    TimeBar = GetTrackBar(engine, QStringLiteral("tr_levelt"));
+    RowsBar = GetTrackBar(engine, QStringLiteral("tr_level"));
     if (TimeBar) {
         TimeBar->SetPosition(2);
         TimeBar->setMinimum(1);
@@ -83,7 +83,7 @@ void TfrmMain::ShowLevel() {
 
 void TfrmMain::SetStartButtonEnabled(bool on) {
     if (MainEngine)
-        if (TSkSpeedButton* start = MainEngine->GetSpeedButton(QStringLiteral("but_start")))
+        if (TSkSpeedButton* start = GetSpeedButton(*MainEngine, QStringLiteral("but_start")))
             start->setEnabled(on);
 }
 

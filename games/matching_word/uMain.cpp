@@ -24,15 +24,15 @@ void TfrmMain::SetUpBoard(TGamePole& pole) {
 
 void TfrmMain::SetUpGame() {
     TSkStract& engine = *MainEngine;
-    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
-    ErrorsLabel = engine.GetLabel(QStringLiteral("label_er"));
-    GamePanel = engine.GetPanel(QStringLiteral("panel_game"));
-    MesLabel = engine.GetLabel(QStringLiteral("label_mes"));
-    StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
-    StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
+    TimeLabel = GetLabel(engine, QStringLiteral("label_time"));
+    ErrorsLabel = GetLabel(engine, QStringLiteral("label_er"));
+    GamePanel = GetPanel(engine, QStringLiteral("panel_game"));
+    MesLabel = GetLabel(engine, QStringLiteral("label_mes"));
+    StartPanel = GetPanel(engine, QStringLiteral("panel_start"));
+    StartButton = GetSpeedButton(engine, QStringLiteral("but_start"));
 
     const auto changed = [this] { Guarded([this] { TimeLevelChange(); }); };
-    LevelsBar = engine.GetTrackBar(QStringLiteral("tr_levels"));
+    LevelsBar = GetTrackBar(engine, QStringLiteral("tr_levels"));
     if (LevelsBar) {
         LevelsBar->SetPosition(3);
         LevelsBar->setMinimum(3);
@@ -40,7 +40,7 @@ void TfrmMain::SetUpGame() {
         connect(LevelsBar, &QSlider::valueChanged, this, changed);
         Game.WordLength = LevelsBar->Position();
     }
-    TimeBar = engine.GetTrackBar(QStringLiteral("tr_levelt"));
+    TimeBar = GetTrackBar(engine, QStringLiteral("tr_levelt"));
     if (TimeBar) {
         TimeBar->SetPosition(5);
         TimeBar->setMinimum(1);
