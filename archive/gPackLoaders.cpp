@@ -8,6 +8,7 @@
 #include "platform/Win1251.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QRegularExpression>

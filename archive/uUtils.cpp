@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QProgressBar>
 
 #include <algorithm>
 
@@ -172,7 +171,7 @@ void CopyNames(const QStringList& source, QStringList& dest) {
 }
 
 int FindInList(const QStringList& list, const QString& text, int start, bool atLineStart,
-               QProgressBar* bar) {
+               const std::function<void(int)>& progress) {
     if (list.isEmpty()) return -1;
     const QString wanted = text.toLower();
     for (qsizetype i = std::max(start, 0); i < list.size(); ++i) {
@@ -180,7 +179,7 @@ int FindInList(const QStringList& list, const QString& text, int start, bool atL
         // An empty text is never found, as with the original's Pos.
         const bool match =
             !wanted.isEmpty() && (atLineStart ? line.startsWith(wanted) : line.contains(wanted));
-        if (bar) bar->setValue(int(i + 1));
+        if (progress) progress(int(i + 1));
         if (match) return int(i);
     }
     return -1;

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-class QProgressBar;
+#include <functional>
 
 // --- splitters ---------------------------------------------------------------
 
@@ -43,8 +43,10 @@ void SplitSeconds(int seconds, int& h, int& m, int& s);
 
 QString CutWithEllipsis(const QString& text, int n);
 void CopyNames(const QStringList& source, QStringList& dest);
+// progress (may be empty) moves a progress bar: it gets the index after each
+// line tested, so the archive needs no widget.
 int FindInList(const QStringList& list, const QString& text, int start, bool atLineStart,
-               QProgressBar* bar);
+               const std::function<void(int)>& progress);
 
 // --- paths and folders ---------------------------------------------------------
 // Paths are native ("/" separated). Names from data may use "\" as well; an
