@@ -7,7 +7,7 @@
 // and commands drive, separate hints for its two states and a menu chevron.
 
 #include "engine/skControl.h"
-#include "engine/skUtils.h"
+#include "engine/skPlacement.h"
 
 #include <QMenu>
 #include <QPointer>

@@ -6,8 +6,8 @@
 // The scroll box is the third container: its contents scroll.
 
 #include "engine/skControl.h"
+#include "engine/skPlacement.h"
 #include "engine/skTypes.h"
-#include "engine/skUtils.h"
 
 #include <QFrame>
 #include <QScrollArea>

@@ -6,7 +6,7 @@
 #include "controls/skLabel.h"
 #include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
-#include "engine/skUtils.h"
+#include "engine/skStructDialogs.h"
 #include "games/figure_count/uFigures.h"
 #include "games/hidden_words/uEndGame.h"
 #include "platform/Dialogs.h"

@@ -4,6 +4,8 @@
 #include "archive/uUtils.h"
 #include "controls/skListView.h"
 #include "engine/skCommand.h"
+#include "engine/skCommandArgs.h"
+#include "engine/skStructDialogs.h"
 #include "engine/skUtils.h"
 #include "games/hidden_words/uEndGame.h"
 #include "games/hidden_words/uRecords.h"

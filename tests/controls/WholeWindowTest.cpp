@@ -9,7 +9,7 @@
 #include "controls/skListBox.h"
 #include "controls/skListView.h"
 #include "controls/skTrackBar.h"
-#include "engine/skUtils.h"
+#include "engine/skStructDialogs.h"
 #include "platform/Win1251.h"
 #include "support/StractFixture.h"
 
