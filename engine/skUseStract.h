@@ -9,7 +9,6 @@
 // calls BuildForm, activates the form, looks its controls up by name, and
 // destroys the engine before the form.
 
-#include "archive/gPackLoaders.h"
 #include "engine/skAction.h"
 #include "engine/skForm.h"
 #include "engine/skSkin.h"
