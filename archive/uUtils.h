@@ -58,8 +58,8 @@ QString NativePath(const QString& name);
 
 // The executable's folder with a trailing "/".
 QString GetProgramFolder();
-// Where the original kept its Windows folder (wallpaper bitmaps): the
-// program family's folder under the application-data folder, trailing "/".
+// The Windows folder of the data (where wallpaper bitmaps go): the program
+// family's folder under the application-data folder, trailing "/".
 QString GetWindowsFolder();
 // Without a trailing "/"; the application-data folder falls back to the
 // home folder rather than the root when the system gives none.

@@ -20,5 +20,6 @@ int ShowStructForm(const QString& file, TSkStract*& engine, TSkStract::TActionEv
 void ShowMessageBox(const QString& text);
 // The question in the window of "struct_messageex.txt": the window's Tag
 // when it closes (its buttons close it with 6 for yes, 7 for no). Without
-// that file a plain Yes/No box: 6 or 7, 0 when closed without an answer.
+// that window (or its label) the question is only shown, in a plain box
+// with OK, and the answer is 0: nothing is confirmed.
 int AskMessageBox(const QString& text);

@@ -1,8 +1,8 @@
 #pragma once
 // The errors the run-time raises, and the guard that keeps them out of Qt.
 // Every entry point from Qt (slot, event handler, timer) runs inside
-// Guarded(): the exception goes to the program's handler, which ignores it
-// as the original programs did, and never unwinds through a Qt frame.
+// Guarded(): the exception goes to the program's handler, which by default
+// only logs it, and never unwinds through a Qt frame.
 
 #include <QByteArray>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #pragma once
-// String lists as the original library kept them: lines split at CR, LF or
+// String lists as the data files need them: lines split at CR, LF or
 // CR LF, text ending at the first NUL, no empty last line; "name=value"
 // lines looked up by name.
 

@@ -118,7 +118,7 @@ TEST_F(WholeWindowTest, EveryControlRunsItsCommandsAndEverythingIsFreed) {
     Click(GetSpeedButton(engine, "sb"));
     EXPECT_TRUE(lb->isHidden());
 
-    // The track bar keeps the original's range.
+    // The track bar keeps its default range.
     EXPECT_EQ(GetTrackBar(engine, "tb")->maximum(), 10);
 
     // The records list is the host's, with its header and rows.
