@@ -155,8 +155,8 @@ QString ExtractFileExt(const QString& name) {
     return QString();
 }
 
-// Decodes with that one format only: a picture of another kind must fail
-// as the original's decoders failed, not be recognised by its content.
+// Decodes with that one format only: a picture whose bytes are of another
+// kind than its name says fails, and is not recognised by its content.
 QImage DecodeAs(const QByteArray& bytes, const char* format, const QString& fileName) {
     QBuffer buffer;
     buffer.setData(bytes);

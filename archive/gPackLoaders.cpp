@@ -8,6 +8,7 @@
 #include "platform/Win1251.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -192,34 +193,10 @@ bool ReadThemeText(const QByteArray& bytes, QString& text) {
     return true;
 }
 
-void TTeThemeEngine::SetThemeFile(const QString& value) {
-    m_themeFile = value;
-
-    QString theme;
-    bool read = false;
-    if (PackFileExists(value)) {
-        const auto pack = OpenPackFile(value);
-        read = ReadThemeText(pack->Bytes(), theme);
-    }
-
-    if (read) {
-        m_theme = theme;
-        m_themeIndex = -1;
-        m_themeName = QString::fromLatin1(NoThemeName);
-    } else if (m_themeIndex == -1) {
-        m_theme.clear();
-        m_themeName.clear();
-    }
-}
-
-void TTeThemeEngine::SetThemeIndex(int index) {
-    if (index < 0 || index >= Themes.size()) {
-        m_themeIndex = -1;
-        return;
-    }
-    m_themeIndex = index;
-    m_theme = Themes.at(index).StyleSheet;
-    m_themeName = Themes.at(index).Name;
+bool LoadPackTheme(const QString& name, QString& text) {
+    if (!PackFileExists(name)) return false;
+    const auto pack = OpenPackFile(name);
+    return ReadThemeText(pack->Bytes(), text);
 }
 
 // --- printing -------------------------------------------------------------------

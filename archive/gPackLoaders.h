@@ -54,48 +54,15 @@ QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument
 
 // --- theme engine ---------------------------------------------------------------
 
-inline constexpr char NoThemeName[] = "No theme";
-
 // A theme file's bytes as style-sheet text: inflated first when they start
 // with a zlib header, then decoded from Windows-1251. False for empty bytes
 // or a stream that does not inflate; text is then left alone.
 bool ReadThemeText(const QByteArray& bytes, QString& text);
 
-// The form's theme engine. A theme is a Qt style sheet; the engine holds the
-// current one for the skinned controls to apply.
-class TTeThemeEngine {
-public:
-    struct TTheme {
-        QString Name;
-        QString StyleSheet;
-    };
-
-    // The themes ThemeIndex chooses from.
-    QList<TTheme> Themes;
-    // Kept for the skins that ask for them: a style sheet cannot be shifted
-    // in hue or brightness as a whole, so they are not applied to the text.
-    int DeltaHue = 0;
-    int DeltaBrightness = 0;
-
-    const QString& ThemeFile() const { return m_themeFile; }
-    // Reads the theme from the archive. A file that is missing or unreadable
-    // drops the current theme unless one was chosen by index.
-    void SetThemeFile(const QString& value);
-
-    int ThemeIndex() const { return m_themeIndex; }
-    // An index of Themes makes that theme current; any other value means no
-    // indexed theme and leaves the current theme as it is.
-    void SetThemeIndex(int index);
-
-    const QString& Theme() const { return m_theme; }
-    const QString& ThemeName() const { return m_themeName; }
-
-private:
-    QString m_themeFile;
-    int m_themeIndex = -1;
-    QString m_theme;
-    QString m_themeName;
-};
+// The theme engine's load: the theme file through the archive (or the disk
+// beside it). False, with text left alone, when it exists nowhere or does not
+// read as a theme.
+bool LoadPackTheme(const QString& name, QString& text);
 
 // --- printing -------------------------------------------------------------------
 

@@ -10,7 +10,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QProgressBar>
 
 #include <algorithm>
 
@@ -33,7 +32,7 @@ const QString FamilyFolder = QStringLiteral("Velmora/");
 // --- splitters ---------------------------------------------------------------
 
 void SplitFirst(QString& text, const QString& delim, QString& head) {
-    // An empty delimiter is never found, as with the original's Pos.
+    // An empty delimiter is never found.
     const qsizetype p = delim.isEmpty() ? -1 : text.indexOf(delim);
     if (p < 0) {
         head = text;
@@ -91,7 +90,7 @@ TColor TextToColor(const QString& text) {
     else
         hex = text;
     // Only hexadecimal digits may follow the "$": StrToInt alone would also
-    // take a sign or "0x" there, which the original's conversion refused.
+    // take a sign or "0x" there, and a colour with either is an error.
     const QStringView digits = QStringView(hex).mid(1);
     if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), IsHexDigit))
         throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(hex));
@@ -114,7 +113,7 @@ TFont& ApplyFontSpec(TFont& font, const QString& spec) {
     if (!name.isEmpty()) font.Font.setFamily(name);
     if (!size.isEmpty()) {
         const int points = StrToInt(size);
-        // The original took a negative size as a height in pixels and 0 as
+        // A negative size is a height in pixels and 0 is
         // the default size; Qt only warns about sizes <= 0.
         if (points > 0)
             font.Font.setPointSize(points);
@@ -172,15 +171,15 @@ void CopyNames(const QStringList& source, QStringList& dest) {
 }
 
 int FindInList(const QStringList& list, const QString& text, int start, bool atLineStart,
-               QProgressBar* bar) {
+               const std::function<void(int)>& progress) {
     if (list.isEmpty()) return -1;
     const QString wanted = text.toLower();
     for (qsizetype i = std::max(start, 0); i < list.size(); ++i) {
         const QString line = list.at(i).toLower();
-        // An empty text is never found, as with the original's Pos.
+        // An empty text is never found.
         const bool match =
             !wanted.isEmpty() && (atLineStart ? line.startsWith(wanted) : line.contains(wanted));
-        if (bar) bar->setValue(int(i + 1));
+        if (progress) progress(int(i + 1));
         if (match) return int(i);
     }
     return -1;

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-class QProgressBar;
+#include <functional>
 
 // --- splitters ---------------------------------------------------------------
 
@@ -43,8 +43,10 @@ void SplitSeconds(int seconds, int& h, int& m, int& s);
 
 QString CutWithEllipsis(const QString& text, int n);
 void CopyNames(const QStringList& source, QStringList& dest);
+// progress (may be empty) moves a progress bar: it gets the index after each
+// line tested, so the archive needs no widget.
 int FindInList(const QStringList& list, const QString& text, int start, bool atLineStart,
-               QProgressBar* bar);
+               const std::function<void(int)>& progress);
 
 // --- paths and folders ---------------------------------------------------------
 // Paths are native ("/" separated). Names from data may use "\" as well; an
@@ -56,8 +58,8 @@ QString NativePath(const QString& name);
 
 // The executable's folder with a trailing "/".
 QString GetProgramFolder();
-// Where the original kept its Windows folder (wallpaper bitmaps): the
-// program family's folder under the application-data folder, trailing "/".
+// The Windows folder of the data (where wallpaper bitmaps go): the program
+// family's folder under the application-data folder, trailing "/".
 QString GetWindowsFolder();
 // Without a trailing "/"; the application-data folder falls back to the
 // home folder rather than the root when the system gives none.

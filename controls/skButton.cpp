@@ -198,12 +198,12 @@ bool TSkSpeedButton::MakeClickAction(TSkStract&, RHelpAction& action) {
 
 // --- engine ----------------------------------------------------------------------------
 
-TSkButton* TSkStract::GetButton(const QString& name) {
-    return GetComponentAs<TSkButton>(name, QStringLiteral("button"));
+TSkButton* GetButton(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkButton>(name);
 }
 
-TSkSpeedButton* TSkStract::GetSpeedButton(const QString& name) {
-    return GetComponentAs<TSkSpeedButton>(name, QStringLiteral("sp_button"));
+TSkSpeedButton* GetSpeedButton(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkSpeedButton>(name);
 }
 
 namespace {
@@ -230,7 +230,7 @@ void ButtonFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
 
 void RegisterButton() {
     TSkType type;
-    type.Keyword = QStringLiteral("button");
+    type.Keyword = TSkButton::TypeKeyword;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         return Made(new TSkButton(parent), engine, name);
     };
@@ -264,7 +264,7 @@ void RegisterButton() {
 void RegisterSpeedButton() {
     using B = TSkSpeedButton;
     TSkType type;
-    type.Keyword = QStringLiteral("sp_button");
+    type.Keyword = TSkSpeedButton::TypeKeyword;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         return Made(new TSkSpeedButton(parent), engine, name);
     };
@@ -293,11 +293,10 @@ void RegisterSpeedButton() {
 
 // A command on the button that p1 names; a missing one is reported by the lookup.
 template <class TButton>
-TSkStract::TCommandHandler ButtonCommand(TButton* (TSkStract::*lookup)(const QString&),
-                                         void (*run)(TSkStract&, TButton*, const QString& p2)) {
-    return [lookup, run](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2,
-                         const QString&) {
-        if (TButton* button = (engine.*lookup)(p1)) run(engine, button, p2);
+TSkStract::TCommandHandler ButtonCommand(void (*run)(TSkStract&, TButton*, const QString& p2)) {
+    return [run](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2,
+                 const QString&) {
+        if (auto* button = engine.GetComponent<TButton>(p1)) run(engine, button, p2);
     };
 }
 
@@ -313,24 +312,18 @@ void RegisterButtons() {
         TSkStract::TCommandHandler Handler;
     } commands[] = {
         {"click_but", ButtonCommand<TSkButton>(
-                          &TSkStract::GetButton,
                           [](TSkStract& e, TSkButton* b, const QString&) { e.ControlClick(b); })},
         {"click_spbut",
-         ButtonCommand<B>(&TSkStract::GetSpeedButton,
-                          [](TSkStract& e, B* b, const QString&) { e.ControlClick(b); })},
-        {"spbutton_down", ButtonCommand<B>(&TSkStract::GetSpeedButton,
-                                           [](TSkStract&, B* b, const QString& p2) {
-                                               b->SetDownSticky(TextToBool(p2, true));
-                                           })},
+         ButtonCommand<B>([](TSkStract& e, B* b, const QString&) { e.ControlClick(b); })},
+        {"spbutton_down", ButtonCommand<B>([](TSkStract&, B* b, const QString& p2) {
+             b->SetDownSticky(TextToBool(p2, true));
+         })},
         {"sbutton_down",
-         ButtonCommand<B>(&TSkStract::GetSpeedButton,
-                          [](TSkStract&, B* b, const QString&) { b->ToggleDown(); })},
+         ButtonCommand<B>([](TSkStract&, B* b, const QString&) { b->ToggleDown(); })},
         {"spbutton_show_or_hide",
-         ButtonCommand<B>(&TSkStract::GetSpeedButton,
-                          [](TSkStract&, B* b, const QString&) { b->ToggleVisible(); })},
+         ButtonCommand<B>([](TSkStract&, B* b, const QString&) { b->ToggleVisible(); })},
         {"button_show_or_hide",
          ButtonCommand<TSkButton>(
-             &TSkStract::GetButton,
              [](TSkStract&, TSkButton* b, const QString&) { b->ToggleVisible(); })},
     };
     for (const auto& c : commands)

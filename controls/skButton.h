@@ -7,7 +7,7 @@
 // and commands drive, separate hints for its two states and a menu chevron.
 
 #include "engine/skControl.h"
-#include "engine/skUtils.h"
+#include "engine/skPlacement.h"
 
 #include <QMenu>
 #include <QPointer>
@@ -20,6 +20,8 @@ class TSkButton : public QPushButton, public TSkControl {
     Q_PROPERTY(bool transparent READ Transparent WRITE SetTransparent)
 
 public:
+    static constexpr QLatin1String TypeKeyword{"button"};
+
     explicit TSkButton(QWidget* parent = nullptr);
 
     TAlignment Alignment() const { return m_alignment; }
@@ -43,11 +45,16 @@ private:
     bool m_transparent = true;
 };
 
+// The TSkButton of that name, or null with the miss reported.
+TSkButton* GetButton(TSkStract& engine, const QString& name);
+
 class TSkSpeedButton : public QToolButton, public TSkControl {
     Q_OBJECT
     Q_PROPERTY(bool transparent READ Transparent WRITE SetTransparent)
 
 public:
+    static constexpr QLatin1String TypeKeyword{"sp_button"};
+
     explicit TSkSpeedButton(QWidget* parent = nullptr);
 
     // The down state as commands see it; only Down is drawn.
@@ -98,3 +105,6 @@ private:
     QPointer<QMenu> m_chevronMenu;
     QMenu* m_noMenu = nullptr;
 };
+
+// The TSkSpeedButton of that name, or null with the miss reported.
+TSkSpeedButton* GetSpeedButton(TSkStract& engine, const QString& name);

@@ -30,13 +30,13 @@ bool TSkCheckBox::MakeClickAction(TSkStract& engine, RHelpAction& action) {
     return true;
 }
 
-TSkCheckBox* TSkStract::GetCheckBox(const QString& name) {
-    return GetComponentAs<TSkCheckBox>(name, QStringLiteral("check_box"));
+TSkCheckBox* GetCheckBox(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkCheckBox>(name);
 }
 
 void RegisterCheckBox() {
     TSkType type;
-    type.Keyword = QStringLiteral("check_box");
+    type.Keyword = TSkCheckBox::TypeKeyword;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* box = new TSkCheckBox(parent);
         box->setObjectName(name);

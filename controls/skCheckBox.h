@@ -11,6 +11,8 @@ class TSkCheckBox : public QCheckBox, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"check_box"};
+
     // The engine's message for a name that finds no control.
     static inline const QString EnableControlMissing =
         QStringLiteral("Проверте параметр enable_control для чекьокса ");
@@ -30,5 +32,8 @@ public:
 private:
     QStringList m_enableControls;
 };
+
+// The TSkCheckBox of that name, or null with the miss reported.
+TSkCheckBox* GetCheckBox(TSkStract& engine, const QString& name);
 
 void RegisterCheckBox();

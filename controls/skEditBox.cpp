@@ -65,13 +65,13 @@ void TSkEditBox::keyReleaseEvent(QKeyEvent* event) {
     });
 }
 
-TSkEditBox* TSkStract::GetEditBox(const QString& name) {
-    return GetComponentAs<TSkEditBox>(name, QStringLiteral("edit_box"));
+TSkEditBox* GetEditBox(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkEditBox>(name);
 }
 
 void RegisterEditBox() {
     TSkType type;
-    type.Keyword = QStringLiteral("edit_box");
+    type.Keyword = TSkEditBox::TypeKeyword;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* box = new TSkEditBox(parent);
         box->OnKeyUp = [self = engine.Self(), box](int key, Qt::KeyboardModifiers shift) {
@@ -91,7 +91,7 @@ void RegisterEditBox() {
          }},
         {"min_link",
          [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             static_cast<TSkEditBox*>(c)->SetMinLink(engine.GetEditBox(v));
+             static_cast<TSkEditBox*>(c)->SetMinLink(GetEditBox(engine, v));
          }},
     };
     SkTypes::Register(std::move(type));

@@ -17,6 +17,8 @@ class TSkEditBox : public QLineEdit, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"edit_box"};
+
     explicit TSkEditBox(QWidget* parent = nullptr);
 
     bool NumberOnly() const { return m_numberOnly; }
@@ -47,5 +49,8 @@ private:
     QValidator* m_digits;
     QValidator* m_codePage;
 };
+
+// The TSkEditBox of that name, or null with the miss reported.
+TSkEditBox* GetEditBox(TSkStract& engine, const QString& name);
 
 void RegisterEditBox();

@@ -3,10 +3,11 @@
 // ("action", "hint", "skin" in its simple form, "anchor"), and the hooks that
 // carry a control's events to its engine.
 
+#include "engine/skCommandArgs.h"
 #include "engine/skControl.h"
+#include "engine/skPlacement.h"
 #include "engine/skSkin.h"
 #include "engine/skUseStract.h"
-#include "engine/skUtils.h"
 
 #include <QObject>
 #include <QString>

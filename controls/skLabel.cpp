@@ -107,8 +107,8 @@ void TSkLabel::Recut() {
     if (text() == m_shown) CutCaption();
 }
 
-TSkLabel* TSkStract::GetLabel(const QString& name) {
-    return GetComponentAs<TSkLabel>(name, QStringLiteral("label"));
+TSkLabel* GetLabel(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkLabel>(name);
 }
 
 namespace {
@@ -130,7 +130,7 @@ void SetFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
 
 void RegisterLabel() {
     TSkType type;
-    type.Keyword = QStringLiteral("label");
+    type.Keyword = TSkLabel::TypeKeyword;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* label = new TSkLabel(parent);
         label->setObjectName(name);
@@ -165,6 +165,6 @@ void RegisterLabel() {
     TSkStract::RegisterCommand(
         QStringLiteral("label"),
         [](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2, const QString&) {
-            if (TSkLabel* label = engine.GetLabel(p1)) label->SetText(p2);
+            if (TSkLabel* label = GetLabel(engine, p1)) label->SetText(p2);
         });
 }

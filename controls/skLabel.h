@@ -12,6 +12,8 @@ class TSkLabel : public QLabel, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"label"};
+
     static inline const QString Ellipsis = QStringLiteral("...");
 
     explicit TSkLabel(QWidget* parent = nullptr);
@@ -52,5 +54,8 @@ private:
     bool m_adjusting = false;
     QString m_shown; // what the label itself showed last
 };
+
+// The TSkLabel of that name, or null with the miss reported.
+TSkLabel* GetLabel(TSkStract& engine, const QString& name);
 
 void RegisterLabel();

@@ -99,7 +99,7 @@ void TSkListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void RegisterListBox() {
     TSkType type;
-    type.Keyword = QStringLiteral("list_box");
+    type.Keyword = TSkListBox::TypeKeyword;
     type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
         auto* box = new TSkListBox(parent);
         box->setObjectName(name);

@@ -17,6 +17,8 @@ class TSkListBox : public QListWidget, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"list_box"};
+
     // The hidden value of one item; record i belongs to item i.
     struct TData {
         QString Value;

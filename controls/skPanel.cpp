@@ -213,12 +213,12 @@ void TSkScrollBox::FitContents() {
 
 // --- engine ----------------------------------------------------------------------------
 
-TSkPanel* TSkStract::GetPanel(const QString& name) {
-    return GetComponentAs<TSkPanel>(name, QStringLiteral("panel"));
+TSkPanel* GetPanel(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkPanel>(name);
 }
 
-QScrollArea* TSkStract::GetScrollBox(const QString& name) {
-    return GetComponentAs<QScrollArea>(name, QStringLiteral("scroll_box"));
+TSkScrollBox* GetScrollBox(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkScrollBox>(name);
 }
 
 namespace {
@@ -237,7 +237,7 @@ void SetMinHeight(TSkStract&, QWidget* c, const QString& v, const QString&) {
 
 void RegisterPanel() {
     TSkType type;
-    type.Keyword = QStringLiteral("panel");
+    type.Keyword = TSkPanel::TypeKeyword;
     type.Container = true;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* panel = new TSkPanel(parent);
@@ -266,7 +266,7 @@ void RegisterPanel() {
 
 void RegisterParentPanel() {
     TSkType type;
-    type.Keyword = QStringLiteral("parent_panel");
+    type.Keyword = TParentPanel::TypeKeyword;
     type.Container = true;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* panel = new TParentPanel(parent);
@@ -296,7 +296,7 @@ void RegisterParentPanel() {
 
 void RegisterScrollBox() {
     TSkType type;
-    type.Keyword = QStringLiteral("scroll_box");
+    type.Keyword = TSkScrollBox::TypeKeyword;
     type.Container = true;
     type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
         auto* box = new TSkScrollBox(parent);
@@ -315,11 +315,9 @@ void RegisterScrollBox() {
     SkTypes::Register(std::move(type));
 }
 
-template <class TPanel>
-TSkStract::TCommandHandler ToggleCommand(TPanel* (TSkStract::*lookup)(const QString&)) {
-    return [lookup](TSkStract& engine, RHelpAction&, const QString& p1, const QString&,
-                    const QString&) {
-        if (TPanel* panel = (engine.*lookup)(p1)) panel->ToggleVisible();
+template <class TPanel> TSkStract::TCommandHandler ToggleCommand() {
+    return [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&, const QString&) {
+        if (auto* panel = engine.GetComponent<TPanel>(p1)) panel->ToggleVisible();
     };
 }
 
@@ -329,8 +327,7 @@ void RegisterPanels() {
     RegisterPanel();
     RegisterParentPanel();
     RegisterScrollBox();
-    TSkStract::RegisterCommand(QStringLiteral("panel_show_or_hide"),
-                               ToggleCommand(&TSkStract::GetPanel));
+    TSkStract::RegisterCommand(QStringLiteral("panel_show_or_hide"), ToggleCommand<TSkPanel>());
     TSkStract::RegisterCommand(QStringLiteral("parpanel_show_or_hide"),
-                               ToggleCommand(&TSkStract::GetParentPanel));
+                               ToggleCommand<TParentPanel>());
 }

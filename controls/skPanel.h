@@ -6,8 +6,8 @@
 // The scroll box is the third container: its contents scroll.
 
 #include "engine/skControl.h"
+#include "engine/skPlacement.h"
 #include "engine/skTypes.h"
-#include "engine/skUtils.h"
 
 #include <QFrame>
 #include <QScrollArea>
@@ -54,6 +54,8 @@ class TSkPanel : public QFrame, public TSkControl, public TPanelPlacement {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"panel"};
+
     explicit TSkPanel(QWidget* parent = nullptr);
 
 signals:
@@ -63,12 +65,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 
+// The TSkPanel of that name, or null with the miss reported.
+TSkPanel* GetPanel(TSkStract& engine, const QString& name);
+
 // A scroll box: the objects placed in it live on its scrolled widget, which
 // grows to hold them all, so scroll bars appear when they do not fit.
 class TSkScrollBox : public QScrollArea, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"scroll_box"};
+
     explicit TSkScrollBox(QWidget* parent = nullptr);
 
     // The background of the scrolled area.
@@ -80,3 +87,6 @@ protected:
 private:
     void FitContents();
 };
+
+// The TSkScrollBox of that name, or null with the miss reported.
+TSkScrollBox* GetScrollBox(TSkStract& engine, const QString& name);

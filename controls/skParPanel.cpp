@@ -25,6 +25,6 @@ void TParentPanel::mouseDoubleClickEvent(QMouseEvent* event) {
     });
 }
 
-TParentPanel* TSkStract::GetParentPanel(const QString& name) {
-    return GetComponentAs<TParentPanel>(name, QStringLiteral("parent_panel"));
+TParentPanel* GetParentPanel(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TParentPanel>(name);
 }

@@ -11,6 +11,8 @@ class TParentPanel : public QFrame, public TSkControl, public TPanelPlacement {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"parent_panel"};
+
     explicit TParentPanel(QWidget* parent = nullptr);
 
     // The background, repainted at once.
@@ -22,3 +24,6 @@ signals:
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
+
+// The TParentPanel of that name, or null with the miss reported.
+TParentPanel* GetParentPanel(TSkStract& engine, const QString& name);

@@ -11,7 +11,7 @@ TSkPic::TSkPic(QWidget* parent) : QFrame(parent) {
 
 void RegisterPic() {
     TSkType type;
-    type.Keyword = QStringLiteral("pic");
+    type.Keyword = TSkPic::TypeKeyword;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* pic = new TSkPic(parent);
         pic->setObjectName(name);

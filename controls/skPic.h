@@ -10,6 +10,8 @@ class TSkPic : public QFrame, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"pic"};
+
     explicit TSkPic(QWidget* parent = nullptr);
 };
 

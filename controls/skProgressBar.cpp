@@ -12,7 +12,7 @@ TSkProgressBar::TSkProgressBar(QWidget* parent) : QProgressBar(parent) {
 
 void RegisterProgressBar() {
     TSkType type;
-    type.Keyword = QStringLiteral("progress_bar");
+    type.Keyword = TSkProgressBar::TypeKeyword;
     type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
         auto* bar = new TSkProgressBar(parent);
         bar->setObjectName(name);

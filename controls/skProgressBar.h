@@ -9,6 +9,8 @@ class TSkProgressBar : public QProgressBar, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"progress_bar"};
+
     explicit TSkProgressBar(QWidget* parent = nullptr);
 };
 

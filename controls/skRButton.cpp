@@ -18,7 +18,7 @@ void TSkRadioButton::SetTransparent(bool on) {
 
 void RegisterRadioButton() {
     TSkType type;
-    type.Keyword = QStringLiteral("r_button");
+    type.Keyword = TSkRadioButton::TypeKeyword;
     type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
         auto* button = new TSkRadioButton(parent);
         button->setObjectName(name);

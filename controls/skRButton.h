@@ -11,6 +11,8 @@ class TSkRadioButton : public QRadioButton, public TSkControl {
     Q_PROPERTY(bool transparent READ Transparent WRITE SetTransparent)
 
 public:
+    static constexpr QLatin1String TypeKeyword{"r_button"};
+
     explicit TSkRadioButton(QWidget* parent = nullptr);
 
     bool Transparent() const { return m_transparent; }

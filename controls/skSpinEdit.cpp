@@ -48,7 +48,7 @@ bool TSkSpinEdit::MakeClickAction(TSkStract&, RHelpAction& action) {
 
 void RegisterSpinEdit() {
     TSkType type;
-    type.Keyword = QStringLiteral("spin_edit");
+    type.Keyword = TSkSpinEdit::TypeKeyword;
     type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
         auto* spin = new TSkSpinEdit(parent);
         spin->setObjectName(name);

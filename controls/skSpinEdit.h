@@ -12,6 +12,8 @@ class TSkSpinEdit : public QSpinBox, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"spin_edit"};
+
     explicit TSkSpinEdit(QWidget* parent = nullptr);
 
     double MinValue() const { return m_minValue; }

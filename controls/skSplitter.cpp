@@ -123,13 +123,13 @@ void TSkSplitter::mouseReleaseEvent(QMouseEvent* event) {
     });
 }
 
-TSkSplitter* TSkStract::GetSplitter(const QString& name) {
-    return GetComponentAs<TSkSplitter>(name, QStringLiteral("split"));
+TSkSplitter* GetSplitter(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkSplitter>(name);
 }
 
 void RegisterSplitter() {
     TSkType type;
-    type.Keyword = QStringLiteral("split");
+    type.Keyword = TSkSplitter::TypeKeyword;
     type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
         auto* splitter = new TSkSplitter(parent);
         splitter->setObjectName(name);
@@ -145,6 +145,6 @@ void RegisterSplitter() {
     TSkStract::RegisterCommand(
         QStringLiteral("split_show_or_hide"),
         [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&, const QString&) {
-            if (TSkSplitter* s = engine.GetSplitter(p1)) s->ToggleVisible();
+            if (TSkSplitter* s = GetSplitter(engine, p1)) s->ToggleVisible();
         });
 }

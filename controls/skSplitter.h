@@ -12,6 +12,8 @@ class TSkSplitter : public QFrame, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"split"};
+
     explicit TSkSplitter(QWidget* parent = nullptr);
 
     // The smallest size the neighbour, and the room left beside it, may take.
@@ -41,5 +43,8 @@ private:
     int m_startPos = 0;  // global mouse coordinate on the splitter's axis
     int m_startSize = 0; // the neighbour's size then
 };
+
+// The TSkSplitter of that name, or null with the miss reported.
+TSkSplitter* GetSplitter(TSkStract& engine, const QString& name);
 
 void RegisterSplitter();

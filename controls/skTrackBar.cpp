@@ -12,13 +12,13 @@ TSkTrackBar::TSkTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setTickPosition(QSlider::NoTicks);
 }
 
-TSkTrackBar* TSkStract::GetTrackBar(const QString& name) {
-    return GetComponentAs<TSkTrackBar>(name, QStringLiteral("track_bar"));
+TSkTrackBar* GetTrackBar(TSkStract& engine, const QString& name) {
+    return engine.GetComponent<TSkTrackBar>(name);
 }
 
 void RegisterTrackBar() {
     TSkType type;
-    type.Keyword = QStringLiteral("track_bar");
+    type.Keyword = TSkTrackBar::TypeKeyword;
     type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
         auto* bar = new TSkTrackBar(parent);
         bar->setObjectName(name);

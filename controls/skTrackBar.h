@@ -11,10 +11,15 @@ class TSkTrackBar : public QSlider, public TSkControl {
     Q_OBJECT
 
 public:
+    static constexpr QLatin1String TypeKeyword{"track_bar"};
+
     explicit TSkTrackBar(QWidget* parent = nullptr);
 
     int Position() const { return value(); }
     void SetPosition(int position) { setValue(position); }
 };
+
+// The TSkTrackBar of that name, or null with the miss reported.
+TSkTrackBar* GetTrackBar(TSkStract& engine, const QString& name);
 
 void RegisterTrackBar();

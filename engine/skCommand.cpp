@@ -1,7 +1,7 @@
 #include "engine/skCommand.h"
 
 #include "archive/uUtils.h"
-#include "engine/skUtils.h"
+#include "engine/skCommandArgs.h"
 
 namespace {
 

@@ -3,7 +3,9 @@
 // the command string of its "action" key, and how a click or change turns
 // into a command record (the control's value put into the action, or its
 // height and screen origin for buttons). Control classes derive from their
-// Qt widget and from this.
+// Qt widget and from this, and name their type keyword in a static
+// TypeKeyword: the engine keeps their objects in that keyword's list, which
+// TSkStract::GetComponent<T> searches.
 
 #include "engine/skAction.h"
 

@@ -12,7 +12,7 @@ struct TKeyName {
     int Code;
 };
 
-// Key names as the original platform wrote them in shortcut texts.
+// Key names as shortcut texts in the data write them.
 constexpr TKeyName KeyNames[] = {
     {"BkSp", 8},  {"Tab", 9},    {"Enter", 13}, {"Esc", 27},  {"Space", 32},
     {"PgUp", 33}, {"PgDn", 34},  {"End", 35},   {"Home", 36}, {"Left", 37},

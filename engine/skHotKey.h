@@ -1,7 +1,7 @@
 #pragma once
 // The hot keys of a form: key texts ("Ctrl+F2", "Shift+Alt+Q", "Esc") with
 // the command each one runs, kept in the order they were added. Shortcut
-// codes are the original system's: the Windows virtual-key code plus $2000
+// codes are Windows shortcut values: the virtual-key code plus $2000
 // for Shift, $4000 for Ctrl and $8000 for Alt; 0 means "unreadable" and
 // never matches a key press.
 

@@ -65,3 +65,27 @@ TTeThemeLink* TSkSkin::GetThemeLink(const QString& file) const {
     const AExEngine* entry = file.isEmpty() ? nullptr : Find(file);
     return entry ? entry->ThemeLink.get() : nullptr;
 }
+
+void TTeThemeEngine::SetThemeFile(const QString& value) {
+    m_themeFile = value;
+
+    QString theme;
+    if (LoadPackTheme(value, theme)) {
+        m_theme = theme;
+        m_themeIndex = -1;
+        m_themeName = QString::fromLatin1(NoThemeName);
+    } else if (m_themeIndex == -1) {
+        m_theme.clear();
+        m_themeName.clear();
+    }
+}
+
+void TTeThemeEngine::SetThemeIndex(int index) {
+    if (index < 0 || index >= Themes.size()) {
+        m_themeIndex = -1;
+        return;
+    }
+    m_themeIndex = index;
+    m_theme = Themes.at(index).StyleSheet;
+    m_themeName = Themes.at(index).Name;
+}

@@ -1,8 +1,10 @@
 #pragma once
 // Skins are Qt style sheets read from disk. A theme link holds one loaded
 // sheet; the cache of one structure engine keeps one link per skin file, so
-// a file named by several keys of a structure is read once.
+// a file named by several keys of a structure is read once. The form's theme
+// engine holds the theme its structure names, read through the archive.
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <vector>
@@ -50,4 +52,42 @@ private:
 
     QPointer<QWidget> m_form;
     std::vector<AExEngine> m_entries;
+};
+
+inline constexpr char NoThemeName[] = "No theme";
+
+// The form's theme engine. A theme is a Qt style sheet; the engine holds the
+// current one for the skinned controls to apply.
+class TTeThemeEngine {
+public:
+    struct TTheme {
+        QString Name;
+        QString StyleSheet;
+    };
+
+    // The themes ThemeIndex chooses from.
+    QList<TTheme> Themes;
+    // Kept for the skins that ask for them: a style sheet cannot be shifted
+    // in hue or brightness as a whole, so they are not applied to the text.
+    int DeltaHue = 0;
+    int DeltaBrightness = 0;
+
+    const QString& ThemeFile() const { return m_themeFile; }
+    // Reads the theme from the archive. A file that is missing or unreadable
+    // drops the current theme unless one was chosen by index.
+    void SetThemeFile(const QString& value);
+
+    int ThemeIndex() const { return m_themeIndex; }
+    // An index of Themes makes that theme current; any other value means no
+    // indexed theme and leaves the current theme as it is.
+    void SetThemeIndex(int index);
+
+    const QString& Theme() const { return m_theme; }
+    const QString& ThemeName() const { return m_themeName; }
+
+private:
+    QString m_themeFile;
+    int m_themeIndex = -1;
+    QString m_theme;
+    QString m_themeName;
 };

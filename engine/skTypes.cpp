@@ -52,15 +52,4 @@ const TSkType* Find(const QString& keyword) {
     return it == Table().cend() ? nullptr : &it.value();
 }
 
-const QStringList& ListKeywords() {
-    static const QStringList keywords = {
-        "list_box",  "combo_box", "media",        "flash",        "tree",     "tree_ex",
-        "track_bar", "pop_menu",  "button",       "sp_button",    "panel",    "html",
-        "split",     "label",     "edit_box",     "scroll_box",   "image",    "gif",
-        "pic",       "r_button",  "progress_bar", "parent_panel", "list_img", "check_box",
-        "grid",      "html_grid", "spin_edit",    "diagram",
-    };
-    return keywords;
-}
-
 } // namespace SkTypes

@@ -40,8 +40,6 @@ namespace SkTypes {
 void Register(TSkType type);
 // Null for an unknown keyword (compare in lower case).
 const TSkType* Find(const QString& keyword);
-// The per-type list keywords the engine keeps, in its order.
-const QStringList& ListKeywords();
 
 } // namespace SkTypes
 

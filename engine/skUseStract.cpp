@@ -3,9 +3,9 @@
 #include "archive/uIniFiles.h"
 #include "archive/uUtils.h"
 #include "engine/skCommand.h"
+#include "engine/skCommandArgs.h"
 #include "engine/skForm.h"
 #include "engine/skTypes.h"
-#include "engine/skUtils.h"
 #include "platform/AlignLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
@@ -85,8 +85,6 @@ TSkStract::TSkStract(TSkForm* form, const QString& structFile)
         };
         m_form->StructFile = structFile;
     }
-    for (const QString& keyword : SkTypes::ListKeywords())
-        m_lists.emplace(keyword, TComponentList());
 }
 
 TSkStract::~TSkStract() {

@@ -9,7 +9,6 @@
 // calls BuildForm, activates the form, looks its controls up by name, and
 // destroys the engine before the form.
 
-#include "archive/gPackLoaders.h"
 #include "engine/skAction.h"
 #include "engine/skForm.h"
 #include "engine/skSkin.h"
@@ -25,19 +24,9 @@
 #include <map>
 #include <memory>
 
-class QScrollArea;
 class QWidget;
 class TPakIniFile;
 class TPack;
-class TParentPanel;
-class TSkButton;
-class TSkCheckBox;
-class TSkEditBox;
-class TSkLabel;
-class TSkPanel;
-class TSkSpeedButton;
-class TSkSplitter;
-class TSkTrackBar;
 
 class TSkStract {
 public:
@@ -105,17 +94,12 @@ public:
     template <class T> T* GetComponentAs(const QString& name, const QString& listKeyword) {
         return qobject_cast<T*>(GetComponent(name, listKeyword));
     }
-    // Typed lookups, defined with their control classes.
-    TSkPanel* GetPanel(const QString& name);
-    TParentPanel* GetParentPanel(const QString& name);
-    QScrollArea* GetScrollBox(const QString& name);
-    TSkButton* GetButton(const QString& name);
-    TSkSpeedButton* GetSpeedButton(const QString& name);
-    TSkSplitter* GetSplitter(const QString& name);
-    TSkTrackBar* GetTrackBar(const QString& name);
-    TSkEditBox* GetEditBox(const QString& name);
-    TSkLabel* GetLabel(const QString& name);
-    TSkCheckBox* GetCheckBox(const QString& name);
+    // The typed lookup: a control class names its own list by its
+    // TypeKeyword, so the engine knows no control class. The named lookups
+    // (GetPanel, GetLabel, ...) wrap it beside their classes.
+    template <class T> T* GetComponent(const QString& name) {
+        return GetComponentAs<T>(name, T::TypeKeyword);
+    }
 
     void ShowError(const QString& message);
     // Lookups of objects that may be missing switch it off around themselves.
@@ -154,7 +138,6 @@ private:
     int NextPendingAfter(int sequence) const;
     void BuildFormSection(const QString& name);
     void PaintPage();
-    QWidget* CreateListed(QWidget* parent, const QString& name, const QString& keyword);
     void SetCommonProperty(QWidget* control, const QString& section, const QStringList& keys);
     void SetFormKey(const QString& key, const QString& value);
     QString SectionType(const QString& section) const;

@@ -3,6 +3,7 @@
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "engine/skCommand.h"
+#include "engine/skCommandArgs.h"
 #include "engine/skUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"

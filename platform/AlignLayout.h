@@ -1,5 +1,5 @@
 #pragma once
-// The align-and-anchor placement of the original library. Built windows use
+// Align-and-anchor placement. Built windows use
 // no Qt layouts: every control has explicit bounds, and this layer keeps
 // them when the parent changes size.
 //  - Aligned children are laid out top, bottom, left, right, then client, each

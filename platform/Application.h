@@ -10,5 +10,5 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Program-wide font substitutions (the original's Windows fonts).
+// Program-wide font substitutions: the Windows fonts the data names.
 void InstallFontSubstitutions();

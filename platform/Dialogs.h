@@ -10,7 +10,8 @@
 
 class QWidget;
 
-// Modal results, with the original library's values.
+// Modal results. The numbers are fixed: structure files close windows with
+// them ("close*6" answers yes, "close*7" no).
 enum TModalResult : int {
     mrNone = 0,
     mrOk = 1,
@@ -53,5 +54,5 @@ public:
     static TDialogs* Install(TDialogs* dialogs);
 };
 
-// The plain box of the original: the text with an OK button.
+// The plain message box: the text with an OK button.
 void ShowMessage(const QString& text);

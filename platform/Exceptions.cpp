@@ -1,6 +1,7 @@
 #include "platform/Exceptions.h"
 
 #include <QDebug>
+#include <QWidget>
 
 namespace {
 
@@ -28,4 +29,10 @@ void HandleException(const std::exception& e) noexcept {
     } catch (...) {
         // A handler that throws must not take the program down.
     }
+}
+
+TPaintRestore::TPaintRestore(QWidget* widget) : m_widget(widget) {}
+
+void TPaintRestore::Restore() const {
+    if (auto* widget = qobject_cast<QWidget*>(m_widget.data())) widget->setUpdatesEnabled(true);
 }

@@ -1,16 +1,17 @@
 #pragma once
 // The errors the run-time raises, and the guard that keeps them out of Qt.
 // Every entry point from Qt (slot, event handler, timer) runs inside
-// Guarded(): the exception goes to the program's handler, which ignores it
-// as the original programs did, and never unwinds through a Qt frame.
+// Guarded(): the exception goes to the program's handler, which by default
+// only logs it, and never unwinds through a Qt frame.
 
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
-#include <QWidget>
 
 #include <exception>
 #include <functional>
+
+class QWidget;
 
 class Exception : public std::exception {
 public:
@@ -61,19 +62,30 @@ using TExceptionHandler = std::function<void(const std::exception&)>;
 TExceptionHandler SetExceptionHandler(TExceptionHandler handler);
 void HandleException(const std::exception& e) noexcept;
 
+// Turns painting of a widget back on when asked, unless the widget is gone
+// by then. Out of line, so that this header needs no widget headers.
+class TPaintRestore {
+public:
+    explicit TPaintRestore(QWidget* widget);
+    void Restore() const;
+
+private:
+    QPointer<QObject> m_widget;
+};
+
 // Runs f; an exception goes to the handler instead of the caller. When
 // paintTarget is given, painting that a failed step switched off is turned
 // back on, so the window does not stay frozen.
 template <class F> bool Guarded(F&& f, QWidget* paintTarget = nullptr) noexcept {
-    QPointer<QWidget> target(paintTarget);
+    const TPaintRestore paint(paintTarget);
     try {
         f();
         return true;
     } catch (const std::exception& e) {
-        if (target) target->setUpdatesEnabled(true);
+        paint.Restore();
         HandleException(e);
     } catch (...) {
-        if (target) target->setUpdatesEnabled(true);
+        paint.Restore();
         HandleException(Exception(QStringLiteral("unknown exception")));
     }
     return false;

@@ -1,5 +1,5 @@
 #pragma once
-// A read-only INI file held in memory, with the original library's rules:
+// A read-only INI file held in memory, with these rules:
 // lines starting with ";" are comments; lines before the first section are
 // ignored; sections and keys compare without regard to case and the first
 // match wins, while duplicate sections and keys are kept in order; names and
@@ -24,7 +24,7 @@ public:
     void Clear() { m_sections.clear(); }
 
     QString ReadString(const QString& section, const QString& ident, const QString& def) const;
-    // Unreadable numbers give the default, as the original did.
+    // Unreadable numbers give the default, never an error.
     int ReadInteger(const QString& section, const QString& ident, int def) const;
     bool ReadBool(const QString& section, const QString& ident, bool def) const;
 

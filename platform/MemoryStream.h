@@ -1,6 +1,6 @@
 #pragma once
-// A stream over bytes in memory, with the position and size rules of the
-// original library's memory stream.
+// A stream over bytes in memory. The position may pass the end: reading
+// there gives nothing, writing there grows the stream.
 
 #include <QByteArray>
 #include <QString>

@@ -48,7 +48,7 @@ QString TrimRight(const QString& s) {
 }
 
 bool TryStrToInt(const QString& s, int& value) {
-    // Leading blanks are allowed, trailing ones are not, as in the original.
+    // Leading blanks are allowed, trailing ones are not, as the data expects.
     QString t = TrimLeft(s);
     bool negative = false;
     if (!t.isEmpty() && (t[0] == u'-' || t[0] == u'+')) {

@@ -1,5 +1,5 @@
 #pragma once
-// The original library's string and number rules that the data relies on.
+// The string and number rules that the data files rely on.
 
 #include <QString>
 #include <QVariant>

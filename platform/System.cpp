@@ -10,7 +10,7 @@
 
 namespace {
 
-// File systems of optical discs stand for the original's CD-ROM drives.
+// File systems of optical discs count as CD-ROM drives.
 const struct {
     const char* FileSystem;
     int Type;

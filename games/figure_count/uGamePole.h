@@ -38,9 +38,10 @@ public:
     std::function<QImage(const QString& code)> CellPainter;
     // vorn_3: CellCount pictures, each with the code it gives back.
     std::function<QImage(QString& code)> VariantPainter;
-    // Paint step 3 onto the off-screen picture; the default draws every cell.
+    // Draws onto the off-screen picture, once its background is filled; the
+    // default draws every cell.
     std::function<void(QPainter&)> PaintCells;
-    // Paint step 5, straight onto the board (vorn_1's sample).
+    // Draws straight onto the board, over the copied picture (vorn_1's sample).
     std::function<void(QPainter&)> PaintOver;
 
     // Frees the cell pictures and the cells.

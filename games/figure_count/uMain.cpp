@@ -6,7 +6,6 @@
 #include "controls/skLabel.h"
 #include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
-#include "engine/skUtils.h"
 #include "games/figure_count/uFigures.h"
 #include "games/hidden_words/uEndGame.h"
 #include "platform/Dialogs.h"
@@ -16,6 +15,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QThread>
+#include "engine/skStructDialogs.h"
 
 std::function<void(int)> TfrmMain::Sleep = [](int ms) { QThread::msleep(ms); };
 
@@ -35,14 +35,14 @@ void TfrmMain::SetUpBoard(TGamePole& pole) {
 
 void TfrmMain::SetUpGame() {
     TSkStract& engine = *MainEngine;
-    NewGameButton = engine.GetSpeedButton(QStringLiteral("but_new_game"));
-    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
-    StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
-    StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
-    ResultPanel = engine.GetPanel(QStringLiteral("panel_result"));
-    FigureEdit = engine.GetEditBox(QStringLiteral("ed_figur"));
-    FormBox = engine.GetCheckBox(QStringLiteral("cb_select_form"));
-    ColorBox = engine.GetCheckBox(QStringLiteral("cb_select_color"));
+    NewGameButton = GetSpeedButton(engine, QStringLiteral("but_new_game"));
+    TimeLabel = GetLabel(engine, QStringLiteral("label_time"));
+    StartButton = GetSpeedButton(engine, QStringLiteral("but_start"));
+    StartPanel = GetPanel(engine, QStringLiteral("panel_start"));
+    ResultPanel = GetPanel(engine, QStringLiteral("panel_result"));
+    FigureEdit = GetEditBox(engine, QStringLiteral("ed_figur"));
+    FormBox = GetCheckBox(engine, QStringLiteral("cb_select_form"));
+    ColorBox = GetCheckBox(engine, QStringLiteral("cb_select_color"));
     TimeBar = SetUpTrackBar(QStringLiteral("tr_levelt"), 2, 1, 10, [this] { TimeLevelChange(); });
 }
 
@@ -155,10 +155,10 @@ QString TfrmMain::EndGameTexts(TfrmEndGame& end) {
     end.TimeText = GameTimeText(TimeBar ? TimeBar->Position() : 0);
     end.ResultText = Game.ResultText();
     TSkStract& engine = *end.EndEngine;
-    if (TSkLabel* message = engine.GetLabel(QStringLiteral("label_message")))
+    if (TSkLabel* message = GetLabel(engine, QStringLiteral("label_message")))
         message->SetText(Value(Game.MessageKey()));
     QString countText;
-    if (TSkLabel* count = engine.GetLabel(QStringLiteral("label_time"))) {
+    if (TSkLabel* count = GetLabel(engine, QStringLiteral("label_time"))) {
         count->setVisible(Game.Difference != 0);
         if (Game.Difference != 0)
             countText = Format(Value(TFigureCount::KeyCount), {Game.MissCount()});

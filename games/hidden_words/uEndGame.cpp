@@ -4,7 +4,8 @@
 #include "controls/skEditBox.h"
 #include "controls/skLabel.h"
 #include "engine/skCommand.h"
-#include "engine/skUtils.h"
+#include "engine/skCommandArgs.h"
+#include "engine/skStructDialogs.h"
 #include "games/hidden_words/uGameFrame.h"
 #include "games/hidden_words/uRecords.h"
 #include "platform/Dialogs.h"
@@ -50,14 +51,14 @@ void TfrmEndGame::ShowNameDialog() {
 }
 
 void TfrmEndGame::ShowResult(const QString& labelText) {
-    if (TSkLabel* label = EndEngine->GetLabel(QStringLiteral("label_time")))
+    if (TSkLabel* label = GetLabel(*EndEngine, QStringLiteral("label_time")))
         label->SetText(labelText);
     ShowModal();
 }
 
 void TfrmEndGame::AddName() {
     if (!NameEngine) return; // no name dialog open
-    TSkEditBox* edit = NameEngine->GetEditBox(QStringLiteral("ed_name"));
+    TSkEditBox* edit = GetEditBox(*NameEngine, QStringLiteral("ed_name"));
     if (!edit) return;
     const QString name = Trim(edit->text());
     if (name.isEmpty()) return;

@@ -5,6 +5,8 @@
 #include "controls/skListView.h"
 #include "controls/skTrackBar.h"
 #include "engine/skCommand.h"
+#include "engine/skCommandArgs.h"
+#include "engine/skStructDialogs.h"
 #include "engine/skUtils.h"
 #include "games/hidden_words/uEndGame.h"
 #include "games/hidden_words/uRecords.h"
@@ -106,7 +108,7 @@ void TGameFrame::ShowEndGame() {
 
 TSkTrackBar* TGameFrame::SetUpTrackBar(const QString& name, std::optional<int> position,
                                        int minimum, int maximum, std::function<void()> onChange) {
-    TSkTrackBar* bar = MainEngine ? MainEngine->GetTrackBar(name) : nullptr;
+    TSkTrackBar* bar = MainEngine ? GetTrackBar(*MainEngine, name) : nullptr;
     if (!bar) return nullptr;
     if (position) bar->SetPosition(*position);
     bar->setMinimum(minimum);

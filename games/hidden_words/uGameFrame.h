@@ -73,11 +73,13 @@ protected:
     TSkTrackBar* SetUpTrackBar(const QString& name, std::optional<int> position, int minimum,
                                int maximum, std::function<void()> onChange);
 
-    // Start-up step 3: the game's counters and flags.
+    // Before the main window is built: the game's counters and flags.
     virtual void ResetCounters() {}
-    // Start-up step 8: the controls the game drives.
+    // Once the main window and the end-of-game dialog exist: the controls
+    // the game drives.
     virtual void SetUpGame() = 0;
-    // Start-up step 9.
+    // The end of the start-up, once the game has its controls: its level
+    // settings take effect, or its first game begins.
     virtual void LastStartUpStep() = 0;
     // The board games seed the generator again at start-up.
     virtual bool SeedsRandom() const { return true; }

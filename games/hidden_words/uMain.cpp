@@ -23,11 +23,11 @@ int TfrmMain::StudySeconds() const {
 
 void TfrmMain::SetUpGame() {
     TSkStract& engine = *MainEngine;
-    Panel = engine.GetPanel(QStringLiteral("panel_pole"));
-    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
-    LevelLabel = engine.GetLabel(QStringLiteral("label_mes"));
-    RowsLabel = engine.GetLabel(QStringLiteral("label_words"));
-    StartLabel = engine.GetLabel(QStringLiteral("label_start"));
+    Panel = GetPanel(engine, QStringLiteral("panel_pole"));
+    TimeLabel = GetLabel(engine, QStringLiteral("label_time"));
+    LevelLabel = GetLabel(engine, QStringLiteral("label_mes"));
+    RowsLabel = GetLabel(engine, QStringLiteral("label_words"));
+    StartLabel = GetLabel(engine, QStringLiteral("label_start"));
     if (RowsLabel) {
         RowsLabel->setWordWrap(true);
         // The rows span the panel and keep their middle in it, so a window
@@ -38,7 +38,7 @@ void TfrmMain::SetUpGame() {
         StartLabel->setWordWrap(true);
         StartLabel->SetText(Value(QStringLiteral("start_info")));
     }
-    CheckButton = engine.GetSpeedButton(QStringLiteral("but_test"));
+    CheckButton = GetSpeedButton(engine, QStringLiteral("but_test"));
     if (CheckButton) CheckButton->hide();
 
     if (Panel) {
@@ -78,7 +78,7 @@ void TfrmMain::ShowLevel() {
 
 void TfrmMain::SetStartButtonEnabled(bool on) {
     if (MainEngine)
-        if (TSkSpeedButton* start = MainEngine->GetSpeedButton(QStringLiteral("but_start")))
+        if (TSkSpeedButton* start = GetSpeedButton(*MainEngine, QStringLiteral("but_start")))
             start->setEnabled(on);
 }
 

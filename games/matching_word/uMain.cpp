@@ -37,14 +37,14 @@ void TfrmMain::SetUpBoard(TGamePole& pole) {
 
 void TfrmMain::SetUpGame() {
     TSkStract& engine = *MainEngine;
-    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
-    ErrorsLabel = engine.GetLabel(QStringLiteral("label_er"));
-    GamePanel = engine.GetPanel(QStringLiteral("panel_game"));
-    MesLabel = engine.GetLabel(QStringLiteral("label_mes"));
-    StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
-    StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
-    TaskLabel = engine.GetLabel(QStringLiteral("label_task"));
-    HintLabel = engine.GetLabel(QStringLiteral("label_hint"));
+    TimeLabel = GetLabel(engine, QStringLiteral("label_time"));
+    ErrorsLabel = GetLabel(engine, QStringLiteral("label_er"));
+    GamePanel = GetPanel(engine, QStringLiteral("panel_game"));
+    MesLabel = GetLabel(engine, QStringLiteral("label_mes"));
+    StartPanel = GetPanel(engine, QStringLiteral("panel_start"));
+    StartButton = GetSpeedButton(engine, QStringLiteral("but_start"));
+    TaskLabel = GetLabel(engine, QStringLiteral("label_task"));
+    HintLabel = GetLabel(engine, QStringLiteral("label_hint"));
 
     const auto changed = [this] { TimeLevelChange(); };
     LevelsBar = SetUpTrackBar(QStringLiteral("tr_levels"), 3, 3, 11, changed);

@@ -25,13 +25,13 @@ void TfrmMain::SetUpBoard(TGamePole& pole) {
 
 void TfrmMain::SetUpGame() {
     TSkStract& engine = *MainEngine;
-    TimeLabel = engine.GetLabel(QStringLiteral("label_time"));
-    GamePanel = engine.GetPanel(QStringLiteral("panel_game"));
-    InfoLabel = engine.GetLabel(QStringLiteral("label_info"));
-    StartPanel = engine.GetPanel(QStringLiteral("panel_start"));
-    ResultPanel = engine.GetPanel(QStringLiteral("panel_result"));
-    StartButton = engine.GetSpeedButton(QStringLiteral("but_start"));
-    AnswerEdit = engine.GetEditBox(QStringLiteral("ed_figur"));
+    TimeLabel = GetLabel(engine, QStringLiteral("label_time"));
+    GamePanel = GetPanel(engine, QStringLiteral("panel_game"));
+    InfoLabel = GetLabel(engine, QStringLiteral("label_info"));
+    StartPanel = GetPanel(engine, QStringLiteral("panel_start"));
+    ResultPanel = GetPanel(engine, QStringLiteral("panel_result"));
+    StartButton = GetSpeedButton(engine, QStringLiteral("but_start"));
+    AnswerEdit = GetEditBox(engine, QStringLiteral("ed_figur"));
     LevelBar = SetUpTrackBar(QStringLiteral("tr_levelt"), 0, 0,
                              static_cast<int>(TNumbersOrder::CellCounts.size()) - 1,
                              [this] { CountLevelChange(); });

@@ -380,22 +380,23 @@ TEST_F(FindInListTest, ProgressBarEndsAfterTheLastLineTested) {
     QProgressBar bar;
     bar.setRange(0, 10);
     bar.setValue(0);
+    const auto moveBar = [&bar](int position) { bar.setValue(position); };
 
-    EXPECT_EQ(FindInList(list, "gamma", 0, false, &bar), 1);
+    EXPECT_EQ(FindInList(list, "gamma", 0, false, moveBar), 1);
     EXPECT_EQ(bar.value(), 2);
 
-    EXPECT_EQ(FindInList(list, "delta", 1, true, &bar), 2);
+    EXPECT_EQ(FindInList(list, "delta", 1, true, moveBar), 2);
     EXPECT_EQ(bar.value(), 3);
 
-    EXPECT_EQ(FindInList(list, "zeta", 0, false, &bar), -1);
+    EXPECT_EQ(FindInList(list, "zeta", 0, false, moveBar), -1);
     EXPECT_EQ(bar.value(), 4);
 
     bar.setValue(0);
-    EXPECT_EQ(FindInList(list, "", 1, false, &bar), -1);
+    EXPECT_EQ(FindInList(list, "", 1, false, moveBar), -1);
     EXPECT_EQ(bar.value(), 4);
 
     bar.setValue(0);
-    EXPECT_EQ(FindInList(list, "alpha", 4, false, &bar), -1);
+    EXPECT_EQ(FindInList(list, "alpha", 4, false, moveBar), -1);
     EXPECT_EQ(bar.value(), 0);
 }
 

@@ -75,7 +75,7 @@ TEST_F(InputsTest, EditBoxKeysAndMinLinkOnlyToADigitBoxThatExists) {
     EXPECT_EQ(Get<TSkEditBox>("textual")->MinLink(), nullptr) << "eb is not digits-only";
     EXPECT_THAT(dialogs.Texts(),
                 ElementsAre(Report(QStringLiteral("GetComponent. Не найден контрол: late"))));
-    EXPECT_EQ(Engine().GetEditBox("EB"), eb);
+    EXPECT_EQ(GetEditBox(Engine(), "EB"), eb);
 }
 
 TEST_F(InputsTest, EnterInAnEditBoxSendsItsActionWithoutTheText) {
@@ -193,7 +193,7 @@ TEST_F(InputsTest, CheckBoxKeysAndASetCheckIsAClick) {
     EXPECT_TRUE(sound->isChecked());
     EXPECT_THAT(sound->EnableControls(), ElementsAre("pic_a", "pic_b"));
     EXPECT_THAT(hostCommands, ElementsAre("sound*1")) << "the check key clicks the box";
-    EXPECT_EQ(Engine().GetCheckBox("SOUND"), sound);
+    EXPECT_EQ(GetCheckBox(Engine(), "SOUND"), sound);
 }
 
 TEST_F(InputsTest, EnableControlNamesAreSplitAtSemicolonsAndAppended) {

@@ -132,7 +132,7 @@ TEST_F(LabelTest, KeysOfALabel) {
     EXPECT_FALSE(lbl->AutoSize());
     EXPECT_EQ(SkinObject(lbl), "big");
     EXPECT_EQ(lbl->size(), QSize(300, 40));
-    EXPECT_EQ(Engine().GetLabel("LBL"), lbl);
+    EXPECT_EQ(GetLabel(Engine(), "LBL"), lbl);
 }
 
 TEST_F(LabelTest, CutLengthKeyAndAutoSize) {

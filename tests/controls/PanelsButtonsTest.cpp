@@ -586,7 +586,7 @@ TEST_F(PanelsButtonsTest, ATrackBarRunsFromZeroToTenAndSignalsEveryMove) {
     EXPECT_EQ(moves, QList<int>({4, 10}));
     // The engine sends no track bar action itself.
     EXPECT_TRUE(received.isEmpty());
-    EXPECT_EQ(Engine().GetTrackBar("TB"), tb);
+    EXPECT_EQ(GetTrackBar(Engine(), "TB"), tb);
 }
 
 TEST_F(PanelsButtonsTest, TypedLookupsFindOnlyTheirOwnKind) {
@@ -594,14 +594,14 @@ TEST_F(PanelsButtonsTest, TypedLookupsFindOnlyTheirOwnKind) {
         "[pnl]\ntype=panel\n[pp]\ntype=parent_panel\n[box]\ntype=scroll_box\n"
         "[btn]\ntype=button\n[sb]\ntype=sp_button\n[spl]\ntype=split\n[tb]\ntype=track_bar\n");
     TSkStract& e = Engine();
-    EXPECT_EQ(e.GetPanel("PNL"), Widget("pnl"));
-    EXPECT_EQ(e.GetParentPanel("pp"), Widget("pp"));
-    EXPECT_EQ(e.GetScrollBox("box"), Widget("box"));
-    EXPECT_EQ(e.GetButton("btn"), Widget("btn"));
-    EXPECT_EQ(e.GetSpeedButton("sb"), Widget("sb"));
-    EXPECT_EQ(e.GetSplitter("spl"), Widget("spl"));
-    EXPECT_EQ(e.GetTrackBar("tb"), Widget("tb"));
-    EXPECT_EQ(e.GetPanel("pp"), nullptr);
-    EXPECT_EQ(e.GetSplitter("tb"), nullptr);
+    EXPECT_EQ(GetPanel(e, "PNL"), Widget("pnl"));
+    EXPECT_EQ(GetParentPanel(e, "pp"), Widget("pp"));
+    EXPECT_EQ(GetScrollBox(e, "box"), Widget("box"));
+    EXPECT_EQ(GetButton(e, "btn"), Widget("btn"));
+    EXPECT_EQ(GetSpeedButton(e, "sb"), Widget("sb"));
+    EXPECT_EQ(GetSplitter(e, "spl"), Widget("spl"));
+    EXPECT_EQ(GetTrackBar(e, "tb"), Widget("tb"));
+    EXPECT_EQ(GetPanel(e, "pp"), nullptr);
+    EXPECT_EQ(GetSplitter(e, "tb"), nullptr);
     EXPECT_EQ(dialogs.Texts(), QStringList({Missing("pp"), Missing("tb")}));
 }

@@ -9,7 +9,7 @@
 #include "controls/skListBox.h"
 #include "controls/skListView.h"
 #include "controls/skTrackBar.h"
-#include "engine/skUtils.h"
+#include "engine/skStructDialogs.h"
 #include "platform/Win1251.h"
 #include "support/StractFixture.h"
 
@@ -87,13 +87,13 @@ TEST_F(WholeWindowTest, EveryControlRunsItsCommandsAndEverythingIsFreed) {
     QApplication::processEvents();
 
     // A button sets the label itself and hands the rest to the host.
-    Click(engine.GetButton("go"));
-    EXPECT_EQ(engine.GetLabel("title")->text(), QString::fromUtf8("Идёт игра"));
+    Click(GetButton(engine, "go"));
+    EXPECT_EQ(GetLabel(engine, "title")->text(), QString::fromUtf8("Идёт игра"));
     EXPECT_EQ(host, QStringList({"go*1"}));
 
     // The check box disables the edit box before its own action goes out.
-    auto* cb = engine.GetCheckBox("cb");
-    auto* ed = engine.GetEditBox("ed");
+    auto* cb = GetCheckBox(engine, "cb");
+    auto* ed = GetEditBox(engine, "ed");
     cb->setChecked(true);
     EXPECT_TRUE(ed->isEnabled());
     cb->setChecked(false);
@@ -115,11 +115,11 @@ TEST_F(WholeWindowTest, EveryControlRunsItsCommandsAndEverythingIsFreed) {
     EXPECT_EQ(host.last(), "pick*two.htm");
 
     // The speed button hides the list box through "visible".
-    Click(engine.GetSpeedButton("sb"));
+    Click(GetSpeedButton(engine, "sb"));
     EXPECT_TRUE(lb->isHidden());
 
-    // The track bar keeps the original's range.
-    EXPECT_EQ(engine.GetTrackBar("tb")->maximum(), 10);
+    // The track bar keeps its default range.
+    EXPECT_EQ(GetTrackBar(engine, "tb")->maximum(), 10);
 
     // The records list is the host's, with its header and rows.
     ASSERT_TRUE(records);
@@ -132,7 +132,7 @@ TEST_F(WholeWindowTest, EveryControlRunsItsCommandsAndEverythingIsFreed) {
             if (b->objectName() == "yes") Click(b);
         return mrCancel;
     };
-    Click(engine.GetButton("ask"));
+    Click(GetButton(engine, "ask"));
     EXPECT_EQ(answer, 6);
 
     // A modal structure dialog closes through its own button and is freed.
@@ -142,12 +142,12 @@ TEST_F(WholeWindowTest, EveryControlRunsItsCommandsAndEverythingIsFreed) {
         window->findChild<TSkButton*>("close")->click();
         return mrCancel;
     };
-    Click(engine.GetButton("dlg"));
+    Click(GetButton(engine, "dlg"));
     QApplication::processEvents();
     EXPECT_TRUE(shown.isNull());
     EXPECT_EQ(dialogs.ModalWindows.size(), 2);
 
-    QPointer<QWidget> go = engine.GetButton("go");
+    QPointer<QWidget> go = GetButton(engine, "go");
     engines.clear();
     EXPECT_TRUE(go.isNull());
     EXPECT_TRUE(records.isNull());

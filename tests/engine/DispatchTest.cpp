@@ -1,7 +1,8 @@
 #include "DispatchFixture.h"
 
 #include "engine/skCommand.h"
-#include "engine/skUtils.h"
+#include "engine/skCommandArgs.h"
+#include "engine/skStructDialogs.h"
 #include "engine/uFORM.h"
 #include "platform/Exceptions.h"
 

@@ -1,5 +1,7 @@
 #include "DispatchFixture.h"
 
+#include "engine/skHtmlPage.h"
+#include "engine/skStructDialogs.h"
 #include "engine/skUtils.h"
 #include "engine/uFORM.h"
 #include "platform/Exceptions.h"

@@ -10,7 +10,7 @@ constexpr int Shift = TSkHotKey::scShift;
 constexpr int Ctrl = TSkHotKey::scCtrl;
 constexpr int Alt = TSkHotKey::scAlt;
 
-TEST(TSkHotKey, TextToShortCutReadsTheOriginalCodes) {
+TEST(TSkHotKey, TextToShortCutReadsWindowsShortcutCodes) {
     const struct {
         const char* Text;
         int Code;

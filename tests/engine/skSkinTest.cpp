@@ -1,7 +1,9 @@
 #include "engine/skSkin.h"
 
+#include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
 
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -52,3 +54,64 @@ TEST(SkSkin, ThemeLinkReadsAFileWrittenInOtherCase) {
     SetSkinObject(&button, "big");
     EXPECT_EQ(SkinObject(&button), "big");
 }
+
+namespace {
+
+class ThemeEngine : public ::testing::Test {
+protected:
+    TArchiveFixture fixture;
+    TRecordingDialogs dialogs;
+    TTeThemeEngine engine;
+
+    void SetUp() override {
+        engine.Themes = {{"Синяя", "QWidget { background: blue; }"}};
+        // The zlib stream of qCompress, without its length prefix.
+        const QByteArray sheet(
+            "QPushButton { color: #00ff00; } /* \xe7\xe5\xeb\xb8\xed\xfb\xe9 */");
+        ASSERT_TRUE(fixture.Open({
+            TextEntry("skins\\green.skn", "QLabel { color: green; } /* зелёный */"),
+            {"skins\\packed.skn", qCompress(sheet, 9).mid(4), 1},
+            {"skins\\broken.skn", QByteArray("\x78\x9c broken stream"), 0},
+            {"skins\\empty.skn", QByteArray(), 0},
+        }));
+    }
+};
+
+TEST_F(ThemeEngine, ThemeInTheArchiveOnlyLoads) {
+    ASSERT_FALSE(QFile::exists(fixture.Path("skins/green.skn")));
+    engine.SetThemeIndex(0);
+    engine.SetThemeFile("skins\\green.skn");
+    EXPECT_EQ(engine.ThemeFile(), "skins\\green.skn");
+    EXPECT_EQ(engine.Theme(), "QLabel { color: green; } /* зелёный */");
+    EXPECT_EQ(engine.ThemeIndex(), -1);
+    EXPECT_EQ(engine.ThemeName(), "No theme");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(ThemeEngine, CompressedThemeInflates) {
+    engine.SetThemeFile("skins\\packed.skn");
+    EXPECT_EQ(engine.Theme(), "QPushButton { color: #00ff00; } /* зелёный */");
+    EXPECT_EQ(engine.ThemeName(), "No theme");
+}
+
+TEST_F(ThemeEngine, UnreadThemeKeepsAnIndexedThemeAndDropsAnyOther) {
+    for (const QString name : {"skins\\none.skn", "skins\\broken.skn", "skins\\empty.skn"}) {
+        SCOPED_TRACE(name.toStdString());
+
+        engine.SetThemeIndex(0);
+        engine.SetThemeFile(name);
+        EXPECT_EQ(engine.ThemeFile(), name);
+        EXPECT_EQ(engine.ThemeIndex(), 0);
+        EXPECT_EQ(engine.Theme(), "QWidget { background: blue; }");
+        EXPECT_EQ(engine.ThemeName(), "Синяя");
+
+        engine.SetThemeFile("skins\\green.skn");
+        ASSERT_FALSE(engine.Theme().isEmpty());
+        engine.SetThemeFile(name);
+        EXPECT_EQ(engine.ThemeIndex(), -1);
+        EXPECT_TRUE(engine.Theme().isEmpty());
+    }
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+} // namespace

@@ -41,7 +41,7 @@ protected:
 
     // Plays one game to its end dialog, where the player writes name.
     void PlayAndWrite(const QString& name) {
-        QTest::mouseClick(form->MainEngine->GetSpeedButton("but_start"), Qt::LeftButton);
+        QTest::mouseClick(GetSpeedButton(*form->MainEngine, "but_start"), Qt::LeftButton);
         for (int tick = 0; tick < 10; ++tick)
             form->TimerTimer();
         dialogs.OnModal = WriteNameAtTheEnd(name, nullptr);
@@ -88,7 +88,7 @@ TEST_F(RecordsDialogTest, AResultThatCannotBeWrittenIsSaidToThePlayer) {
 
 TEST_F(RecordsDialogTest, TheNameBoxTakesOnlyWhatTheFileCanHoldSoTheNameIsSavedAsSeen) {
     QString seen;
-    QTest::mouseClick(form->MainEngine->GetSpeedButton("but_start"), Qt::LeftButton);
+    QTest::mouseClick(GetSpeedButton(*form->MainEngine, "but_start"), Qt::LeftButton);
     for (int tick = 0; tick < 10; ++tick)
         form->TimerTimer();
     dialogs.OnModal = [&](QWidget* window) {

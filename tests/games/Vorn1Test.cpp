@@ -111,7 +111,7 @@ protected:
         TfrmMain::Sleep = realSleep;
     }
 
-    TSkSpeedButton* Button(const char* name) { return form->MainEngine->GetSpeedButton(name); }
+    TSkSpeedButton* Button(const char* name) { return GetSpeedButton(*form->MainEngine, name); }
 
     // New game, start, and the study time run out: the answer is asked for.
     void PlayToTheAnswer() {

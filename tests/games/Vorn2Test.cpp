@@ -163,7 +163,7 @@ TEST_F(Vorn2Test, StartsWithoutABoardAndTheFirstLevelShown) {
 TEST_F(Vorn2Test, ANewGamePreviewsTheLevelAndTheWindowFitsTheGrid) {
     form->LevelBar->SetPosition(5);
     EXPECT_EQ(form->InfoLabel->text(), Utf8("Чисел на поле: 36"));
-    QTest::mouseClick(Engine().GetSpeedButton("but_new"), Qt::LeftButton);
+    QTest::mouseClick(GetSpeedButton(Engine(), "but_new"), Qt::LeftButton);
     EXPECT_FALSE(form->StartButton->isHidden());
     EXPECT_TRUE(form->StartPanel->isHidden());
     EXPECT_FALSE(form->GamePanel->isHidden());
@@ -210,7 +210,7 @@ TEST_F(Vorn2Test, StartBeforeAnyNewGameMakesTheBoardFirst) {
 
     // The answer row, hidden until now, fits beside its button.
     const QRect edit = form->AnswerEdit->geometry();
-    const QRect button = Engine().GetSpeedButton("but_test")->geometry();
+    const QRect button = GetSpeedButton(Engine(), "but_test")->geometry();
     EXPECT_GT(edit.width(), 150);
     EXPECT_LT(edit.right(), button.left());
     EXPECT_LE(button.right(), form->ResultPanel->width() - 20);
@@ -233,7 +233,7 @@ TEST_F(Vorn2Test, AWholeRightGameEndsInTheRecords) {
     EXPECT_EQ(form->AnswerEdit->text(), right.trimmed());
 
     AnswerDialogs(Utf8(" Аня "));
-    QTest::mouseClick(Engine().GetSpeedButton("but_test"), Qt::LeftButton);
+    QTest::mouseClick(GetSpeedButton(Engine(), "but_test"), Qt::LeftButton);
     EXPECT_EQ(endLabel, Utf8("Верно"));
     EXPECT_EQ(answerAtTheEnd, right);
     EXPECT_EQ(RecordLines(),

@@ -152,7 +152,7 @@ protected:
     }
     ~Vorn3Test() override { form.reset(); }
 
-    TSkSpeedButton* StartButton() { return form->MainEngine->GetSpeedButton("but_start"); }
+    TSkSpeedButton* StartButton() { return GetSpeedButton(*form->MainEngine, "but_start"); }
 
     QPoint CellCentre(int i) const {
         const TAreaRec& cell = form->Pole->Cells.Items(i);

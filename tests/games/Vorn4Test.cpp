@@ -38,7 +38,7 @@ protected:
 
     // Plays one game to the answer state and types every hidden word but the first.
     void PlayToTheCheck() {
-        QTest::mouseClick(form->MainEngine->GetSpeedButton("but_start"), Qt::LeftButton);
+        QTest::mouseClick(GetSpeedButton(*form->MainEngine, "but_start"), Qt::LeftButton);
         for (int tick = 0; tick < 10; ++tick)
             form->TimerTimer();
         QStringList typed = form->Game.GameWords.mid(1);
@@ -80,7 +80,7 @@ TEST_F(Vorn4Test, StartsInTheWaitingStateWithItsTexts) {
 TEST_F(Vorn4Test, AGameShowsRowsOfOneWidthAndTheClockRunsDownToTheAnswer) {
     form->RowsBar->SetPosition(3);
     EXPECT_EQ(form->CurrentRows, 6);
-    QTest::mouseClick(form->MainEngine->GetSpeedButton("but_start"), Qt::LeftButton);
+    QTest::mouseClick(GetSpeedButton(*form->MainEngine, "but_start"), Qt::LeftButton);
     ASSERT_EQ(form->Game.Rows.size(), 6);
     const QFontMetrics metrics(form->RowsLabel->font());
     const int width = metrics.horizontalAdvance(form->Game.Rows[0]);
@@ -89,7 +89,7 @@ TEST_F(Vorn4Test, AGameShowsRowsOfOneWidthAndTheClockRunsDownToTheAnswer) {
         for (const QChar c : row)
             EXPECT_TRUE(c >= u'а' && c <= u'ю') << row.toStdString();
     }
-    EXPECT_FALSE(form->MainEngine->GetSpeedButton("but_start")->isEnabled());
+    EXPECT_FALSE(GetSpeedButton(*form->MainEngine, "but_start")->isEnabled());
     EXPECT_FALSE(form->RowsBar->isEnabled());
     EXPECT_TRUE(form->Timer.isActive());
 
@@ -106,7 +106,7 @@ TEST_F(Vorn4Test, AGameShowsRowsOfOneWidthAndTheClockRunsDownToTheAnswer) {
 
 TEST_F(Vorn4Test, TheRowsFollowTheWindowWhenItChangesSizeDuringTheStudy) {
     form->RowsBar->SetPosition(5);
-    QTest::mouseClick(form->MainEngine->GetSpeedButton("but_start"), Qt::LeftButton);
+    QTest::mouseClick(GetSpeedButton(*form->MainEngine, "but_start"), Qt::LeftButton);
     const auto centred = [this] {
         const QRect rows = form->RowsLabel->geometry();
         EXPECT_EQ(rows.left(), 5);
@@ -208,7 +208,7 @@ TEST_F(Vorn4Test, AnEmptyNameWritesNothingAndRecordsCommandsNeedTheirDialogs) {
 }
 
 TEST_F(Vorn4Test, AnEarlyCheckStopsTheClockAndCountsEveryWordMissed) {
-    QTest::mouseClick(form->MainEngine->GetSpeedButton("but_start"), Qt::LeftButton);
+    QTest::mouseClick(GetSpeedButton(*form->MainEngine, "but_start"), Qt::LeftButton);
     ASSERT_TRUE(form->Timer.isActive());
     const int words = static_cast<int>(form->Game.GameWords.size());
     dialogs.OnModal = [&](QWidget* window) {

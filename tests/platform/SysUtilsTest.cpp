@@ -8,7 +8,7 @@
 
 TEST(Trim, DropsEveryControlCharacterButNotOtherSpaces) {
     EXPECT_EQ(Trim(QString::fromUtf8("\t\x01 a b\r\n\x1f")), "a b");
-    // A no-break space is not <= U+0020: the original kept it.
+    // A no-break space is not <= U+0020, so it stays.
     EXPECT_EQ(Trim(QString::fromUtf8("\u00a0x\u00a0")), QString::fromUtf8("\u00a0x\u00a0"));
     EXPECT_EQ(TrimLeft("  x "), "x ");
     EXPECT_EQ(TrimRight("  x "), "  x");

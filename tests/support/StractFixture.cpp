@@ -1,7 +1,7 @@
 #include "support/StractFixture.h"
 
+#include "engine/skPlacement.h"
 #include "engine/skTypes.h"
-#include "engine/skUtils.h"
 #include "platform/Win1251.h"
 
 QStringList& CreatedControls() {
