@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 TEST(Trim, DropsEveryControlCharacterButNotOtherSpaces) {
@@ -30,12 +32,23 @@ TEST(StrToInt, AcceptsSignsAndDollarHexWithin32Bits) {
         {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},
         {"$FFFFFFFF", -1},
+        // A sign before hexadecimal negates all 32 bits, with no overflow at
+        // the ends of the range.
+        {"-$80000000", -2147483647 - 1},
+        {"$80000000", -2147483647 - 1},
+        {"-0x80000000", -2147483647 - 1},
+        {"-$FFFFFFFF", 1},
+        {"-$7FFFFFFF", -2147483647},
+        {"-$0", 0},
+        {"-0", 0},
+        {"000000000000000000002147483647", 2147483647},
     };
     for (const auto& c : good)
         EXPECT_EQ(StrToInt(c.Text), c.Value) << c.Text;
 
     for (const char* bad : {"", " ", "-", "$", "12a", "1 ", "2147483648", "-2147483649",
-                            "$100000000", "1.5", "$G1"}) {
+                            "$100000000", "1.5", "$G1", "0x", "-$", "--1", "+-1", "$-1",
+                            "99999999999999999999999", "-$100000000"}) {
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
         EXPECT_EQ(StrToIntDef(bad, -9), -9) << bad;
     }
@@ -56,6 +69,28 @@ TEST(Format, FillsTheSubsetAndNeverFailsOnAMismatch) {
     EXPECT_EQ(Format("%d", {"abc"}), "abc");
     EXPECT_EQ(Format("%x %", {1}), "%x %");
     EXPECT_EQ(Format("", {1, 2}), "");
+}
+
+TEST(Format, AnyNumberForDIsWrittenAsItIs) {
+    QLocale::setDefault(QLocale::c());
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        QVariant Arg;
+        const char* Text;
+    } cases[] = {
+        {qint64(-9223372036854775807LL - 1), "-9223372036854775808"},
+        {2.5, "3"},
+        {-2.5, "-3"},
+        // Beyond 64 bits a floating value is not turned into some integer.
+        {1e300, "1e+300"},
+        {-1e300, "-1e+300"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {"99999999999999999999", "99999999999999999999"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format("%d", {c.Arg}), c.Text) << c.Text;
 }
 
 TEST(Win1251, RoundTripsCyrillicAndReportsWhatItCannotHold) {
