@@ -93,7 +93,7 @@ TEST(Format, AnyNumberForDIsWrittenAsItIs) {
         EXPECT_EQ(Format("%d", {c.Arg}), c.Text) << c.Text;
 }
 
-TEST(Win1251, RoundTripsCyrillicAndReportsWhatItCannotHold) {
+TEST(Win1251, RoundTripsCyrillicAndEveryByte) {
     const QString text = QString::fromUtf8("Не найден файл ё Ё №");
     bool ok = false;
     const QByteArray bytes = Win1251::Encode(text, &ok);
@@ -101,5 +101,37 @@ TEST(Win1251, RoundTripsCyrillicAndReportsWhatItCannotHold) {
     EXPECT_EQ(bytes.size(), text.size());
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xCD); // "Н"
     EXPECT_EQ(Win1251::Decode(bytes), text);
-    EXPECT_FALSE(Win1251::CanEncode(QString::fromUtf8("snow ☃")));
+
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    ok = false;
+    EXPECT_EQ(Win1251::Encode(Win1251::Decode(all), &ok), all);
+    EXPECT_TRUE(ok);
+}
+
+TEST(Win1251, WhatItCannotHoldBecomesOneQuestionMarkAndIsReported) {
+    const QChar high(0xD83D), low(0xDE00); // a pair: U+1F600
+    const struct {
+        QString Text;
+        const char* Bytes;
+    } cases[] = {
+        {QString::fromUtf8("snow ☃"), "snow ?"},
+        {QString::fromUtf8("Zoë 日本"), "Zo? ??"},
+        {QString("a") + high + low + "b", "a?b"},
+        {QString("ab") + high, "ab?"}, // a lone surrogate at the very end
+        {QString("a") + low + "b", "a?b"},
+        {QString(high) + high + low, "??"},
+    };
+    for (const auto& c : cases) {
+        bool ok = true;
+        EXPECT_EQ(Win1251::Encode(c.Text, &ok), QByteArray(c.Bytes)) << c.Bytes;
+        EXPECT_FALSE(ok) << c.Bytes;
+        EXPECT_FALSE(Win1251::CanEncode(c.Text)) << c.Bytes;
+    }
+    // The substitute character itself is text like any other.
+    bool ok = false;
+    EXPECT_EQ(Win1251::Encode(QString(QChar(0x1A)), &ok), QByteArray("\x1a"));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Win1251::CanEncode(QString()));
 }
