@@ -58,8 +58,10 @@ inline constexpr char NoThemeName[] = "No theme";
 
 // A theme file's bytes as style-sheet text: inflated first when they start
 // with a zlib header, then decoded from Windows-1251. False for empty bytes
-// or a stream that does not inflate; text is then left alone.
+// or a stream that does not inflate, or that inflates past MaxThemeSize
+// (far above any real skin: inflating stops there); text is then left alone.
 bool ReadThemeText(const QByteArray& bytes, QString& text);
+inline constexpr qsizetype MaxThemeSize = 16 * 1024 * 1024;
 
 // The form's theme engine. A theme is a Qt style sheet; the engine holds the
 // current one for the skinned controls to apply.
