@@ -79,3 +79,16 @@ TEST_F(LauncherTest, OtherCommandsDoNothingAtAll) {
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     EXPECT_FALSE(form->isHidden());
 }
+
+TEST(LauncherStart, WithoutItsMainStructureTheLauncherSaysSoOnceAndEnds) {
+    RegisterSkControls();
+    TArchiveFixture fx;
+    fx.WriteFile("interface.dat", "damaged");
+    TRecordingDialogs dialogs;
+    TRecordingShell shell;
+    TfrmMain form;
+    form.FormCreate();
+    EXPECT_EQ(dialogs.Texts(), QStringList({QString::fromUtf8("Неверная сигнатура архива")}));
+    EXPECT_EQ(shell.Exits, QList<int>({1}));
+    EXPECT_EQ(form.MainEngine, nullptr);
+}
