@@ -315,8 +315,7 @@ bool MainStructureUsable(const QString& file) {
     // disk has it.
     const TPakIniFile structure(file);
     if (!structure.ReadSections().isEmpty()) return true;
-    if (PackFileExists(file))
-        ShowMessage(SkStractText::NoData + file + SkStractText::NoDataEnd);
+    if (PackFileExists(file)) ShowMessage(SkStractText::NoData + file + SkStractText::NoDataEnd);
     return false;
 }
 

@@ -172,20 +172,18 @@ TEST_P(TextToColorTest, ReadsHexadecimal) {
     EXPECT_EQ(TextToColor(QString::fromUtf8(c.text)), c.color) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextToColorTest,
-                         testing::Values(TextToColorCase{"#FF0000", clRed},
-                                         TextToColorCase{"$FF0000", clBlue},
-                                         TextToColorCase{"FF0000", clBlue},
-                                         TextToColorCase{"#123456", 0x563412},
-                                         TextToColorCase{"#12345678", 0x563412},
-                                         TextToColorCase{"#FFF", 0xFFF}, // not expanded
-                                         TextToColorCase{"#ab", 0xAB},
-                                         TextToColorCase{"255", 0x255}, // decimal read as hex
-                                         TextToColorCase{"ffffff", clWhite},
-                                         // All 32 bits are read, none overflows.
-                                         TextToColorCase{"FFFFFFFF", -1},
-                                         TextToColorCase{"$80000000", INT_MIN},
-                                         TextToColorCase{"#FFFFFFFFFF", clWhite}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToColorTest,
+    testing::Values(TextToColorCase{"#FF0000", clRed}, TextToColorCase{"$FF0000", clBlue},
+                    TextToColorCase{"FF0000", clBlue}, TextToColorCase{"#123456", 0x563412},
+                    TextToColorCase{"#12345678", 0x563412},
+                    TextToColorCase{"#FFF", 0xFFF}, // not expanded
+                    TextToColorCase{"#ab", 0xAB},
+                    TextToColorCase{"255", 0x255}, // decimal read as hex
+                    TextToColorCase{"ffffff", clWhite},
+                    // All 32 bits are read, none overflows.
+                    TextToColorCase{"FFFFFFFF", -1}, TextToColorCase{"$80000000", INT_MIN},
+                    TextToColorCase{"#FFFFFFFFFF", clWhite}));
 
 class TextToColorErrorTest : public testing::TestWithParam<const char*> {};
 
@@ -361,20 +359,18 @@ TEST_P(CutWithEllipsisTest, CutsAtTheLastBlankOfTheKeptPart) {
 }
 
 // "one two three" has 13 characters.
-INSTANTIATE_TEST_SUITE_P(Cases, CutWithEllipsisTest,
-                         testing::Values(EllipsisCase{"one two three", 0, "one two three"},
-                                         EllipsisCase{"one two three", 1, ""},
-                                         EllipsisCase{"one two three", 4, "one"},
-                                         EllipsisCase{"one two three", 5, "one..."},
-                                         EllipsisCase{"one two three", 9, "one two..."},
-                                         EllipsisCase{"one two three", 13, "one two..."},
-                                         EllipsisCase{"one two three", 14, "one two three"},
-                                         EllipsisCase{"one two three", -1, "one two..."},
-                                         EllipsisCase{"abcdef", 6, "abcde"},
-                                         EllipsisCase{"abcdef", -5, "abcdef"},
-                                         EllipsisCase{"a b", INT_MIN, "a..."},
-                                         EllipsisCase{"a b", INT_MAX, "a b"},
-                                         EllipsisCase{"", 0, ""}, EllipsisCase{"", 1, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutWithEllipsisTest,
+    testing::Values(EllipsisCase{"one two three", 0, "one two three"},
+                    EllipsisCase{"one two three", 1, ""}, EllipsisCase{"one two three", 4, "one"},
+                    EllipsisCase{"one two three", 5, "one..."},
+                    EllipsisCase{"one two three", 9, "one two..."},
+                    EllipsisCase{"one two three", 13, "one two..."},
+                    EllipsisCase{"one two three", 14, "one two three"},
+                    EllipsisCase{"one two three", -1, "one two..."},
+                    EllipsisCase{"abcdef", 6, "abcde"}, EllipsisCase{"abcdef", -5, "abcdef"},
+                    EllipsisCase{"a b", INT_MIN, "a..."}, EllipsisCase{"a b", INT_MAX, "a b"},
+                    EllipsisCase{"", 0, ""}, EllipsisCase{"", 1, ""}));
 
 TEST(CopyNames, AppendsTheNamePartOfEveryLine) {
     QStringList dest{"keep"};

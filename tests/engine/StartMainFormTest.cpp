@@ -42,10 +42,9 @@ TEST(StartMainForm, WithoutAMainStructureOneMessageThenTheProgramEnds) {
          },
          NotFound},
         {"an empty archive entry",
-         [](TArchiveFixture& fx) { fx.WriteArchive({TextEntry("struct_main.txt", "")}); },
-         NoData},
-        {"a loose file of comments", [](TArchiveFixture& fx) { fx.WriteFile("struct_main.txt", "; none\n"); },
-         NoData},
+         [](TArchiveFixture& fx) { fx.WriteArchive({TextEntry("struct_main.txt", "")}); }, NoData},
+        {"a loose file of comments",
+         [](TArchiveFixture& fx) { fx.WriteFile("struct_main.txt", "; none\n"); }, NoData},
     };
     for (const TStartCase& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -69,9 +69,13 @@ TEST_F(StractTest, NestingDeeperThan64LevelsIsReportedOnceAndLeftOut) {
     // deepest first with an item in the deepest, c1..c66 in file order.
     QString text = "[main]\ntype=form\n[leaf]\ntype=t_item\nmaster=b70\n";
     for (int i = 70; i >= 1; --i)
-        text += QString("[b%1]\ntype=t_box\nmaster=%2\n").arg(i).arg(i > 1 ? "b" + QString::number(i - 1) : "");
+        text += QString("[b%1]\ntype=t_box\nmaster=%2\n")
+                    .arg(i)
+                    .arg(i > 1 ? "b" + QString::number(i - 1) : "");
     for (int i = 1; i <= 66; ++i)
-        text += QString("[c%1]\ntype=t_box\nmaster=%2\n").arg(i).arg(i > 1 ? "c" + QString::number(i - 1) : "");
+        text += QString("[c%1]\ntype=t_box\nmaster=%2\n")
+                    .arg(i)
+                    .arg(i > 1 ? "c" + QString::number(i - 1) : "");
     text += "[after]\ntype=t_item\n";
     QElapsedTimer clock;
     clock.start();

@@ -46,9 +46,9 @@ TEST(StrToInt, AcceptsSignsAndDollarHexWithin32Bits) {
     for (const auto& c : good)
         EXPECT_EQ(StrToInt(c.Text), c.Value) << c.Text;
 
-    for (const char* bad : {"", " ", "-", "$", "12a", "1 ", "2147483648", "-2147483649",
-                            "$100000000", "1.5", "$G1", "0x", "-$", "--1", "+-1", "$-1",
-                            "99999999999999999999999", "-$100000000"}) {
+    for (const char* bad :
+         {"", " ", "-", "$", "12a", "1 ", "2147483648", "-2147483649", "$100000000", "1.5", "$G1",
+          "0x", "-$", "--1", "+-1", "$-1", "99999999999999999999999", "-$100000000"}) {
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
         EXPECT_EQ(StrToIntDef(bad, -9), -9) << bad;
     }
