@@ -75,8 +75,9 @@ bool StartsWithZlibHeader(const QByteArray& bytes) {
     return std::find(levels.begin(), levels.end(), quint8(bytes.at(1))) != levels.end();
 }
 
-// The whole zlib stream inflated; false when it is damaged or cut short.
-bool Inflate(const QByteArray& packed, QByteArray& plain) {
+// The whole zlib stream inflated; false when it is damaged, cut short, or
+// would grow past limit bytes (a small file may inflate to gigabytes).
+bool Inflate(const QByteArray& packed, QByteArray& plain, qsizetype limit) {
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) return false;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
@@ -90,6 +91,10 @@ bool Inflate(const QByteArray& packed, QByteArray& plain) {
         stream.avail_out = uInt(chunk.size());
         status = inflate(&stream, Z_NO_FLUSH);
         out.append(chunk.data(), qsizetype(chunk.size() - stream.avail_out));
+        if (out.size() > limit) {
+            status = Z_MEM_ERROR;
+            break;
+        }
         // No progress with input used up: the stream was cut short.
         if (status == Z_BUF_ERROR ||
             (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0))
@@ -188,7 +193,7 @@ QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument
 bool ReadThemeText(const QByteArray& bytes, QString& text) {
     if (bytes.isEmpty()) return false;
     QByteArray plain = bytes;
-    if (StartsWithZlibHeader(bytes) && !Inflate(bytes, plain)) return false;
+    if (StartsWithZlibHeader(bytes) && !Inflate(bytes, plain, MaxThemeSize)) return false;
     text = Win1251::Decode(plain);
     return true;
 }

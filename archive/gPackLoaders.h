@@ -56,8 +56,10 @@ QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument
 
 // A theme file's bytes as style-sheet text: inflated first when they start
 // with a zlib header, then decoded from Windows-1251. False for empty bytes
-// or a stream that does not inflate; text is then left alone.
+// or a stream that does not inflate, or that inflates past MaxThemeSize
+// (far above any real skin: inflating stops there); text is then left alone.
 bool ReadThemeText(const QByteArray& bytes, QString& text);
+inline constexpr qsizetype MaxThemeSize = 16 * 1024 * 1024;
 
 // The theme engine's load: the theme file through the archive (or the disk
 // beside it). False, with text left alone, when it exists nowhere or does not

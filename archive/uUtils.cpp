@@ -113,12 +113,14 @@ TFont& ApplyFontSpec(TFont& font, const QString& spec) {
     if (!name.isEmpty()) font.Font.setFamily(name);
     if (!size.isEmpty()) {
         const int points = StrToInt(size);
-        // A negative size is a height in pixels and 0 is
-        // the default size; Qt only warns about sizes <= 0.
+        // A negative size is a height in pixels and 0 the default size; Qt
+        // only warns about sizes <= 0. Sizes are held to MaxFontSize, so no
+        // number of a file overflows on its way to pixels (INT_MIN cannot
+        // even be negated).
         if (points > 0)
-            font.Font.setPointSize(points);
+            font.Font.setPointSize(std::min(points, MaxFontSize));
         else if (points < 0)
-            font.Font.setPixelSize(-points);
+            font.Font.setPixelSize(points < -MaxFontSize ? MaxFontSize : -points);
     }
     if (!colour.isEmpty()) font.Color = TextToColor(colour);
     if (!styles.isEmpty()) {

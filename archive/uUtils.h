@@ -33,7 +33,10 @@ QString BoolToText(bool value);
 TColor TextToColor(const QString& text);
 QString SwapRGB(const QString& text);
 // spec = name*size*colour*styles; empty parts leave the font as it was.
+// A size is in points, a negative one in pixels; either is held to at most
+// MaxFontSize.
 TFont& ApplyFontSpec(TFont& font, const QString& spec);
+inline constexpr int MaxFontSize = 4096;
 bool IsEven(int n);
 // "hh:nn:ss"; throws EConvertError outside 0..86399.
 QString SecondsToTimeStr(int seconds);

@@ -14,7 +14,9 @@
 class QWidget;
 
 // One skin file loaded from disk: its style sheet (inflated first when the
-// file is zlib-compressed, then read as Windows-1251 text).
+// file is zlib-compressed, then read as Windows-1251 text). A file that
+// cannot be read, or inflates past MaxThemeSize, leaves the link without a
+// sheet, and the controls keep their own look.
 class TTeThemeLink {
 public:
     void SetThemeFile(const QString& fileName);

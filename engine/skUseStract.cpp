@@ -10,9 +10,13 @@
 #include "platform/Dialogs.h"
 #include "platform/SysUtils.h"
 
+#include <QHash>
 #include <QPalette>
 #include <QScrollArea>
+#include <QSet>
 #include <QStackedWidget>
+
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,49 @@ public:
 private:
     QPointer<QWidget> m_form;
 };
+
+// Panels nest at most this deep (a top-level object is level 1). Deeper
+// sections are left out, reported once per build: a file nested thousands
+// deep would otherwise take minutes and the stack.
+constexpr int MaxNesting = 64;
+const QString NestedTooDeep = QStringLiteral("MakeChildren. Вложенность глубже %1 уровней, "
+                                             "пропущен объект %2 и всё, что в нём");
+
+// The level of the container whose contents are being made, and whether the
+// build running now has reported its nesting.
+struct TNesting {
+    int Level = 0;
+    bool Reported = false;
+};
+TNesting g_nesting;
+
+// One build's nesting state; a build started inside another keeps its own.
+class TNestingScope {
+public:
+    TNestingScope() : m_saved(g_nesting) { g_nesting = TNesting(); }
+    ~TNestingScope() { g_nesting = m_saved; }
+    TNestingScope(const TNestingScope&) = delete;
+    TNestingScope& operator=(const TNestingScope&) = delete;
+
+private:
+    TNesting m_saved;
+};
+
+class TNestingLevel {
+public:
+    TNestingLevel() { ++g_nesting.Level; }
+    ~TNestingLevel() { --g_nesting.Level; }
+    TNestingLevel(const TNestingLevel&) = delete;
+    TNestingLevel& operator=(const TNestingLevel&) = delete;
+};
+
+// A name as SameName compares it: Latin A-Z folded, all else as written.
+QString NameKey(const QString& name) {
+    QString key = name;
+    for (QChar& c : key)
+        if (c >= u'a' && c <= u'z') c = QChar(char16_t(c.unicode() - 32));
+    return key;
+}
 
 } // namespace
 
@@ -152,14 +199,16 @@ void TSkStract::BuildForm() {
     // A second section of a name already taken would be built from the
     // first one's keys; it is reported and left out.
     m_pending.clear();
+    const TNestingScope nesting;
+    QSet<QString> taken;
     int sequence = 0;
     for (const QString& name : sections) {
-        const bool taken = std::any_of(m_pending.cbegin(), m_pending.cend(),
-                                       [&](const TPending& p) { return SameName(p.Name, name); });
-        if (taken) {
+        const QString key = NameKey(name);
+        if (taken.contains(key)) {
             ShowError(SkStractText::DuplicateObject + name);
             continue;
         }
+        taken.insert(key);
         m_pending.append(
             {name, m_structure->ReadString(name, QStringLiteral("master"), QString()), sequence++});
     }
@@ -199,7 +248,10 @@ void TSkStract::BuildForm() {
             placed = true;
             QWidget* container = MakeObject(page, entry.Name, SectionType(entry.Name));
             PaintPage();
-            if (container) MakeChildren(container, entry.Name);
+            if (container) {
+                const TNestingLevel level;
+                MakeChildren(container, entry.Name);
+            }
             i = NextPendingAfter(entry.Sequence);
         }
     }
@@ -269,6 +321,37 @@ void TSkStract::PaintPage() {
 }
 
 void TSkStract::MakeChildren(QWidget* container, const QString& containerName) {
+    if (g_nesting.Level >= MaxNesting) {
+        // Everything inside this container, at any depth, is left out, so
+        // that it is neither made nor reported as never placed.
+        QMultiHash<QString, int> byMaster;
+        for (int i = 0; i < m_pending.size(); ++i)
+            byMaster.insert(NameKey(m_pending[i].Master), i);
+        std::vector<bool> leftOut(m_pending.size(), false);
+        int first = -1;
+        QStringList masters{containerName};
+        while (!masters.isEmpty()) {
+            const QString master = masters.takeLast();
+            const bool direct = SameName(master, containerName);
+            for (const int i : byMaster.values(NameKey(master))) {
+                if (leftOut[i]) continue;
+                leftOut[i] = true;
+                masters << m_pending[i].Name;
+                if (direct && (first < 0 || i < first)) first = i;
+            }
+        }
+        if (first < 0) return;
+        const QString firstName = m_pending[first].Name;
+        QList<TPending> kept;
+        for (int i = 0; i < m_pending.size(); ++i)
+            if (!leftOut[i]) kept << m_pending[i];
+        m_pending = kept;
+        if (!g_nesting.Reported) {
+            g_nesting.Reported = true;
+            ShowError(NestedTooDeep.arg(MaxNesting).arg(firstName));
+        }
+        return;
+    }
     for (int i = 0; i < m_pending.size();) {
         const TPending entry = m_pending[i];
         if (!SameName(entry.Master, containerName)) {
@@ -276,8 +359,10 @@ void TSkStract::MakeChildren(QWidget* container, const QString& containerName) {
             continue;
         }
         m_pending.removeAt(i);
-        if (QWidget* inner = MakeObject(container, entry.Name, SectionType(entry.Name)))
+        if (QWidget* inner = MakeObject(container, entry.Name, SectionType(entry.Name))) {
+            const TNestingLevel level;
             MakeChildren(inner, entry.Name);
+        }
         // The nested call may have taken entries from anywhere in the list.
         i = NextPendingAfter(entry.Sequence);
     }

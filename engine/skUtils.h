@@ -21,6 +21,15 @@ QWidget* MainForm();
 // means loose files), the form becomes the main form, and its engine over
 // "struct_main.txt" is made, built and activated. The engine is stored
 // before it builds, so the callbacks reach it while it does.
+// A "struct_main.txt" that cannot be read or holds no section is shown in
+// one message (MainStructureUsable); the program is then ended through the
+// shell with NoMainStructureExitCode and EInOutError ends the start-up.
 void StartMainForm(TSkForm& form, std::unique_ptr<TSkStract>& engine,
                    TSkStract::TActionEvent onAction,
                    TSkStract::TUnknownObjectEvent onUnknownObject);
+
+// False, after its one message («Не найден файл» or «Нету данных»), when the
+// structure file is found neither in the archive nor on disk, or has no
+// section.
+bool MainStructureUsable(const QString& file);
+inline constexpr int NoMainStructureExitCode = 1;

@@ -7,11 +7,10 @@
 #include "engine/skUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Shell.h"
 #include "platform/Strings.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QProcess>
 
 namespace {
 
@@ -69,7 +68,7 @@ void TfrmMain::DoCommand(RHelpAction& action) {
         const QString name = ValueOf(Constants, QString::fromLatin1(task.Key));
         hide();
         if (IsPlainName(name))
-            RunProgram(name + u'/' + name, true);
+            RunProgram(name + u'/' + name);
         else
             ShowMessage(LauncherText::StartFailed);
         show();
@@ -79,31 +78,12 @@ void TfrmMain::DoCommand(RHelpAction& action) {
     }
 }
 
-bool TfrmMain::RunProgram(const QString& path, bool wait) {
-    if (!wait) {
-        const bool started = QProcess::startDetached(MakeFullPath(path), {}, QDir::currentPath());
-        if (!started) ShowMessage(LauncherText::StartFailed);
-        return started;
-    }
-    QProcess process;
-    process.setProgram(MakeFullPath(path));
-    process.setWorkingDirectory(QDir::currentPath());
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start();
-    if (!process.waitForStarted()) {
-        ShowMessage(LauncherText::StartFailed);
-        return false;
-    }
-    if (process.state() != QProcess::NotRunning) {
-        // The window is hidden meanwhile; the loop only waits for the game,
-        // however it ends (a crash included).
-        m_running = true;
-        QEventLoop loop;
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-        if (process.state() != QProcess::NotRunning) loop.exec();
-        m_running = false;
-    }
-    if (process.state() != QProcess::NotRunning) process.waitForFinished(-1);
-    return true;
+bool TfrmMain::RunProgram(const QString& path) {
+    // The window is hidden meanwhile; tasks that arrive while the game runs
+    // are dropped.
+    m_running = true;
+    const bool started = TShell::Current().RunAndWait(MakeFullPath(path), {}, QDir::currentPath());
+    m_running = false;
+    if (!started) ShowMessage(LauncherText::StartFailed);
+    return started;
 }

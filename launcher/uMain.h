@@ -18,10 +18,10 @@ public:
     void FormCreate();
     void DoCommand(RHelpAction& action);
     void CreateControl(const QString& name);
-    // Starts the program at the path (relative to the launcher's folder)
-    // and, with wait, runs the event loop until it has ended. False, after
-    // the message, when it could not be started.
-    bool RunProgram(const QString& path, bool wait);
+    // Starts the program at the path (relative to the launcher's folder) in
+    // the current folder and waits until it has ended. False, after the
+    // message, when it could not be started.
+    bool RunProgram(const QString& path);
 
     std::unique_ptr<TSkStract> MainEngine;
     bool Running() const { return m_running; }

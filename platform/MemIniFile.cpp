@@ -4,7 +4,7 @@
 #include "platform/SysUtils.h"
 
 void TMemIniFile::SetStrings(const QStringList& lines) {
-    m_sections.clear();
+    Clear();
     TSection* current = nullptr;
     for (const QString& raw : lines) {
         const QString s = Trim(raw);
@@ -12,6 +12,7 @@ void TMemIniFile::SetStrings(const QStringList& lines) {
         if (s.size() >= 2 && s.front() == u'[' && s.back() == u']') {
             m_sections.append({Trim(s.mid(1, s.size() - 2)), {}});
             current = &m_sections.back();
+            m_index[current->Name.toLower()].append(m_sections.size() - 1);
         } else if (current) {
             const qsizetype eq = s.indexOf(u'=');
             current->Lines << (eq < 0 ? s : Trim(s.left(eq)) + u'=' + Trim(s.mid(eq + 1)));
@@ -20,8 +21,11 @@ void TMemIniFile::SetStrings(const QStringList& lines) {
 }
 
 const TMemIniFile::TSection* TMemIniFile::Find(const QString& section) const {
-    for (const TSection& s : m_sections)
-        if (AnsiSameText(s.Name, section)) return &s;
+    const auto it = m_index.constFind(section.toLower());
+    if (it == m_index.cend()) return nullptr;
+    // The same test as AnsiSameText: lower-cased alike, and of one length.
+    for (const qsizetype i : *it)
+        if (m_sections[i].Name.size() == section.size()) return &m_sections[i];
     return nullptr;
 }
 

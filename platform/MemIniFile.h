@@ -5,6 +5,7 @@
 // match wins, while duplicate sections and keys are kept in order; names and
 // values are trimmed around "="; nothing is ever written back.
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,7 +22,10 @@ public:
     virtual ~TMemIniFile() = default;
 
     void SetStrings(const QStringList& lines);
-    void Clear() { m_sections.clear(); }
+    void Clear() {
+        m_sections.clear();
+        m_index.clear();
+    }
 
     QString ReadString(const QString& section, const QString& ident, const QString& def) const;
     // Unreadable numbers give the default, never an error.
@@ -45,4 +49,7 @@ private:
     const TSection* Find(const QString& section) const;
 
     QList<TSection> m_sections;
+    // Lower-cased section name -> the sections of that name, in file order,
+    // so a lookup costs the same in a file of thousands of sections.
+    QHash<QString, QList<qsizetype>> m_index;
 };

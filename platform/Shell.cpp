@@ -4,21 +4,19 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
+#include <QEventLoop>
 #include <QProcess>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
 
 class TDesktopShell : public TShell {
 public:
-    bool OpenDocument(const QString& file, const QString& parameters) override {
-        // Documents go to the desktop's handler; a program named here is
-        // started with its parameters as one argument list, never a shell line.
-        const QFileInfo info(file);
-        if (info.isFile() && info.isExecutable())
-            return QProcess::startDetached(info.absoluteFilePath(),
-                                           QProcess::splitCommand(parameters));
+    bool OpenDocument(const QString& file, const QString&) override {
+        // Only the desktop's handler: a document named by data may well be an
+        // executable, and opening it must not run it.
         const QUrl url = QUrl::fromUserInput(file, QString(), QUrl::AssumeLocalFile);
         return url.isValid() && QDesktopServices::openUrl(url);
     }
@@ -28,7 +26,33 @@ public:
         return QProcess::startDetached(program, arguments, workingFolder);
     }
 
-    void Exit(int code) override { QCoreApplication::exit(code); }
+    bool RunAndWait(const QString& program, const QStringList& arguments,
+                    const QString& workingFolder) override {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setWorkingDirectory(workingFolder);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start();
+        if (!process.waitForStarted()) return false;
+        // The loop only waits for the program, however it ends; a crash is
+        // an error and an end at once, so both end the wait.
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        if (process.state() != QProcess::NotRunning) loop.exec();
+        if (process.state() != QProcess::NotRunning) process.waitForFinished(-1);
+        return true;
+    }
+
+    void Exit(int code) override {
+        QCoreApplication::exit(code);
+        // Before the event loop runs, exit() has nothing to end: the loop
+        // ends as soon as it starts instead.
+        if (QThread::currentThread()->loopLevel() == 0)
+            QTimer::singleShot(0, QCoreApplication::instance(),
+                               [code] { QCoreApplication::exit(code); });
+    }
 };
 
 TDesktopShell g_desktopShell;

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace {
 
 bool IsBlank(QChar c) {
@@ -20,6 +22,19 @@ int DigitValue(QChar c) {
     if (u >= u'0' && u <= u'9') return u - u'0';
     if (u >= u'A' && u <= u'F') return u - u'A' + 10;
     return -1;
+}
+
+// A whole number for "%d". Qt turns a floating value outside 64 bits (or
+// NaN) into a meaningless integer, so such a value is written as it is.
+QString IntegerText(const QVariant& arg) {
+    const int type = arg.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float) {
+        const double d = arg.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) >= 9.2e18) return arg.toString();
+    }
+    bool ok = false;
+    const qlonglong n = arg.toLongLong(&ok);
+    return ok ? QString::number(n) : arg.toString();
 }
 
 } // namespace
@@ -72,14 +87,16 @@ bool TryStrToInt(const QString& s, int& value) {
         if (magnitude > 0xFFFFFFFFull) return false;
     }
     if (base == 16) {
-        // Hexadecimal fills all 32 bits: $FFFFFFFF is -1.
+        // Hexadecimal fills all 32 bits: $FFFFFFFF is -1. The sign negates
+        // those bits modulo 2^32, so -$80000000 is the smallest integer
+        // again instead of an overflow.
         const auto bits = static_cast<quint32>(magnitude);
-        value = negative ? -static_cast<int>(bits) : static_cast<int>(bits);
+        value = static_cast<int>(negative ? 0u - bits : bits);
         return true;
     }
     if (negative ? magnitude > 0x80000000ull : magnitude > 0x7FFFFFFFull) return false;
-    value =
-        negative ? static_cast<int>(-static_cast<qint64>(magnitude)) : static_cast<int>(magnitude);
+    value = static_cast<int>(negative ? -static_cast<qint64>(magnitude)
+                                      : static_cast<qint64>(magnitude));
     return true;
 }
 
@@ -129,12 +146,9 @@ QString Format(const QString& tmpl, const QVariantList& args) {
         }
         const QVariant& arg = args[next++];
         switch (kind) {
-        case u'D': {
-            bool ok = false;
-            const qlonglong n = arg.toLongLong(&ok);
-            out += ok ? QString::number(n) : arg.toString();
+        case u'D':
+            out += IntegerText(arg);
             break;
-        }
         case u'F': {
             bool ok = false;
             const double d = arg.toDouble(&ok);

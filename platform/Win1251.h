@@ -8,12 +8,16 @@
 
 namespace Win1251 {
 
+// Every byte decodes to one character.
 QString Decode(const QByteArray& bytes);
 
-// Characters the code page cannot hold become '?'; ok (when given) says
-// whether every character could be encoded.
+// One byte per character. A character the code page cannot hold (one outside
+// it, a surrogate pair, or a lone surrogate, also at the very end) becomes
+// one '?'; ok (when given) is then false, so a caller that stores the bytes
+// knows that the text would not come back as it was.
 QByteArray Encode(const QString& text, bool* ok = nullptr);
 
+// Whether Encode would keep every character of the text.
 bool CanEncode(const QString& text);
 
 } // namespace Win1251

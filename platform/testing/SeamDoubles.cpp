@@ -48,6 +48,13 @@ bool TRecordingShell::StartDetached(const QString& program, const QStringList& a
     return StartResult;
 }
 
+bool TRecordingShell::RunAndWait(const QString& program, const QStringList& arguments,
+                                 const QString& workingFolder) {
+    Runs << TStart{program, arguments, workingFolder};
+    if (StartResult && WhileRunning) WhileRunning();
+    return StartResult;
+}
+
 void TRecordingShell::Exit(int code) {
     Exits << code;
 }

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 // Records every message box and answers with scripted results.
 class TRecordingDialogs : public TDialogs {
 public:
@@ -56,12 +58,18 @@ public:
     bool OpenDocument(const QString& file, const QString& parameters) override;
     bool StartDetached(const QString& program, const QStringList& arguments,
                        const QString& workingFolder) override;
+    // Records the run; WhileRunning (when set) plays what happens while the
+    // program runs, then the run ends with StartResult.
+    bool RunAndWait(const QString& program, const QStringList& arguments,
+                    const QString& workingFolder) override;
     void Exit(int code) override;
 
     QStringList Opened; // "file|parameters"
     QList<TStart> Started;
+    QList<TStart> Runs; // programs run and waited for
     QList<int> Exits;
     bool StartResult = true;
+    std::function<void()> WhileRunning;
 
 private:
     TShell* m_previous;

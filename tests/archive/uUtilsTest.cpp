@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 #include <tuple>
 
@@ -171,16 +172,18 @@ TEST_P(TextToColorTest, ReadsHexadecimal) {
     EXPECT_EQ(TextToColor(QString::fromUtf8(c.text)), c.color) << c.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TextToColorTest,
-                         testing::Values(TextToColorCase{"#FF0000", clRed},
-                                         TextToColorCase{"$FF0000", clBlue},
-                                         TextToColorCase{"FF0000", clBlue},
-                                         TextToColorCase{"#123456", 0x563412},
-                                         TextToColorCase{"#12345678", 0x563412},
-                                         TextToColorCase{"#FFF", 0xFFF}, // not expanded
-                                         TextToColorCase{"#ab", 0xAB},
-                                         TextToColorCase{"255", 0x255}, // decimal read as hex
-                                         TextToColorCase{"ffffff", clWhite}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextToColorTest,
+    testing::Values(TextToColorCase{"#FF0000", clRed}, TextToColorCase{"$FF0000", clBlue},
+                    TextToColorCase{"FF0000", clBlue}, TextToColorCase{"#123456", 0x563412},
+                    TextToColorCase{"#12345678", 0x563412},
+                    TextToColorCase{"#FFF", 0xFFF}, // not expanded
+                    TextToColorCase{"#ab", 0xAB},
+                    TextToColorCase{"255", 0x255}, // decimal read as hex
+                    TextToColorCase{"ffffff", clWhite},
+                    // All 32 bits are read, none overflows.
+                    TextToColorCase{"FFFFFFFF", -1}, TextToColorCase{"$80000000", INT_MIN},
+                    TextToColorCase{"#FFFFFFFFFF", clWhite}));
 
 class TextToColorErrorTest : public testing::TestWithParam<const char*> {};
 
@@ -281,6 +284,30 @@ TEST_F(ApplyFontSpecTest, BadColourThrowsAfterNameAndSizeWereApplied) {
     EXPECT_EQ(font.Color, 0x123456);
 }
 
+TEST_F(ApplyFontSpecTest, EverySizeIsHeldWithinTheLargestFont) {
+    const struct {
+        const char* Spec;
+        int Points; // -1: the size is in pixels
+        int Pixels;
+    } cases[] = {
+        {"*-5", -1, 5},
+        {"*4096", MaxFontSize, -1},
+        {"*4097", MaxFontSize, -1},
+        {"*2147483647", MaxFontSize, -1},
+        {"*-4096", -1, MaxFontSize},
+        {"*-2147483647", -1, MaxFontSize},
+        {"*-2147483648", -1, MaxFontSize},
+        {"*-$80000000", -1, MaxFontSize},
+        {"*0", 10, -1}, // the default size: unchanged
+    };
+    for (const auto& c : cases) {
+        TFont f = font;
+        ApplyFontSpec(f, c.Spec);
+        EXPECT_EQ(f.Font.pointSize(), c.Points) << c.Spec;
+        EXPECT_EQ(f.Font.pixelSize(), c.Pixels) << c.Spec;
+    }
+}
+
 TEST(IsEven, HoldsForNegativeNumbers) {
     EXPECT_TRUE(IsEven(0));
     EXPECT_TRUE(IsEven(2));
@@ -311,6 +338,8 @@ TEST(SecondsToTimeStr, ThrowsOutsideADay) {
     EXPECT_THROW(SecondsToTimeStr(86400), EConvertError);
     EXPECT_THROW(SecondsToTimeStr(100000), EConvertError);
     EXPECT_THROW(SecondsToTimeStr(-1), EConvertError);
+    EXPECT_THROW(SecondsToTimeStr(INT_MIN), EConvertError);
+    EXPECT_THROW(SecondsToTimeStr(INT_MAX), EConvertError);
 }
 
 // --- texts and lists ----------------------------------------------------------
@@ -330,18 +359,18 @@ TEST_P(CutWithEllipsisTest, CutsAtTheLastBlankOfTheKeptPart) {
 }
 
 // "one two three" has 13 characters.
-INSTANTIATE_TEST_SUITE_P(Cases, CutWithEllipsisTest,
-                         testing::Values(EllipsisCase{"one two three", 0, "one two three"},
-                                         EllipsisCase{"one two three", 1, ""},
-                                         EllipsisCase{"one two three", 4, "one"},
-                                         EllipsisCase{"one two three", 5, "one..."},
-                                         EllipsisCase{"one two three", 9, "one two..."},
-                                         EllipsisCase{"one two three", 13, "one two..."},
-                                         EllipsisCase{"one two three", 14, "one two three"},
-                                         EllipsisCase{"one two three", -1, "one two..."},
-                                         EllipsisCase{"abcdef", 6, "abcde"},
-                                         EllipsisCase{"abcdef", -5, "abcdef"},
-                                         EllipsisCase{"", 0, ""}, EllipsisCase{"", 1, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutWithEllipsisTest,
+    testing::Values(EllipsisCase{"one two three", 0, "one two three"},
+                    EllipsisCase{"one two three", 1, ""}, EllipsisCase{"one two three", 4, "one"},
+                    EllipsisCase{"one two three", 5, "one..."},
+                    EllipsisCase{"one two three", 9, "one two..."},
+                    EllipsisCase{"one two three", 13, "one two..."},
+                    EllipsisCase{"one two three", 14, "one two three"},
+                    EllipsisCase{"one two three", -1, "one two..."},
+                    EllipsisCase{"abcdef", 6, "abcde"}, EllipsisCase{"abcdef", -5, "abcdef"},
+                    EllipsisCase{"a b", INT_MIN, "a..."}, EllipsisCase{"a b", INT_MAX, "a b"},
+                    EllipsisCase{"", 0, ""}, EllipsisCase{"", 1, ""}));
 
 TEST(CopyNames, AppendsTheNamePartOfEveryLine) {
     QStringList dest{"keep"};

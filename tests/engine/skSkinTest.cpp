@@ -1,8 +1,11 @@
 #include "engine/skSkin.h"
 
+#include "archive/gPackLoaders.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/StractFixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QWidget>
 
@@ -114,4 +117,40 @@ TEST_F(ThemeEngine, UnreadThemeKeepsAnIndexedThemeAndDropsAnyOther) {
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
+// A zlib stream (qCompress without its length prefix) of a sheet that
+// inflates to size bytes: some text, then blanks.
+QByteArray PackedSheet(qsizetype size) {
+    QByteArray sheet("QWidget { color: red; }");
+    sheet.append(QByteArray(size - sheet.size(), ' '));
+    return qCompress(sheet, 9).mid(4);
+}
+
 } // namespace
+
+TEST(SkSkin, InflatingStopsAtTheCapAndTheSkinIsLeftOut) {
+    TArchiveFixture fx;
+    // A few kilobytes each; the bomb would grow past the cap.
+    fx.WriteFile("skins/bomb.qss", PackedSheet(MaxThemeSize + 1));
+    fx.WriteFile("skins/big.qss", PackedSheet(MaxThemeSize));
+    QWidget form;
+    TSkSkin skin(&form);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(skin.AddSkin(fx.Path("skins/bomb.qss")));
+    EXPECT_FALSE(skin.GetThemeLink("bomb.qss")->IsLoaded());
+    EXPECT_TRUE(skin.AddSkin(fx.Path("skins/big.qss")));
+    EXPECT_TRUE(skin.GetThemeLink("big.qss")->StyleSheet().startsWith("QWidget { color: red; }"));
+    EXPECT_LT(clock.elapsed(), 10000);
+}
+
+TEST_F(StractTest, AWindowGoesOnWithoutASkinThatInflatesPastTheCap) {
+    fx.WriteFile("skins/bomb.qss", PackedSheet(2 * MaxThemeSize));
+    Build("[main]\ntype=form\ncaption=Окно\nskin=skins/bomb.qss*mark\n[a]\ntype=t_item\n");
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Окно"));
+    EXPECT_EQ(CreatedControls().size(), 1);
+    ASSERT_NE(Engine().Skin().GetThemeLink("bomb.qss"), nullptr);
+    EXPECT_FALSE(Engine().Skin().GetThemeLink("bomb.qss")->IsLoaded());
+    EXPECT_TRUE(Engine().ThemeEngine().Theme().isEmpty());
+    EXPECT_TRUE(form->styleSheet().isEmpty());
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}

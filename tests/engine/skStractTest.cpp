@@ -1,6 +1,7 @@
 #include "support/StractFixture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QStackedWidget>
 
 // Building windows: the three passes, pages, lookups and what the engine owns.
@@ -61,6 +62,52 @@ TEST_F(StractTest, SectionsWithoutAPlaceEndThePass) {
     EXPECT_EQ(CreatedControls(), QStringList({"c@" + Engine().Page()->objectName()}));
     ASSERT_EQ(dialogs.Texts().size(), 1);
     EXPECT_TRUE(dialogs.Texts()[0].endsWith(": a, b"));
+}
+
+TEST_F(StractTest, NestingDeeperThan64LevelsIsReportedOnceAndLeftOut) {
+    // Two chains of boxes, each inside the one before: b1..b70 written
+    // deepest first with an item in the deepest, c1..c66 in file order.
+    QString text = "[main]\ntype=form\n[leaf]\ntype=t_item\nmaster=b70\n";
+    for (int i = 70; i >= 1; --i)
+        text += QString("[b%1]\ntype=t_box\nmaster=%2\n")
+                    .arg(i)
+                    .arg(i > 1 ? "b" + QString::number(i - 1) : "");
+    for (int i = 1; i <= 66; ++i)
+        text += QString("[c%1]\ntype=t_box\nmaster=%2\n")
+                    .arg(i)
+                    .arg(i > 1 ? "c" + QString::number(i - 1) : "");
+    text += "[after]\ntype=t_item\n";
+    QElapsedTimer clock;
+    clock.start();
+    Build(text);
+    EXPECT_LT(clock.elapsed(), 5000);
+
+    EXPECT_EQ(Engine().List("t_box").Count(), 2 * 64);
+    EXPECT_EQ(Widget("b64")->parentWidget(), Widget("b63"));
+    EXPECT_EQ(Widget("c64")->parentWidget(), Widget("c63"));
+    EXPECT_FALSE(CreatedControls().contains("b65@b64"));
+    EXPECT_FALSE(CreatedControls().contains("leaf@b70"));
+    EXPECT_TRUE(CreatedControls().contains("after@" + Engine().Page()->objectName()));
+    // One report for the whole build, naming the first section left out;
+    // what stood inside it is not reported again as never placed.
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(dialogs.Texts()[0].contains("64"));
+    EXPECT_TRUE(dialogs.Texts()[0].contains("b65"));
+    EXPECT_EQ(dialogs.Messages[0].Kind, TMsgKind::Error);
+}
+
+TEST_F(StractTest, AFileNestedTwentyThousandDeepIsDoneInMoments) {
+    QString text = "[main]\ntype=form\n";
+    for (int i = 1; i <= 20000; ++i)
+        text += QString("[b%1]\ntype=t_box\nmaster=b%2\n").arg(i).arg(i - 1);
+    text.replace("master=b0", "master=");
+    QElapsedTimer clock;
+    clock.start();
+    Build(text);
+    // Thousands of sections are looked up by name without a walk over them all.
+    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_EQ(Engine().List("t_box").Count(), 64);
+    EXPECT_EQ(dialogs.Texts().size(), 1);
 }
 
 TEST_F(StractTest, ASecondSectionOfTheSameNameIsReportedAndLeftOut) {

@@ -1,11 +1,17 @@
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
+#include "platform/Shell.h"
 #include "platform/testing/SeamDoubles.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -74,3 +80,74 @@ TEST(Seams, DoublesRecordAndPutTheRealOnesBack) {
     }
     EXPECT_EQ(&TDialogs::Current(), real);
 }
+
+namespace {
+
+// Takes what the desktop would open instead of the desktop.
+class TUrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    TUrlRecorder() { QDesktopServices::setUrlHandler("file", this, "Open"); }
+    ~TUrlRecorder() override { QDesktopServices::unsetUrlHandler("file"); }
+
+    Q_INVOKABLE void Open(const QUrl& url) { Urls << url; }
+
+    QList<QUrl> Urls;
+};
+
+// A shell script in a temporary folder that leaves a mark when it runs.
+class TScript {
+public:
+    explicit TScript(const QByteArray& body) {
+        QFile file(Path());
+        if (file.open(QIODevice::WriteOnly)) file.write("#!/bin/sh\n" + body);
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("MARK", Mark().toUtf8());
+    }
+    QString Path() const { return m_dir.filePath("program"); }
+    QString Mark() const { return m_dir.filePath("mark.txt"); }
+    QString Folder() const { return m_dir.path(); }
+    QString Marked() const {
+        QFile file(Mark());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed()
+                                              : QString();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(Shell, OpeningADocumentNeverStartsAProgram) {
+    TUrlRecorder desktop;
+    const TScript script("echo ran > \"$MARK\"\n");
+    for (const QString& file : {script.Path(), script.Folder() + "/missing.txt"})
+        EXPECT_TRUE(TShell::Current().OpenDocument(file, "-x")) << file.toStdString();
+    // Whatever had been started would have had its time to leave the mark.
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(desktop.Urls, QList<QUrl>({QUrl::fromLocalFile(script.Path()),
+                                         QUrl::fromLocalFile(script.Folder() + "/missing.txt")}));
+    EXPECT_FALSE(QFile::exists(script.Mark()));
+}
+
+TEST(Shell, RunAndWaitReturnsOnceTheProgramHasEndedEvenByACrash) {
+    const TScript script("sleep 0.2\necho \"$(pwd)|$1\" > \"$MARK\"\nkill -SEGV $$\n");
+    EXPECT_TRUE(TShell::Current().RunAndWait(script.Path(), {"one two"}, script.Folder()));
+    EXPECT_EQ(script.Marked(), QDir(script.Folder()).canonicalPath() + "|one two");
+    EXPECT_FALSE(TShell::Current().RunAndWait(script.Folder() + "/missing", {}, script.Folder()));
+}
+
+TEST(Shell, ExitBeforeTheLoopRunsEndsTheLoopAsItStarts) {
+    QTimer hang; // ends a loop that the exit failed to end
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    hang.start(3000);
+    TShell::Current().Exit(3);
+    EXPECT_EQ(QCoreApplication::exec(), 3);
+}
+
+#include "SeamsTest.moc"

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 TEST(Trim, DropsEveryControlCharacterButNotOtherSpaces) {
@@ -30,12 +32,23 @@ TEST(StrToInt, AcceptsSignsAndDollarHexWithin32Bits) {
         {"2147483647", 2147483647},
         {"-2147483648", -2147483647 - 1},
         {"$FFFFFFFF", -1},
+        // A sign before hexadecimal negates all 32 bits, with no overflow at
+        // the ends of the range.
+        {"-$80000000", -2147483647 - 1},
+        {"$80000000", -2147483647 - 1},
+        {"-0x80000000", -2147483647 - 1},
+        {"-$FFFFFFFF", 1},
+        {"-$7FFFFFFF", -2147483647},
+        {"-$0", 0},
+        {"-0", 0},
+        {"000000000000000000002147483647", 2147483647},
     };
     for (const auto& c : good)
         EXPECT_EQ(StrToInt(c.Text), c.Value) << c.Text;
 
-    for (const char* bad : {"", " ", "-", "$", "12a", "1 ", "2147483648", "-2147483649",
-                            "$100000000", "1.5", "$G1"}) {
+    for (const char* bad :
+         {"", " ", "-", "$", "12a", "1 ", "2147483648", "-2147483649", "$100000000", "1.5", "$G1",
+          "0x", "-$", "--1", "+-1", "$-1", "99999999999999999999999", "-$100000000"}) {
         EXPECT_THROW(StrToInt(bad), EConvertError) << bad;
         EXPECT_EQ(StrToIntDef(bad, -9), -9) << bad;
     }
@@ -58,7 +71,29 @@ TEST(Format, FillsTheSubsetAndNeverFailsOnAMismatch) {
     EXPECT_EQ(Format("", {1, 2}), "");
 }
 
-TEST(Win1251, RoundTripsCyrillicAndReportsWhatItCannotHold) {
+TEST(Format, AnyNumberForDIsWrittenAsItIs) {
+    QLocale::setDefault(QLocale::c());
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        QVariant Arg;
+        const char* Text;
+    } cases[] = {
+        {qint64(-9223372036854775807LL - 1), "-9223372036854775808"},
+        {2.5, "3"},
+        {-2.5, "-3"},
+        // Beyond 64 bits a floating value is not turned into some integer.
+        {1e300, "1e+300"},
+        {-1e300, "-1e+300"},
+        {inf, "inf"},
+        {-inf, "-inf"},
+        {std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {"99999999999999999999", "99999999999999999999"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format("%d", {c.Arg}), c.Text) << c.Text;
+}
+
+TEST(Win1251, RoundTripsCyrillicAndEveryByte) {
     const QString text = QString::fromUtf8("Не найден файл ё Ё №");
     bool ok = false;
     const QByteArray bytes = Win1251::Encode(text, &ok);
@@ -66,5 +101,37 @@ TEST(Win1251, RoundTripsCyrillicAndReportsWhatItCannotHold) {
     EXPECT_EQ(bytes.size(), text.size());
     EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xCD); // "Н"
     EXPECT_EQ(Win1251::Decode(bytes), text);
-    EXPECT_FALSE(Win1251::CanEncode(QString::fromUtf8("snow ☃")));
+
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    ok = false;
+    EXPECT_EQ(Win1251::Encode(Win1251::Decode(all), &ok), all);
+    EXPECT_TRUE(ok);
+}
+
+TEST(Win1251, WhatItCannotHoldBecomesOneQuestionMarkAndIsReported) {
+    const QChar high(0xD83D), low(0xDE00); // a pair: U+1F600
+    const struct {
+        QString Text;
+        const char* Bytes;
+    } cases[] = {
+        {QString::fromUtf8("snow ☃"), "snow ?"},
+        {QString::fromUtf8("Zoë 日本"), "Zo? ??"},
+        {QString("a") + high + low + "b", "a?b"},
+        {QString("ab") + high, "ab?"}, // a lone surrogate at the very end
+        {QString("a") + low + "b", "a?b"},
+        {QString(high) + high + low, "??"},
+    };
+    for (const auto& c : cases) {
+        bool ok = true;
+        EXPECT_EQ(Win1251::Encode(c.Text, &ok), QByteArray(c.Bytes)) << c.Bytes;
+        EXPECT_FALSE(ok) << c.Bytes;
+        EXPECT_FALSE(Win1251::CanEncode(c.Text)) << c.Bytes;
+    }
+    // The substitute character itself is text like any other.
+    bool ok = false;
+    EXPECT_EQ(Win1251::Encode(QString(QChar(0x1A)), &ok), QByteArray("\x1a"));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(Win1251::CanEncode(QString()));
 }
