@@ -14,10 +14,17 @@
 #include "platform/SysUtils.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPainter>
-#include <QThread>
+#include <QTimer>
 
-std::function<void(int)> TfrmMain::Sleep = [](int ms) { QThread::msleep(ms); };
+// A pause holds back the player's clicks and keys, as a window asleep would,
+// but goes on painting and ticking, so the window never looks hung.
+std::function<void(int)> TfrmMain::Sleep = [](int ms) {
+    QEventLoop pause;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+};
 
 TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records2.txt"), owner) {}
 
@@ -70,7 +77,9 @@ void TfrmMain::FillBoard(bool shown) {
     Pole->Codes = Game.Codes;
     Pole->BuildCells();
     Pole->Cells.SetAllShown(shown);
-    Pole->update();
+    // Painted now: the pause after a start would otherwise hold the board
+    // back behind it.
+    Pole->repaint();
 }
 
 void TfrmMain::NewGame() {
