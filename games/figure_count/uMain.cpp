@@ -19,11 +19,16 @@
 #include <QTimer>
 
 // A pause holds back the player's clicks and keys, as a window asleep would,
-// but goes on painting and ticking, so the window never looks hung.
+// but goes on painting and ticking, so the window never looks hung. It waits
+// in the running loop: a loop of its own would drop a quit already posted.
 std::function<void(int)> TfrmMain::Sleep = [](int ms) {
-    QEventLoop pause;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &pause, &QEventLoop::quit);
-    pause.exec(QEventLoop::ExcludeUserInputEvents);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(ms);
+    while (wake.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
 };
 
 TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records2.txt"), owner) {}

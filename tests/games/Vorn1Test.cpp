@@ -485,6 +485,33 @@ TEST_F(Vorn1Test, ThePauseKeepsTheWindowAnsweringForItsWholeLength) {
     EXPECT_GE(beats, 3);
 }
 
+namespace {
+
+// Eats the application's quit events and counts them.
+class TQuitWatch : public QObject {
+public:
+    TQuitWatch() { qApp->installEventFilter(this); }
+    int Quits = 0;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (target != qApp || event->type() != QEvent::Quit) return false;
+        ++Quits;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(Vorn1Test, AQuitAskedForJustBeforeThePauseStillArrives) {
+    // Closing the last window in the pause's message pass posts the quit;
+    // the pause must not drop it, or the program runs on with no window.
+    TQuitWatch watch;
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+    realSleep(20);
+    EXPECT_EQ(watch.Quits, 1);
+}
+
 TEST_F(Vorn1Test, OneOfTheTwoOptionsAlwaysStaysChecked) {
     // Unchecking the forms checks the colours, and the start waits for a new game.
     form->FormBox->click();
