@@ -6,6 +6,7 @@
 #include "controls/skLabel.h"
 #include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
+#include "engine/skStructDialogs.h"
 #include "games/figure_count/uFigures.h"
 #include "games/hidden_words/uEndGame.h"
 #include "platform/Dialogs.h"
@@ -13,11 +14,22 @@
 #include "platform/SysUtils.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QPainter>
-#include <QThread>
-#include "engine/skStructDialogs.h"
+#include <QTimer>
 
-std::function<void(int)> TfrmMain::Sleep = [](int ms) { QThread::msleep(ms); };
+// A pause holds back the player's clicks and keys, as a window asleep would,
+// but goes on painting and ticking, so the window never looks hung. It waits
+// in the running loop: a loop of its own would drop a quit already posted.
+std::function<void(int)> TfrmMain::Sleep = [](int ms) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(ms);
+    while (wake.isActive())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
+};
 
 TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records2.txt"), owner) {}
 
@@ -70,7 +82,9 @@ void TfrmMain::FillBoard(bool shown) {
     Pole->Codes = Game.Codes;
     Pole->BuildCells();
     Pole->Cells.SetAllShown(shown);
-    Pole->update();
+    // Painted now: the pause after a start would otherwise hold the board
+    // back behind it.
+    Pole->repaint();
 }
 
 void TfrmMain::NewGame() {

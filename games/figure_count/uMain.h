@@ -24,7 +24,7 @@ class TfrmMain : public TBoardFrame {
 public:
     explicit TfrmMain(QWidget* owner = nullptr);
 
-    // The sleep of the short pause after a start; tests replace it.
+    // The sleeps of the short pause after a start; tests replace them.
     static std::function<void(int ms)> Sleep;
 
     void NewGame() override;
@@ -36,8 +36,9 @@ public:
     // "if_sel_a" (1) and "if_sel_b" (2): one of the two boxes stays checked.
     void SelectOption(int option);
     void CheckCount();
-    // The new-game button is off for count short pauses, during which the
-    // window answers one pass of its messages and no command.
+    // The new-game button is off for count short pauses. The window goes on
+    // painting and ticking through them; the player's clicks and keys wait
+    // for the one pass of messages in the middle of each, and no command runs.
     void PauseNewGameButton(int count);
 
     bool Ready = false; // set when the start-up has finished

@@ -20,11 +20,13 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSignalBlocker>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +421,95 @@ TEST_F(Vorn1Test, CommandsDuringThePauseAfterAStartAreIgnored) {
     form->MainEngine->ExecCommand("new_game");
     EXPECT_FALSE(form->Pole->Cells.Items(0).Shown);
     EXPECT_FALSE(form->Timer.isActive());
+}
+
+namespace {
+
+// Counts the board's paints and notes whether its figures were on show then.
+class TPaintWatch : public QObject {
+public:
+    explicit TPaintWatch(TGamePole& pole) : m_pole(pole) { pole.installEventFilter(this); }
+    int Paints = 0;
+    bool FiguresShown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++Paints;
+            FiguresShown = m_pole.Cells.Count() > 0 && m_pole.Cells.Items(0).Shown;
+        }
+        return false;
+    }
+
+private:
+    TGamePole& m_pole;
+};
+
+} // namespace
+
+TEST_F(Vorn1Test, TheBoardIsPaintedAtOnceNotAfterThePause) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    TPaintWatch watch(*form->Pole);
+    // The sample is on the screen as soon as the new game's click returns.
+    QTest::mouseClick(Button("but_new_game"), Qt::LeftButton);
+    EXPECT_GE(watch.Paints, 1);
+    EXPECT_FALSE(watch.FiguresShown);
+
+    QCoreApplication::processEvents();
+    watch.Paints = 0;
+    int paintsBeforeThePause = -1;
+    bool figuresShownBeforeThePause = false;
+    duringPause = [&] {
+        if (sleeps.size() != 1) return;
+        paintsBeforeThePause = watch.Paints;
+        figuresShownBeforeThePause = watch.FiguresShown;
+    };
+    QTest::mouseClick(Button("but_start"), Qt::LeftButton);
+    EXPECT_GE(paintsBeforeThePause, 1);
+    EXPECT_TRUE(figuresShownBeforeThePause);
+}
+
+TEST_F(Vorn1Test, ThePauseKeepsTheWindowAnsweringForItsWholeLength) {
+    int beats = 0;
+    QTimer beat;
+    beat.setInterval(10);
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++beats; });
+    beat.start();
+    QElapsedTimer took;
+    took.start();
+    realSleep(150);
+    EXPECT_GE(took.elapsed(), 149);
+    EXPECT_LT(took.elapsed(), 1000);
+    // Fifteen are due; a busy machine may drop some, a blocked loop has none.
+    EXPECT_GE(beats, 3);
+}
+
+namespace {
+
+// Eats the application's quit events and counts them.
+class TQuitWatch : public QObject {
+public:
+    TQuitWatch() { qApp->installEventFilter(this); }
+    int Quits = 0;
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (target != qApp || event->type() != QEvent::Quit) return false;
+        ++Quits;
+        return true;
+    }
+};
+
+} // namespace
+
+TEST_F(Vorn1Test, AQuitAskedForJustBeforeThePauseStillArrives) {
+    // Closing the last window in the pause's message pass posts the quit;
+    // the pause must not drop it, or the program runs on with no window.
+    TQuitWatch watch;
+    QCoreApplication::postEvent(qApp, new QEvent(QEvent::Quit));
+    realSleep(20);
+    EXPECT_EQ(watch.Quits, 1);
 }
 
 TEST_F(Vorn1Test, OneOfTheTwoOptionsAlwaysStaysChecked) {
