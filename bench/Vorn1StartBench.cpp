@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
     exposing.start();
     while (!(form.windowHandle() && form.windowHandle()->isExposed()) && exposing.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    TSkSpeedButton* newGame = form.MainEngine->GetSpeedButton(QStringLiteral("but_new_game"));
-    TSkSpeedButton* start = form.MainEngine->GetSpeedButton(QStringLiteral("but_start"));
+    TSkSpeedButton* newGame = GetSpeedButton(*form.MainEngine, QStringLiteral("but_new_game"));
+    TSkSpeedButton* start = GetSpeedButton(*form.MainEngine, QStringLiteral("but_start"));
     if (!form.Pole || !newGame || !start) {
         std::fprintf(stderr, "vorn_1's window has no board or buttons\n");
         return 1;
