@@ -140,17 +140,28 @@ void TSkForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
 }
 
 bool TSkForm::PreviewKey(QObject* receiver, QEvent* event) {
+    // A press travelling up from the control that got it first is the same
+    // press: its command may have run a modal window that moved the focus,
+    // so the focus cannot tell the parents that they are not the first.
+    if (event == m_keyOnItsWay && m_keyAt && receiver == m_keyAt->parent()) {
+        m_keyAt = receiver;
+        return false;
+    }
+    m_keyOnItsWay = nullptr;
     if (event->type() != QEvent::KeyPress) return false;
     // The key is seen where the keyboard delivers it first: the focused
-    // control of this window, or the window itself. Parents it travels up
-    // to afterwards are not the first receiver, so it is seen once.
+    // control of this window, or the window itself.
     QWidget* first = focusWidget();
     if (receiver != (first ? first : this)) return false;
 
     const auto* key = static_cast<QKeyEvent*>(event);
     QPointer<TSkForm> self(this);
     Guarded([&] { FormKeyDown(TSkHotKey::VirtualKeyOf(*key), key->modifiers()); }, this);
-    if (self) return false;
+    if (self) {
+        m_keyOnItsWay = event;
+        m_keyAt = receiver;
+        return false;
+    }
     // The receiver went with the form: the delivery must stop here.
     event->accept();
     return true;

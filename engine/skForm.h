@@ -116,6 +116,10 @@ private:
     void EndModal();
 
     QObject* m_keyPreview;
+    // The key press last previewed and the receiver it has reached since;
+    // any other event ends its way.
+    const QEvent* m_keyOnItsWay = nullptr;
+    QPointer<QObject> m_keyAt;
     QObject* m_dragFilter;
     QPointer<QEventLoop> m_modalLoop;
     QPointer<QPropertyAnimation> m_effect;

@@ -145,6 +145,54 @@ TEST_F(SkFormTest, KeysStillReachTheFocusedControlAndAreSeenOnce) {
     EXPECT_TRUE(form->isHidden());
 }
 
+TEST_F(SkFormTest, AHotKeyFiresOnceWhenItsModalWindowMovesTheFocus) {
+    // The key goes to a control inside a focusable panel; the modal window
+    // that the command runs leaves the focus elsewhere when it closes.
+    auto* panel = new TKeyRecorder(form->ClientArea());
+    panel->setGeometry(0, 0, 200, 100);
+    auto* control = new TKeyRecorder(panel);
+    control->setGeometry(10, 10, 50, 20);
+    form->AddHotKey(QStringLiteral("F9*records"));
+    form->show();
+
+    const struct {
+        const char* Name;
+        std::function<void()> MoveFocus;
+    } cases[] = {
+        {"focus kept", [] {}},
+        {"focus cleared", [control] { control->clearFocus(); }},
+        {"focus on the panel", [panel] { panel->setFocus(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        commands.clear();
+        panel->Keys.clear();
+        control->Keys.clear();
+        control->setFocus();
+        TSkForm dialog;
+        dialogs.OnModal = [&](QWidget*) {
+            c.MoveFocus();
+            return int(mrOk);
+        };
+        form->OnAction = [&](RHelpAction& action) {
+            commands << action.Command;
+            dialog.ShowModal();
+        };
+        Press(control, Qt::Key_F9);
+        EXPECT_EQ(commands, QStringList{"records"});
+        EXPECT_EQ(dialogs.ModalWindows.size(), 1);
+        dialogs.ModalWindows.clear();
+        // The key itself still travels up as before.
+        EXPECT_EQ(control->Keys, QList<int>{Qt::Key_F9});
+        EXPECT_EQ(panel->Keys, QList<int>{Qt::Key_F9});
+    }
+    // The next press is a press of its own.
+    form->OnAction = [this](RHelpAction& action) { commands << action.Command; };
+    commands.clear();
+    Press(panel, Qt::Key_F9);
+    EXPECT_EQ(commands, QStringList{"records"});
+}
+
 TEST_F(SkFormTest, CommandThatDestroysTheFormEndsTheKeyHandling) {
     // Delete, deleteLater, each with the key on the form and on a focused control.
     for (const bool now : {true, false}) {
