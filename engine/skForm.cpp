@@ -267,10 +267,15 @@ void TSkForm::resizeEvent(QResizeEvent* event) {
                 onResize();
                 if (!self) return;
             }
-            if (const auto onFormSize = OnFormSize)
-                onFormSize(ClientArea()->width(), ClientArea()->height());
+            ReportFormSize();
         },
         this);
+}
+
+void TSkForm::ReportFormSize() {
+    m_reportedSize = ClientArea()->size();
+    if (const auto onFormSize = OnFormSize)
+        onFormSize(m_reportedSize.width(), m_reportedSize.height());
 }
 
 void TSkForm::showEvent(QShowEvent* event) {
@@ -280,11 +285,13 @@ void TSkForm::showEvent(QShowEvent* event) {
         if (event->spontaneous()) return;
         ShowEffect(this);
         // Children of a window that was never shown get their sizes only
-        // now: the size callback runs again once they have them.
-        QTimer::singleShot(0, this, [this] {
-            Guarded([this] {
-                if (const auto onFormSize = OnFormSize)
-                    onFormSize(ClientArea()->width(), ClientArea()->height());
+        // now: the size callback runs again once they have them. A window
+        // shown again reports only a size it has not reported yet.
+        const bool first = !m_shownBefore;
+        m_shownBefore = true;
+        QTimer::singleShot(0, this, [this, first] {
+            Guarded([this, first] {
+                if (first || ClientArea()->size() != m_reportedSize) ReportFormSize();
             });
         });
     });

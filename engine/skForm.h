@@ -114,6 +114,8 @@ private:
     bool PreviewKey(QObject* receiver, QEvent* event);
     bool DragPress(QObject* control, QEvent* event);
     void EndModal();
+    // The size callback with the client's size, remembered.
+    void ReportFormSize();
 
     QObject* m_keyPreview;
     // The key press last previewed and the receiver it has reached since;
@@ -123,4 +125,6 @@ private:
     QObject* m_dragFilter;
     QPointer<QEventLoop> m_modalLoop;
     QPointer<QPropertyAnimation> m_effect;
+    QSize m_reportedSize; // the client size last given to OnFormSize
+    bool m_shownBefore = false;
 };

@@ -406,6 +406,19 @@ TEST_F(SkFormTest, FormSizeReportsTheClientSizeAfterTheFrameResize) {
     form->resize(510, 420);
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, (QStringList{"frame", "form 510x420"}));
+
+    // Shown again at the size it had: nothing to report; resized while
+    // hidden: the new size, once.
+    form->hide();
+    calls.clear();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, QStringList{});
+    form->hide();
+    form->resize(520, 420);
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, (QStringList{"frame", "form 520x420"}));
 }
 
 TEST_F(SkFormTest, MaximiseAnnouncesItselfBeforeTheStateChanges) {
