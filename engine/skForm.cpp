@@ -40,6 +40,48 @@ private:
 
 } // namespace
 
+// The key preview of every form, installed in the application once. One
+// filter per form would not do: a form made while a key is being filtered
+// (a hot key's command opening a dialog) moves the other filters along the
+// application's list, and the same key then reaches a form's filter twice.
+class TKeyPreview : public QObject {
+public:
+    static void Install() {
+        static QPointer<TKeyPreview> preview;
+        if (preview) return;
+        preview = new TKeyPreview(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(preview);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The press previewed last, travelling up from the control that got
+        // it first to its parents: the same press, not a new one, whatever
+        // focus its command moved meanwhile.
+        if (event == m_onItsWay && m_at && watched == m_at->parent()) {
+            m_at = watched;
+            return false;
+        }
+        m_onItsWay = nullptr;
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* form = qobject_cast<TSkForm*>(static_cast<QWidget*>(watched)->window());
+        if (!form) return false;
+        bool eaten = false;
+        bool seen = false;
+        Guarded([&] { eaten = form->PreviewKey(watched, static_cast<QKeyEvent*>(event), seen); });
+        if (seen && !eaten) {
+            m_onItsWay = event;
+            m_at = watched;
+        }
+        return eaten;
+    }
+
+private:
+    using QObject::QObject;
+
+    const QEvent* m_onItsWay = nullptr;
+    QPointer<QObject> m_at;
+};
+
 TModalResultField& TModalResultField::operator=(int value) {
     m_value = value;
     if (value != mrNone) m_form.EndModal();
@@ -64,14 +106,13 @@ TSkForm::TSkForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
 
     // Key preview: the form sees every key of its window before the focused
     // control does, and never takes it away from it.
-    m_keyPreview = new TFormFilter(
-        this, [this](QObject* receiver, QEvent* event) { return PreviewKey(receiver, event); });
-    QCoreApplication::instance()->installEventFilter(m_keyPreview);
+    TKeyPreview::Install();
+    m_keyPreviewOn = true;
 }
 
 TSkForm::~TSkForm() {
     // No key or mouse may reach a half-destroyed form.
-    delete m_keyPreview;
+    m_keyPreviewOn = false;
     delete m_dragFilter;
     SkinForm->OnHelp = nullptr;
     EndModal();
@@ -139,31 +180,17 @@ void TSkForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     }
 }
 
-bool TSkForm::PreviewKey(QObject* receiver, QEvent* event) {
-    // A press travelling up from the control that got it first is the same
-    // press: its command may have run a modal window that moved the focus,
-    // so the focus cannot tell the parents that they are not the first.
-    if (event == m_keyOnItsWay && m_keyAt && receiver == m_keyAt->parent()) {
-        m_keyAt = receiver;
-        return false;
-    }
-    m_keyOnItsWay = nullptr;
-    if (event->type() != QEvent::KeyPress) return false;
+bool TSkForm::PreviewKey(QObject* receiver, QKeyEvent* key, bool& seen) {
     // The key is seen where the keyboard delivers it first: the focused
     // control of this window, or the window itself.
     QWidget* first = focusWidget();
-    if (receiver != (first ? first : this)) return false;
-
-    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!m_keyPreviewOn || receiver != (first ? first : this)) return false;
+    seen = true;
     QPointer<TSkForm> self(this);
     Guarded([&] { FormKeyDown(TSkHotKey::VirtualKeyOf(*key), key->modifiers()); }, this);
-    if (self) {
-        m_keyOnItsWay = event;
-        m_keyAt = receiver;
-        return false;
-    }
+    if (self) return false;
     // The receiver went with the form: the delivery must stop here.
-    event->accept();
+    key->accept();
     return true;
 }
 

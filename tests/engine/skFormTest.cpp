@@ -169,13 +169,14 @@ TEST_F(SkFormTest, AHotKeyFiresOnceWhenItsModalWindowMovesTheFocus) {
         panel->Keys.clear();
         control->Keys.clear();
         control->setFocus();
-        TSkForm dialog;
         dialogs.OnModal = [&](QWidget*) {
             c.MoveFocus();
             return int(mrOk);
         };
+        // Made and gone while the key is on its way, as a structure dialog is.
         form->OnAction = [&](RHelpAction& action) {
             commands << action.Command;
+            TSkForm dialog;
             dialog.ShowModal();
         };
         Press(control, Qt::Key_F9);
