@@ -31,6 +31,11 @@ TSkFrame > QWidget#client { background: palette(window); }
 )";
 
 constexpr int CornerSize = 12;
+
+const char* const WindowMenuRestore = "Восстановить";
+const char* const WindowMenuMinimize = "Свернуть";
+const char* const WindowMenuMaximize = "Развернуть";
+const char* const WindowMenuClose = "Закрыть";
 constexpr int IconSize = 16;
 
 struct TIconButton {
@@ -253,8 +258,45 @@ void TSkFrame::SetSystemMenuLink(QMenu* menu) {
 }
 
 void TSkFrame::ShowSystemMenu() {
-    if (!m_systemMenuLink || m_systemMenuLink->actions().isEmpty()) return;
-    m_systemMenuLink->popup(m_btnIcon->mapToGlobal(QPoint(0, m_btnIcon->height())));
+    // The menu the data links (a structure's system menu) when it has items;
+    // until then the window menu.
+    QMenu* menu = m_systemMenuLink && !m_systemMenuLink->actions().isEmpty()
+                      ? m_systemMenuLink.data()
+                      : WindowMenu();
+    menu->popup(m_btnIcon->mapToGlobal(QPoint(0, m_btnIcon->height())));
+}
+
+QMenu* TSkFrame::WindowMenu() {
+    // A child of the frame, so the skin styles it as the rest of the window.
+    if (!m_windowMenu) {
+        m_windowMenu = new QMenu(this);
+        m_windowMenu->setObjectName(QStringLiteral("window_menu"));
+    }
+    m_windowMenu->clear();
+    const bool maximized = m_windowState == kwsMaximized;
+    const struct {
+        const char* Text;
+        int Icon; // the caption button the form must allow; 0 = always
+        bool Enabled;
+        std::function<void()> Run;
+    } items[] = {
+        {WindowMenuRestore, kbiMaximize, maximized, [this] { SetWindowState(kwsNormal); }},
+        {WindowMenuMinimize, kbiMinimize, true, [this] { SetWindowState(kwsMinimized); }},
+        {WindowMenuMaximize, kbiMaximize, !maximized, [this] { SetWindowState(kwsMaximized); }},
+        {nullptr, kbiClose, true, nullptr},
+        {WindowMenuClose, kbiClose, true, [this] { m_form->close(); }},
+    };
+    for (const auto& item : items) {
+        if (item.Icon && !(m_borderIcons & item.Icon)) continue;
+        if (!item.Text) {
+            if (!m_windowMenu->isEmpty()) m_windowMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_windowMenu->addAction(QString::fromUtf8(item.Text));
+        action->setEnabled(item.Enabled);
+        connect(action, &QAction::triggered, this, [run = item.Run] { Guarded(run); });
+    }
+    return m_windowMenu;
 }
 
 bool TSkFrame::StartMove() {

@@ -74,9 +74,12 @@ public:
     void SetMinWidth(int width);
     void SetMinHeight(int height);
 
-    // The menu the caption's icon opens.
+    // The menu the caption's icon opens when it has items.
     QMenu* SystemMenuLink() const;
     void SetSystemMenuLink(QMenu* menu);
+    // What the icon opens without one: restore, minimise, maximise and
+    // close, each only where the caption offers that button.
+    QMenu* WindowMenu();
 
     // Where the form's contents live.
     QWidget* ClientArea() const { return m_client; }
@@ -131,6 +134,7 @@ private:
     QToolButton* m_btnMax;
     QToolButton* m_btnClose;
     QPointer<QMenu> m_systemMenuLink;
+    QMenu* m_windowMenu = nullptr;
 
     int m_borderIcons = kbiClose | kbiSystemMenu | kbiMinimize | kbiMaximize;
     bool m_sizeable = true;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
@@ -420,6 +421,47 @@ TEST_F(SkFormTest, FormSizeReportsTheClientSizeAfterTheFrameResize) {
     form->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, (QStringList{"frame", "form 520x420"}));
+}
+
+TEST_F(SkFormTest, TheCaptionIconOpensTheWindowMenuUntilTheSystemMenuHasItems) {
+    form->show();
+    // The menu the icon pops up: its enabled items, with "-" for disabled ones.
+    const auto popped = [this] {
+        Button(*form, "btn_icon")->click();
+        QStringList items;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return QStringList{"(none)"};
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) items << (action->isEnabled() ? "" : "-") + action->text();
+        menu->close();
+        return items;
+    };
+    EXPECT_EQ(popped(), (QStringList{"-Восстановить", "Свернуть", "Развернуть", "Закрыть"}));
+
+    form->SkinForm->SetWindowState(kwsMaximized);
+    EXPECT_EQ(popped(), (QStringList{"Восстановить", "Свернуть", "-Развернуть", "Закрыть"}));
+    Button(*form, "btn_icon")->click();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    menu->actions().at(0)->trigger();
+    menu->close();
+    EXPECT_EQ(form->SkinForm->WindowState(), kwsNormal);
+
+    form->SetSizeable(false);
+    EXPECT_EQ(popped(), (QStringList{"Свернуть", "Закрыть"}));
+    form->SetDialog(true);
+    EXPECT_EQ(popped(), (QStringList{"Закрыть"}));
+
+    form->SystemMenu->addAction(QStringLiteral("О программе"));
+    EXPECT_EQ(popped(), QStringList{"О программе"});
+
+    form->SystemMenu->clear();
+    Button(*form, "btn_icon")->click();
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    menu->actions().last()->trigger();
+    menu->close();
+    EXPECT_TRUE(form->isHidden());
 }
 
 TEST_F(SkFormTest, MaximiseAnnouncesItselfBeforeTheStateChanges) {
