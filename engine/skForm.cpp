@@ -96,6 +96,8 @@ TSkForm::TSkForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     SkinForm = new TSkFrame(this);
     SkinForm->SetSystemMenuLink(SystemMenu);
     SkinForm->OnHelp = [this] { HelpButtonClick(); };
+    // The caption and the body move the window the same way.
+    SkinForm->OnStartMove = [this] { return StartSystemMove(); };
     SkinForm->setGeometry(rect());
     SkinForm->Relayout();
 
@@ -115,6 +117,7 @@ TSkForm::~TSkForm() {
     m_keyPreviewOn = false;
     delete m_dragFilter;
     SkinForm->OnHelp = nullptr;
+    SkinForm->OnStartMove = nullptr;
     EndModal();
 }
 

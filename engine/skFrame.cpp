@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -334,6 +335,9 @@ bool TSkFrame::eventFilter(QObject* watched, QEvent* event) {
                 UpdateIcon();
                 break;
             case QEvent::WindowStateChange:
+            // Code that resizes a maximised window ends the maximised state
+            // without announcing it: the frame follows as if restored.
+            case QEvent::Resize:
                 SyncFromWindow();
                 break;
             default:
@@ -341,17 +345,45 @@ bool TSkFrame::eventFilter(QObject* watched, QEvent* event) {
             }
             return;
         }
-        if (watched != m_caption) return;
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return;
-        // Presses on the title come up to the caption too.
-        if (static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton) return;
-        if (type == QEvent::MouseButtonPress && m_windowState != kwsMaximized)
-            StartMove();
-        else if (type == QEvent::MouseButtonDblClick && (m_borderIcons & kbiMaximize))
-            ToggleMaximized();
+        if (watched == m_caption) CaptionMouse(event);
     });
     return false;
+}
+
+void TSkFrame::CaptionMouse(QEvent* event) {
+    // Presses on the title come up to the caption too. The move starts only
+    // once the mouse moves: started on the press, the window system would
+    // take the mouse, and the second click of a double click would be lost.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const QPoint at = mouse->globalPosition().toPoint();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        m_moveFrom = mouse->button() == Qt::LeftButton && m_windowState != kwsMaximized
+                         ? std::optional<QPoint>(at)
+                         : std::nullopt;
+        break;
+    case QEvent::MouseMove:
+        if (m_moveFrom && (mouse->buttons() & Qt::LeftButton) &&
+            (at - *m_moveFrom).manhattanLength() >= QApplication::startDragDistance()) {
+            m_moveFrom.reset();
+            if (const auto startMove = OnStartMove)
+                startMove();
+            else
+                StartMove();
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        m_moveFrom.reset();
+        if (mouse->button() == Qt::LeftButton && (m_borderIcons & kbiMaximize)) ToggleMaximized();
+        break;
+    default:
+        m_moveFrom.reset();
+        break;
+    }
 }
 
 void TSkFrame::paintEvent(QPaintEvent*) {

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -99,6 +100,9 @@ public:
     // The help button was clicked.
     std::function<void()> OnHelp;
 
+    // Dragging the caption asks this to move the window; unset: StartMove.
+    std::function<bool()> OnStartMove;
+
     // Asks the window system to move / resize the window with the mouse.
     bool StartMove();
     bool StartResize(Qt::Edges edges);
@@ -119,6 +123,7 @@ private:
     int Margin() const;
     Qt::Edges EdgesAt(const QPoint& pos) const;
     void ShowSystemMenu();
+    void CaptionMouse(QEvent* event);
     void SyncFromWindow();
     void UpdateIcon();
     void UpdateMaxButton();
@@ -135,6 +140,7 @@ private:
     QToolButton* m_btnClose;
     QPointer<QMenu> m_systemMenuLink;
     QMenu* m_windowMenu = nullptr;
+    std::optional<QPoint> m_moveFrom; // a caption press that may become a move
 
     int m_borderIcons = kbiClose | kbiSystemMenu | kbiMinimize | kbiMaximize;
     bool m_sizeable = true;

@@ -495,6 +495,17 @@ TEST_F(SkFormTest, MaximiseAnnouncesItselfBeforeTheStateChanges) {
     form->setWindowState(Qt::WindowMaximized);
     EXPECT_EQ(seen, QList<TSkWindowState>{kwsNormal});
     EXPECT_EQ(form->SkinForm->WindowState(), kwsMaximized);
+
+    // Code sizing the maximised window (a new board) restores it: the frame
+    // gets its border back and its button shows the normal state again.
+    seen.clear();
+    form->resize(420, 330);
+    EXPECT_EQ(seen, QList<TSkWindowState>{kwsMaximized});
+    EXPECT_EQ(form->SkinForm->WindowState(), kwsNormal);
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(Button(*form, "btn_max")->property("windowMaximized").toBool());
+    EXPECT_EQ(form->ClientArea()->x(), TSkFrame::BorderWidth);
+    EXPECT_EQ(form->size(), QSize(420, 330));
 }
 
 TEST_F(SkFormTest, ShowEffectFadesInOnlyWithAnEffectName) {
@@ -554,6 +565,50 @@ TEST(SkFormDrag, BodyAndMovingControlsDragTheWindow) {
     form.SkinForm->SetWindowState(kwsMaximized);
     press(label, Qt::LeftButton);
     EXPECT_EQ(form.Moves, 2);
+}
+
+TEST(SkFormDrag, TheCaptionMovesOnceTheMouseMovesAndADoubleClickMaximises) {
+    TMoveCounter form;
+    form.resize(400, 300);
+    form.show();
+    auto* title = form.SkinForm->CaptionBar()->findChild<QLabel*>("title");
+    ASSERT_TRUE(title);
+    const auto send = [title](QEvent::Type type, int x, Qt::MouseButtons held) {
+        const QPointF pos(x, 10);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, pos, title->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    };
+    const int far = 20 + QApplication::startDragDistance();
+
+    send(QEvent::MouseButtonPress, 20, Qt::LeftButton);
+    send(QEvent::MouseMove, 21, Qt::LeftButton);
+    EXPECT_EQ(form.Moves, 0) << "a press alone does not move";
+    send(QEvent::MouseMove, far, Qt::LeftButton);
+    send(QEvent::MouseMove, far + 10, Qt::LeftButton);
+    EXPECT_EQ(form.Moves, 1);
+    send(QEvent::MouseButtonRelease, far, Qt::NoButton);
+
+    // A double click: press, release, double click, release.
+    const auto doubleClick = [&] {
+        send(QEvent::MouseButtonPress, 20, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, 20, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, 20, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, 20, Qt::NoButton);
+    };
+    doubleClick();
+    EXPECT_EQ(form.SkinForm->WindowState(), kwsMaximized);
+    send(QEvent::MouseButtonPress, 20, Qt::LeftButton);
+    send(QEvent::MouseMove, far, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, far, Qt::NoButton);
+    EXPECT_EQ(form.Moves, 1) << "a maximised window stays where it is";
+    doubleClick();
+    EXPECT_EQ(form.SkinForm->WindowState(), kwsNormal);
+    EXPECT_EQ(form.Moves, 1);
+
+    form.SetDialog(true);
+    doubleClick();
+    EXPECT_EQ(form.SkinForm->WindowState(), kwsNormal) << "a dialog cannot be maximised";
 }
 
 TEST(SkFormFrame, SkinsStyleTheFrameByNames) {
