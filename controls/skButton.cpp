@@ -13,6 +13,7 @@
 #include <QBitmap>
 #include <QBuffer>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -49,6 +50,15 @@ QPixmap GlyphPixmap(const QImage& image) {
     return pixmap;
 }
 
+// Enter presses the focused button as Space does; held down, it presses once.
+bool PressedByEnter(QAbstractButton* button, const QKeyEvent* event) {
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    if (event->modifiers() & ~Qt::KeypadModifier) return false;
+    if (!event->isAutoRepeat()) button->click();
+    return true;
+}
+
 } // namespace
 
 // --- TSkButton -----------------------------------------------------------------------
@@ -78,6 +88,15 @@ bool TSkButton::MakeClickAction(TSkStract&, RHelpAction& action) {
     return ButtonClickAction(this, Action, action);
 }
 
+void TSkButton::keyPressEvent(QKeyEvent* event) {
+    Guarded([&] {
+        if (PressedByEnter(this, event))
+            event->accept();
+        else
+            QPushButton::keyPressEvent(event);
+    });
+}
+
 void TSkButton::paintEvent(QPaintEvent*) {
     Guarded([this] {
         // The style draws the button without its text; the caption follows
@@ -95,14 +114,9 @@ void TSkButton::paintEvent(QPaintEvent*) {
         }
         const int flags = int(AlignmentToQt(m_alignment)) | Qt::AlignVCenter |
                           Qt::TextShowMnemonic | (m_wordWrap ? Qt::TextWordWrap : 0);
+        // The focus mark is the skin's (its :focus rule on the bevel).
         painter.drawItemText(area, flags, option.palette, isEnabled(), caption,
                              QPalette::ButtonText);
-        if (hasFocus()) {
-            QStyleOptionFocusRect focus;
-            focus.initFrom(this);
-            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
-            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
-        }
     });
 }
 
@@ -113,6 +127,15 @@ TSkSpeedButton::TSkSpeedButton(QWidget* parent) : QToolButton(parent) {
     setCheckable(true);
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     SetTransparent(true);
+}
+
+void TSkSpeedButton::keyPressEvent(QKeyEvent* event) {
+    Guarded([&] {
+        if (PressedByEnter(this, event))
+            event->accept();
+        else
+            QToolButton::keyPressEvent(event);
+    });
 }
 
 void TSkSpeedButton::SetDown(bool down) {

@@ -37,6 +37,8 @@ public:
     bool MakeClickAction(TSkStract& engine, RHelpAction& action) override;
 
 protected:
+    // Enter presses the button, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -95,6 +97,7 @@ public:
     bool MakeClickAction(TSkStract& engine, RHelpAction& action) override;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void nextCheckState() override;
 
 private:

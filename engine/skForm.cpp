@@ -40,6 +40,48 @@ private:
 
 } // namespace
 
+// The key preview of every form, installed in the application once. One
+// filter per form would not do: a form made while a key is being filtered
+// (a hot key's command opening a dialog) moves the other filters along the
+// application's list, and the same key then reaches a form's filter twice.
+class TKeyPreview : public QObject {
+public:
+    static void Install() {
+        static QPointer<TKeyPreview> preview;
+        if (preview) return;
+        preview = new TKeyPreview(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(preview);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The press previewed last, travelling up from the control that got
+        // it first to its parents: the same press, not a new one, whatever
+        // focus its command moved meanwhile.
+        if (event == m_onItsWay && m_at && watched == m_at->parent()) {
+            m_at = watched;
+            return false;
+        }
+        m_onItsWay = nullptr;
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+        auto* form = qobject_cast<TSkForm*>(static_cast<QWidget*>(watched)->window());
+        if (!form) return false;
+        bool eaten = false;
+        bool seen = false;
+        Guarded([&] { eaten = form->PreviewKey(watched, static_cast<QKeyEvent*>(event), seen); });
+        if (seen && !eaten) {
+            m_onItsWay = event;
+            m_at = watched;
+        }
+        return eaten;
+    }
+
+private:
+    using QObject::QObject;
+
+    const QEvent* m_onItsWay = nullptr;
+    QPointer<QObject> m_at;
+};
+
 TModalResultField& TModalResultField::operator=(int value) {
     m_value = value;
     if (value != mrNone) m_form.EndModal();
@@ -54,6 +96,8 @@ TSkForm::TSkForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     SkinForm = new TSkFrame(this);
     SkinForm->SetSystemMenuLink(SystemMenu);
     SkinForm->OnHelp = [this] { HelpButtonClick(); };
+    // The caption and the body move the window the same way.
+    SkinForm->OnStartMove = [this] { return StartSystemMove(); };
     SkinForm->setGeometry(rect());
     SkinForm->Relayout();
 
@@ -64,16 +108,16 @@ TSkForm::TSkForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
 
     // Key preview: the form sees every key of its window before the focused
     // control does, and never takes it away from it.
-    m_keyPreview = new TFormFilter(
-        this, [this](QObject* receiver, QEvent* event) { return PreviewKey(receiver, event); });
-    QCoreApplication::instance()->installEventFilter(m_keyPreview);
+    TKeyPreview::Install();
+    m_keyPreviewOn = true;
 }
 
 TSkForm::~TSkForm() {
     // No key or mouse may reach a half-destroyed form.
-    delete m_keyPreview;
+    m_keyPreviewOn = false;
     delete m_dragFilter;
     SkinForm->OnHelp = nullptr;
+    SkinForm->OnStartMove = nullptr;
     EndModal();
 }
 
@@ -139,20 +183,17 @@ void TSkForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
     }
 }
 
-bool TSkForm::PreviewKey(QObject* receiver, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+bool TSkForm::PreviewKey(QObject* receiver, QKeyEvent* key, bool& seen) {
     // The key is seen where the keyboard delivers it first: the focused
-    // control of this window, or the window itself. Parents it travels up
-    // to afterwards are not the first receiver, so it is seen once.
+    // control of this window, or the window itself.
     QWidget* first = focusWidget();
-    if (receiver != (first ? first : this)) return false;
-
-    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!m_keyPreviewOn || receiver != (first ? first : this)) return false;
+    seen = true;
     QPointer<TSkForm> self(this);
     Guarded([&] { FormKeyDown(TSkHotKey::VirtualKeyOf(*key), key->modifiers()); }, this);
     if (self) return false;
     // The receiver went with the form: the delivery must stop here.
-    event->accept();
+    key->accept();
     return true;
 }
 
@@ -256,10 +297,15 @@ void TSkForm::resizeEvent(QResizeEvent* event) {
                 onResize();
                 if (!self) return;
             }
-            if (const auto onFormSize = OnFormSize)
-                onFormSize(ClientArea()->width(), ClientArea()->height());
+            ReportFormSize();
         },
         this);
+}
+
+void TSkForm::ReportFormSize() {
+    m_reportedSize = ClientArea()->size();
+    if (const auto onFormSize = OnFormSize)
+        onFormSize(m_reportedSize.width(), m_reportedSize.height());
 }
 
 void TSkForm::showEvent(QShowEvent* event) {
@@ -269,11 +315,13 @@ void TSkForm::showEvent(QShowEvent* event) {
         if (event->spontaneous()) return;
         ShowEffect(this);
         // Children of a window that was never shown get their sizes only
-        // now: the size callback runs again once they have them.
-        QTimer::singleShot(0, this, [this] {
-            Guarded([this] {
-                if (const auto onFormSize = OnFormSize)
-                    onFormSize(ClientArea()->width(), ClientArea()->height());
+        // now: the size callback runs again once they have them. A window
+        // shown again reports only a size it has not reported yet.
+        const bool first = !m_shownBefore;
+        m_shownBefore = true;
+        QTimer::singleShot(0, this, [this, first] {
+            Guarded([this, first] {
+                if (first || ClientArea()->size() != m_reportedSize) ReportFormSize();
             });
         });
     });

@@ -20,6 +20,7 @@
 #include <functional>
 
 class QEventLoop;
+class QKeyEvent;
 class QMenu;
 class QPropertyAnimation;
 class QStackedWidget;
@@ -111,12 +112,21 @@ protected:
 private:
     friend class TModalResultField;
 
-    bool PreviewKey(QObject* receiver, QEvent* event);
+    friend class TKeyPreview;
+
+    // A key press on its way to receiver, in this form's window: seen is set
+    // when receiver is the first to get it. True: the form went, and with it
+    // the receiver, so the delivery must stop.
+    bool PreviewKey(QObject* receiver, QKeyEvent* key, bool& seen);
     bool DragPress(QObject* control, QEvent* event);
     void EndModal();
+    // The size callback with the client's size, remembered.
+    void ReportFormSize();
 
-    QObject* m_keyPreview;
+    bool m_keyPreviewOn = false; // off while the form is being destroyed
     QObject* m_dragFilter;
     QPointer<QEventLoop> m_modalLoop;
     QPointer<QPropertyAnimation> m_effect;
+    QSize m_reportedSize; // the client size last given to OnFormSize
+    bool m_shownBefore = false;
 };

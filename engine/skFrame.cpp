@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -31,6 +32,11 @@ TSkFrame > QWidget#client { background: palette(window); }
 )";
 
 constexpr int CornerSize = 12;
+
+const char* const WindowMenuRestore = "Восстановить";
+const char* const WindowMenuMinimize = "Свернуть";
+const char* const WindowMenuMaximize = "Развернуть";
+const char* const WindowMenuClose = "Закрыть";
 constexpr int IconSize = 16;
 
 struct TIconButton {
@@ -253,8 +259,45 @@ void TSkFrame::SetSystemMenuLink(QMenu* menu) {
 }
 
 void TSkFrame::ShowSystemMenu() {
-    if (!m_systemMenuLink || m_systemMenuLink->actions().isEmpty()) return;
-    m_systemMenuLink->popup(m_btnIcon->mapToGlobal(QPoint(0, m_btnIcon->height())));
+    // The menu the data links (a structure's system menu) when it has items;
+    // until then the window menu.
+    QMenu* menu = m_systemMenuLink && !m_systemMenuLink->actions().isEmpty()
+                      ? m_systemMenuLink.data()
+                      : WindowMenu();
+    menu->popup(m_btnIcon->mapToGlobal(QPoint(0, m_btnIcon->height())));
+}
+
+QMenu* TSkFrame::WindowMenu() {
+    // A child of the frame, so the skin styles it as the rest of the window.
+    if (!m_windowMenu) {
+        m_windowMenu = new QMenu(this);
+        m_windowMenu->setObjectName(QStringLiteral("window_menu"));
+    }
+    m_windowMenu->clear();
+    const bool maximized = m_windowState == kwsMaximized;
+    const struct {
+        const char* Text;
+        int Icon; // the caption button the form must allow; 0 = always
+        bool Enabled;
+        std::function<void()> Run;
+    } items[] = {
+        {WindowMenuRestore, kbiMaximize, maximized, [this] { SetWindowState(kwsNormal); }},
+        {WindowMenuMinimize, kbiMinimize, true, [this] { SetWindowState(kwsMinimized); }},
+        {WindowMenuMaximize, kbiMaximize, !maximized, [this] { SetWindowState(kwsMaximized); }},
+        {nullptr, kbiClose, true, nullptr},
+        {WindowMenuClose, kbiClose, true, [this] { m_form->close(); }},
+    };
+    for (const auto& item : items) {
+        if (item.Icon && !(m_borderIcons & item.Icon)) continue;
+        if (!item.Text) {
+            if (!m_windowMenu->isEmpty()) m_windowMenu->addSeparator();
+            continue;
+        }
+        QAction* action = m_windowMenu->addAction(QString::fromUtf8(item.Text));
+        action->setEnabled(item.Enabled);
+        connect(action, &QAction::triggered, this, [run = item.Run] { Guarded(run); });
+    }
+    return m_windowMenu;
 }
 
 bool TSkFrame::StartMove() {
@@ -292,6 +335,9 @@ bool TSkFrame::eventFilter(QObject* watched, QEvent* event) {
                 UpdateIcon();
                 break;
             case QEvent::WindowStateChange:
+            // Code that resizes a maximised window ends the maximised state
+            // without announcing it: the frame follows as if restored.
+            case QEvent::Resize:
                 SyncFromWindow();
                 break;
             default:
@@ -299,17 +345,45 @@ bool TSkFrame::eventFilter(QObject* watched, QEvent* event) {
             }
             return;
         }
-        if (watched != m_caption) return;
-        const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick) return;
-        // Presses on the title come up to the caption too.
-        if (static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton) return;
-        if (type == QEvent::MouseButtonPress && m_windowState != kwsMaximized)
-            StartMove();
-        else if (type == QEvent::MouseButtonDblClick && (m_borderIcons & kbiMaximize))
-            ToggleMaximized();
+        if (watched == m_caption) CaptionMouse(event);
     });
     return false;
+}
+
+void TSkFrame::CaptionMouse(QEvent* event) {
+    // Presses on the title come up to the caption too. The move starts only
+    // once the mouse moves: started on the press, the window system would
+    // take the mouse, and the second click of a double click would be lost.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    const QPoint at = mouse->globalPosition().toPoint();
+    switch (type) {
+    case QEvent::MouseButtonPress:
+        m_moveFrom = mouse->button() == Qt::LeftButton && m_windowState != kwsMaximized
+                         ? std::optional<QPoint>(at)
+                         : std::nullopt;
+        break;
+    case QEvent::MouseMove:
+        if (m_moveFrom && (mouse->buttons() & Qt::LeftButton) &&
+            (at - *m_moveFrom).manhattanLength() >= QApplication::startDragDistance()) {
+            m_moveFrom.reset();
+            if (const auto startMove = OnStartMove)
+                startMove();
+            else
+                StartMove();
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        m_moveFrom.reset();
+        if (mouse->button() == Qt::LeftButton && (m_borderIcons & kbiMaximize)) ToggleMaximized();
+        break;
+    default:
+        m_moveFrom.reset();
+        break;
+    }
 }
 
 void TSkFrame::paintEvent(QPaintEvent*) {

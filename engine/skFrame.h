@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QMenu;
@@ -74,9 +75,12 @@ public:
     void SetMinWidth(int width);
     void SetMinHeight(int height);
 
-    // The menu the caption's icon opens.
+    // The menu the caption's icon opens when it has items.
     QMenu* SystemMenuLink() const;
     void SetSystemMenuLink(QMenu* menu);
+    // What the icon opens without one: restore, minimise, maximise and
+    // close, each only where the caption offers that button.
+    QMenu* WindowMenu();
 
     // Where the form's contents live.
     QWidget* ClientArea() const { return m_client; }
@@ -95,6 +99,9 @@ public:
     std::function<void()> OnResize;
     // The help button was clicked.
     std::function<void()> OnHelp;
+
+    // Dragging the caption asks this to move the window; unset: StartMove.
+    std::function<bool()> OnStartMove;
 
     // Asks the window system to move / resize the window with the mouse.
     bool StartMove();
@@ -116,6 +123,7 @@ private:
     int Margin() const;
     Qt::Edges EdgesAt(const QPoint& pos) const;
     void ShowSystemMenu();
+    void CaptionMouse(QEvent* event);
     void SyncFromWindow();
     void UpdateIcon();
     void UpdateMaxButton();
@@ -131,6 +139,8 @@ private:
     QToolButton* m_btnMax;
     QToolButton* m_btnClose;
     QPointer<QMenu> m_systemMenuLink;
+    QMenu* m_windowMenu = nullptr;
+    std::optional<QPoint> m_moveFrom; // a caption press that may become a move
 
     int m_borderIcons = kbiClose | kbiSystemMenu | kbiMinimize | kbiMaximize;
     bool m_sizeable = true;

@@ -1,5 +1,6 @@
 #include "DispatchFixture.h"
 
+#include "controls/skControls.h"
 #include "engine/skHtmlPage.h"
 #include "engine/skStructDialogs.h"
 #include "engine/skUtils.h"
@@ -7,6 +8,9 @@
 #include "platform/Exceptions.h"
 #include "platform/Win1251.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 
 // Structure dialogs, message and question boxes, and the HTML page frame.
@@ -112,6 +116,40 @@ TEST_F(StructDialogsTest, AQuestionIsAnsweredByTheNumberItsButtonCloses) {
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     EXPECT_TRUE(shell.Exits.isEmpty());
+    EXPECT_TRUE(form->findChildren<TfrmFORM*>().isEmpty());
+}
+
+TEST_F(StructDialogsTest, EnterPressesTheFocusedButtonOfAQuestion) {
+    RegisterButtons();
+    Write("struct_messageex.txt", "[box]\ntype=form\n[label_messge]\ntype=label\n"
+                                  "[yes]\ntype=button\naction=form_close*6\n"
+                                  "[no]\ntype=button\naction=form_close*7\n"
+                                  "[later]\ntype=sp_button\naction=form_close*8\n");
+    const struct {
+        const char* Button;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Answer;
+    } cases[] = {
+        {"no", Qt::Key_Return, Qt::NoModifier, 7},
+        {"yes", Qt::Key_Enter, Qt::KeypadModifier, 6},
+        {"later", Qt::Key_Return, Qt::NoModifier, 8},
+        {"no", Qt::Key_Return, Qt::ControlModifier, 0}, // Ctrl+Enter is not Enter
+        {"no", Qt::Key_A, Qt::NoModifier, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Button << " " << c.Key << " " << int(c.Modifiers));
+        dialogs.OnModal = [&](QWidget* window) {
+            auto* button = window->findChild<QAbstractButton*>(c.Button);
+            EXPECT_TRUE(button);
+            if (!button) return int(mrCancel);
+            button->setFocus();
+            QKeyEvent key(QEvent::KeyPress, c.Key, c.Modifiers);
+            QCoreApplication::sendEvent(button, &key);
+            return int(mrCancel);
+        };
+        EXPECT_EQ(AskMessageBox("Удалить?"), c.Answer);
+    }
     EXPECT_TRUE(form->findChildren<TfrmFORM*>().isEmpty());
 }
 

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
 #include <QStackedWidget>
@@ -143,6 +144,55 @@ TEST_F(SkFormTest, KeysStillReachTheFocusedControlAndAreSeenOnce) {
     Press(control, Qt::Key_Escape);
     EXPECT_EQ(control->Keys, (QList<int>{Qt::Key_A, Qt::Key_Escape}));
     EXPECT_TRUE(form->isHidden());
+}
+
+TEST_F(SkFormTest, AHotKeyFiresOnceWhenItsModalWindowMovesTheFocus) {
+    // The key goes to a control inside a focusable panel; the modal window
+    // that the command runs leaves the focus elsewhere when it closes.
+    auto* panel = new TKeyRecorder(form->ClientArea());
+    panel->setGeometry(0, 0, 200, 100);
+    auto* control = new TKeyRecorder(panel);
+    control->setGeometry(10, 10, 50, 20);
+    form->AddHotKey(QStringLiteral("F9*records"));
+    form->show();
+
+    const struct {
+        const char* Name;
+        std::function<void()> MoveFocus;
+    } cases[] = {
+        {"focus kept", [] {}},
+        {"focus cleared", [control] { control->clearFocus(); }},
+        {"focus on the panel", [panel] { panel->setFocus(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        commands.clear();
+        panel->Keys.clear();
+        control->Keys.clear();
+        control->setFocus();
+        dialogs.OnModal = [&](QWidget*) {
+            c.MoveFocus();
+            return int(mrOk);
+        };
+        // Made and gone while the key is on its way, as a structure dialog is.
+        form->OnAction = [&](RHelpAction& action) {
+            commands << action.Command;
+            TSkForm dialog;
+            dialog.ShowModal();
+        };
+        Press(control, Qt::Key_F9);
+        EXPECT_EQ(commands, QStringList{"records"});
+        EXPECT_EQ(dialogs.ModalWindows.size(), 1);
+        dialogs.ModalWindows.clear();
+        // The key itself still travels up as before.
+        EXPECT_EQ(control->Keys, QList<int>{Qt::Key_F9});
+        EXPECT_EQ(panel->Keys, QList<int>{Qt::Key_F9});
+    }
+    // The next press is a press of its own.
+    form->OnAction = [this](RHelpAction& action) { commands << action.Command; };
+    commands.clear();
+    Press(panel, Qt::Key_F9);
+    EXPECT_EQ(commands, QStringList{"records"});
 }
 
 TEST_F(SkFormTest, CommandThatDestroysTheFormEndsTheKeyHandling) {
@@ -358,6 +408,60 @@ TEST_F(SkFormTest, FormSizeReportsTheClientSizeAfterTheFrameResize) {
     form->resize(510, 420);
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, (QStringList{"frame", "form 510x420"}));
+
+    // Shown again at the size it had: nothing to report; resized while
+    // hidden: the new size, once.
+    form->hide();
+    calls.clear();
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, QStringList{});
+    form->hide();
+    form->resize(520, 420);
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(calls, (QStringList{"frame", "form 520x420"}));
+}
+
+TEST_F(SkFormTest, TheCaptionIconOpensTheWindowMenuUntilTheSystemMenuHasItems) {
+    form->show();
+    // The menu the icon pops up: its enabled items, with "-" for disabled ones.
+    const auto popped = [this] {
+        Button(*form, "btn_icon")->click();
+        QStringList items;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return QStringList{"(none)"};
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) items << (action->isEnabled() ? "" : "-") + action->text();
+        menu->close();
+        return items;
+    };
+    EXPECT_EQ(popped(), (QStringList{"-Восстановить", "Свернуть", "Развернуть", "Закрыть"}));
+
+    form->SkinForm->SetWindowState(kwsMaximized);
+    EXPECT_EQ(popped(), (QStringList{"Восстановить", "Свернуть", "-Развернуть", "Закрыть"}));
+    Button(*form, "btn_icon")->click();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    menu->actions().at(0)->trigger();
+    menu->close();
+    EXPECT_EQ(form->SkinForm->WindowState(), kwsNormal);
+
+    form->SetSizeable(false);
+    EXPECT_EQ(popped(), (QStringList{"Свернуть", "Закрыть"}));
+    form->SetDialog(true);
+    EXPECT_EQ(popped(), (QStringList{"Закрыть"}));
+
+    form->SystemMenu->addAction(QStringLiteral("О программе"));
+    EXPECT_EQ(popped(), QStringList{"О программе"});
+
+    form->SystemMenu->clear();
+    Button(*form, "btn_icon")->click();
+    menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu);
+    menu->actions().last()->trigger();
+    menu->close();
+    EXPECT_TRUE(form->isHidden());
 }
 
 TEST_F(SkFormTest, MaximiseAnnouncesItselfBeforeTheStateChanges) {
@@ -391,6 +495,17 @@ TEST_F(SkFormTest, MaximiseAnnouncesItselfBeforeTheStateChanges) {
     form->setWindowState(Qt::WindowMaximized);
     EXPECT_EQ(seen, QList<TSkWindowState>{kwsNormal});
     EXPECT_EQ(form->SkinForm->WindowState(), kwsMaximized);
+
+    // Code sizing the maximised window (a new board) restores it: the frame
+    // gets its border back and its button shows the normal state again.
+    seen.clear();
+    form->resize(420, 330);
+    EXPECT_EQ(seen, QList<TSkWindowState>{kwsMaximized});
+    EXPECT_EQ(form->SkinForm->WindowState(), kwsNormal);
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(Button(*form, "btn_max")->property("windowMaximized").toBool());
+    EXPECT_EQ(form->ClientArea()->x(), TSkFrame::BorderWidth);
+    EXPECT_EQ(form->size(), QSize(420, 330));
 }
 
 TEST_F(SkFormTest, ShowEffectFadesInOnlyWithAnEffectName) {
@@ -450,6 +565,50 @@ TEST(SkFormDrag, BodyAndMovingControlsDragTheWindow) {
     form.SkinForm->SetWindowState(kwsMaximized);
     press(label, Qt::LeftButton);
     EXPECT_EQ(form.Moves, 2);
+}
+
+TEST(SkFormDrag, TheCaptionMovesOnceTheMouseMovesAndADoubleClickMaximises) {
+    TMoveCounter form;
+    form.resize(400, 300);
+    form.show();
+    auto* title = form.SkinForm->CaptionBar()->findChild<QLabel*>("title");
+    ASSERT_TRUE(title);
+    const auto send = [title](QEvent::Type type, int x, Qt::MouseButtons held) {
+        const QPointF pos(x, 10);
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, pos, title->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(title, &event);
+    };
+    const int far = 20 + QApplication::startDragDistance();
+
+    send(QEvent::MouseButtonPress, 20, Qt::LeftButton);
+    send(QEvent::MouseMove, 21, Qt::LeftButton);
+    EXPECT_EQ(form.Moves, 0) << "a press alone does not move";
+    send(QEvent::MouseMove, far, Qt::LeftButton);
+    send(QEvent::MouseMove, far + 10, Qt::LeftButton);
+    EXPECT_EQ(form.Moves, 1);
+    send(QEvent::MouseButtonRelease, far, Qt::NoButton);
+
+    // A double click: press, release, double click, release.
+    const auto doubleClick = [&] {
+        send(QEvent::MouseButtonPress, 20, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, 20, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, 20, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, 20, Qt::NoButton);
+    };
+    doubleClick();
+    EXPECT_EQ(form.SkinForm->WindowState(), kwsMaximized);
+    send(QEvent::MouseButtonPress, 20, Qt::LeftButton);
+    send(QEvent::MouseMove, far, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, far, Qt::NoButton);
+    EXPECT_EQ(form.Moves, 1) << "a maximised window stays where it is";
+    doubleClick();
+    EXPECT_EQ(form.SkinForm->WindowState(), kwsNormal);
+    EXPECT_EQ(form.Moves, 1);
+
+    form.SetDialog(true);
+    doubleClick();
+    EXPECT_EQ(form.SkinForm->WindowState(), kwsNormal) << "a dialog cannot be maximised";
 }
 
 TEST(SkFormFrame, SkinsStyleTheFrameByNames) {
