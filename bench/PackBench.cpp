@@ -61,7 +61,8 @@ QTemporaryDir& Folder() {
 class TBenchArchive {
 public:
     TBenchArchive(int count, bool withBig)
-        : m_path(Folder().filePath(QStringLiteral("interface%1%2.dat").arg(count).arg(withBig ? "big" : ""))) {
+        : m_path(Folder().filePath(
+              QStringLiteral("interface%1%2.dat").arg(count).arg(withBig ? "big" : ""))) {
         QList<TPackEntry> entries;
         qint64 offset = HeaderSize;
         for (int i = 0; i < count; ++i) {
@@ -307,9 +308,8 @@ void PrintOpens() {
                 ClosePack();
             }
             opens.push_back(open / repeats);
-            plains.push_back(SampleNs(repeats, [&](int) {
-                benchmark::DoNotOptimize(PlainDirectoryRead(archive));
-            }));
+            plains.push_back(SampleNs(
+                repeats, [&](int) { benchmark::DoNotOptimize(PlainDirectoryRead(archive)); }));
         }
         const TPair pair{Median(std::move(opens)), Median(std::move(plains))};
         std::printf("  OpenPack of %6d entries %8.2f ms (%5.0f ns an entry), plain read of its "

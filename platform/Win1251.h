@@ -5,10 +5,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 namespace Win1251 {
 
 QString Decode(const QByteArray& bytes);
+// A decoder to keep for many decodes: making one costs more than decoding a short name.
+QStringDecoder Decoder();
 
 // Characters the code page cannot hold become '?'; ok (when given) says
 // whether every character could be encoded.
