@@ -8,9 +8,9 @@
 // The byte every scrambled entry is XORed with; the archive builder shares it.
 inline constexpr quint8 PackScrambleByte = 0x5A;
 
+// Reads the header and the directory of the open archive; the entries are
+// read one by one from the directory's bytes (ReadDirEntry, in the unit).
 void ReadPackDirectory();
-// True when the position after the entry has reached the end of the file.
-bool ReadDirEntry(TData& entry);
 void ExtractEntry(TMemoryStream& dest, int index);
 void UnscrambleStream(TMemoryStream& dest, TMemoryStream& source);
 void CopyStreamPart(QIODevice& source, TMemoryStream& dest, qint64 count);

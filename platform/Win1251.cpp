@@ -47,8 +47,12 @@ const TEncodeTable& EncodeTable() {
 namespace Win1251 {
 
 QString Decode(const QByteArray& bytes) {
-    QStringDecoder decoder("windows-1251");
+    QStringDecoder decoder = Decoder();
     return decoder.decode(bytes);
+}
+
+QStringDecoder Decoder() {
+    return QStringDecoder("windows-1251", QStringDecoder::Flag::Stateless);
 }
 
 QByteArray Encode(const QString& text, bool* ok) {

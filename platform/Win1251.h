@@ -5,11 +5,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 
 namespace Win1251 {
 
 // Every byte decodes to one character.
 QString Decode(const QByteArray& bytes);
+// A decoder to keep for many decodes: making one costs more than decoding a short name.
+QStringDecoder Decoder();
 
 // One byte per character. A character the code page cannot hold (one outside
 // it, a surrogate pair, or a lone surrogate, also at the very end) becomes

@@ -172,6 +172,28 @@ TEST_F(PackTest, UnscrambleStreamXorsTheWholeSourceIntoTheDestination) {
     EXPECT_EQ(source.Bytes(), QByteArray("\x00\x5a\xff", 3));
 }
 
+TEST_F(PackTest, ScrambledEntriesOfAnySizeComeBackWhole) {
+    // Sizes around the wide steps and the pieces the reader unscrambles at a time.
+    const qsizetype sizes[] = {1, 31, 32, 33, 256 * 1024 + 1, 3 * 1024 * 1024 + 37};
+    QList<TPackEntry> entries;
+    for (const qsizetype size : sizes) {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype i = 0; i < size; ++i)
+            bytes[i] = char(i * 7 + size);
+        entries << TPackEntry{QString::number(size), bytes, 1};
+    }
+    ASSERT_TRUE(fixture.Open(entries));
+    for (const TPackEntry& entry : entries)
+        EXPECT_TRUE(PackBytes(entry.Name) == entry.Bytes) << entry.Name.toStdString();
+
+    // A destination that already holds more keeps what lies past the entry.
+    TMemoryStream dest(QByteArray(40, 'x'));
+    dest.SetPosition(17);
+    ExtractEntry(dest, 3);
+    EXPECT_EQ(dest.Bytes(), entries[3].Bytes + QByteArray(7, 'x'));
+    EXPECT_EQ(dest.Position(), 0);
+}
+
 TEST_F(PackTest, TheLaterOfTwoEntriesOfOneNameWins) {
     ASSERT_TRUE(fixture.Open(
         {TextEntry("a.txt", "first"), TextEntry("b.txt", "b"), TextEntry("a.txt", "second", 1)}));

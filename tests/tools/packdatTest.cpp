@@ -18,8 +18,9 @@ struct TRun {
     QString Errors;
 };
 
-TRun RunPackdat(const QStringList& arguments) {
+TRun RunPackdat(const QStringList& arguments, const QString& workingFolder = QString()) {
     QProcess process;
+    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
     process.start(QStringLiteral(PACKDAT_EXE), arguments);
     TRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit) return run;
@@ -79,6 +80,34 @@ TEST_F(PackdatTest, PacksAFolderIntoAnArchiveTheReaderOpens) {
     const QString again = fixture.Path("out/again.dat");
     ASSERT_EQ(RunPackdat({fixture.Path("src"), again}).ExitCode, 0);
     EXPECT_EQ(FileBytes(again), FileBytes(archive));
+}
+
+TEST_F(PackdatTest, KeysAreRelativeToTheSourceFolderHoweverItIsGiven) {
+    const QStringList keys({"pics\\logo.bin", "style.css", "subfolder\\deep\\page.htm",
+                            QString::fromUtf8("texts\\приветствие.txt")});
+    QDir().mkpath(fixture.Path("work"));
+    const struct {
+        const char* Folder;
+        const char* WorkingFolder;
+    } cases[] = {
+        {"src", ""},
+        {"./src/", ""},
+        {"src/../src", ""},
+        {"../src", "work"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        const QString archive = fixture.Path("relative.dat");
+        const TRun run = RunPackdat({QString::fromLatin1(c.Folder), archive},
+                                    fixture.Path(QString::fromLatin1(c.WorkingFolder)));
+        ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+        ASSERT_TRUE(OpenPack(archive));
+        QStringList names;
+        for (const TData& entry : *DatPack.Items)
+            names << entry.Name;
+        EXPECT_EQ(names.join(u' ').toStdString(), keys.join(u' ').toStdString());
+        ClosePack();
+    }
 }
 
 TEST_F(PackdatTest, AnEmptyFolderGivesAnArchiveWithoutEntries) {

@@ -133,14 +133,16 @@ bool WritePack(const QString& fileName, const QList<TPackEntry>& entries, QStrin
 }
 
 bool PackFolder(const QString& folder, const QString& fileName, QString* error) {
-    const QDir root(folder);
     if (!QFileInfo(folder).isDir())
         return Fail(error, QStringLiteral("No such folder: %1").arg(folder));
+    // Walked from its absolute path: QDir gives a relative path back as it is,
+    // folder in front, when either side of relativeFilePath is relative.
+    const QDir root(QFileInfo(folder).absoluteFilePath());
     const QString output = QFileInfo(fileName).absoluteFilePath();
 
     // Sorted by key, so the same folder always gives the same bytes.
     QMap<QString, QString> files; // key -> path
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         if (QFileInfo(path).absoluteFilePath() == output) continue;
