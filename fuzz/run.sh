@@ -21,9 +21,9 @@ seed() { cat >"$(mktemp "$run/corpus/$1/seed.XXXXXX")"; }
 cp1251() { iconv -f UTF-8 -t CP1251 "$1" 2>/dev/null || cat "$1"; }
 
 for h in "${harnesses[@]}"; do mkdir -p "$run/corpus/$h" "$run/findings/$h"; done
-for f in $(find "$build/dist" -name interface.dat); do seed archive <"$f"; done
+while IFS= read -r -d '' f; do seed archive <"$f"; done < <(find "$build/dist" -name interface.dat -print0)
 for dir in "${interfaces[@]}"; do
-  for f in $(find "$dir" -type f -name '*.txt'); do
+  while IFS= read -r -d '' f; do
     cp1251 "$f" | seed win1251
     case "$(basename "$f")" in
       struct_*) cp1251 "$f" | seed stract ;;
@@ -36,16 +36,17 @@ for dir in "${interfaces[@]}"; do
       [[ -n "$value" ]] || continue
       printf '%s' "$value" | seed values
       case "$line" in
-        action=* | k[0-9]*=*) printf '%s' "${value#*\*}" | iconv -f UTF-8 -t CP1251 | seed command ;;
+        action=*) printf '%s' "$value" | iconv -f UTF-8 -t CP1251 | seed command ;;
+        k[0-9]*=*) printf '%s' "${value#*\*}" | iconv -f UTF-8 -t CP1251 | seed command ;;
       esac
     done < <(grep -a '^[^;[][^=]*=' "$f" | tr -d '\r')
-  done
+  done < <(find "$dir" -type f -name '*.txt' -print0)
   # A list file and a records file of every game: the header, then rows.
-  for f in $(find "$dir" -name 'caption_*.txt'); do
+  while IFS= read -r -d '' f; do
     { cp1251 "$f"; printf 'Аня&&00:01:05&&4&&1&&12.12.2026#:#1\r\nБорис&&7\n' | iconv -f UTF-8 -t CP1251; } | seed lists
     # The records harness reads a name ended by "\" and one more byte first.
     { printf 'Вера\\#' ; cp1251 "$f"; printf '\r\nАня&&00:01:05&&4&&1&&12.12.2026\r\n' | iconv -f UTF-8 -t CP1251; } | seed records
-  done
+  done < <(find "$dir" -name 'caption_*.txt' -print0)
 done
 printf 'Первый#;#one.htm\r\nВторой#;#two.htm\r\n\r\nТретий' | iconv -f UTF-8 -t CP1251 | seed lists
 printf 'Bob&\\#' | seed records
