@@ -86,7 +86,7 @@ for h in "${harnesses[@]}"; do
     failed+=("$h")
     echo "fuzz_$h: FINDING (log $run/logs/$h.log)"
     # The finding and the frames of our own code.
-    grep -a -E 'ERROR: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|games|launcher|fuzz)/' \
+    grep -a -E 'ERROR: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
       "$run/logs/$h.log" | head -n 25 | sed 's/^/  /' || true
     for input in "$run/findings/$h/"*; do [[ -e "$input" ]] && echo "  input: $input"; done
   fi
