@@ -1,12 +1,13 @@
 // The records file: the input is a name as the player types it followed by
 // an existing records file; the name's record is appended as the end-of-game
 // dialog does. Whatever the old file held, its lines survive byte for byte
-// and the record adds exactly one line; a failed append leaves the file as
-// it was.
+// and the record adds exactly one line that reads back as its columns; a
+// failed append leaves the file as it was.
 
 #include "FuzzSupport.h"
 
 #include "games/hidden_words/uRecords.h"
+#include "platform/Win1251.h"
 
 #include <QFile>
 
@@ -54,20 +55,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray old(rest.data(), static_cast<qsizetype>(rest.size()));
 
     const QString path = Fuzz::WriteFile(QStringLiteral("records1.txt"), old);
+    // No old file: the first record starts it with the header.
+    if (old.isEmpty()) QFile::remove(path);
     const TRecordsFile records(path);
-    const QString record = CleanRecordField(QString::fromUtf8(name.data(), qsizetype(name.size()))) +
-                           QStringLiteral("&&00:01:05&&4&&1&&12.12.2026");
-    const bool appended = records.Append(record, {QStringLiteral("Имя&&Время")});
+    const QString header = QStringLiteral("Имя&&Время");
+    const QString field = CleanRecordField(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    const QStringList fields = {field, QStringLiteral("00:01:05"), QStringLiteral("4"),
+                                QStringLiteral("1"), QStringLiteral("12.12.2026")};
+    const QString record = fields.join(QStringLiteral("&&"));
+    const bool appended = records.Append(record, {header});
 
-    const QByteArray now = ReadAll(path);
     if (!appended) {
-        if (now != old) Fuzz::Fail("a failed append changed the file");
+        if (!old.isEmpty() && ReadAll(path) != old) Fuzz::Fail("a failed append changed the file");
     } else {
-        const QList<QByteArray> before = Lines(old);
+        const QByteArray now = ReadAll(path);
+        QList<QByteArray> before = Lines(old);
+        if (old.isEmpty()) before << Win1251::Encode(header);
         const QList<QByteArray> after = Lines(now);
         if (after.size() != before.size() + 1) Fuzz::Fail("the append did not add exactly one line");
         for (qsizetype i = 0; i < before.size(); ++i)
             if (after[i] != before[i]) Fuzz::Fail("an old line of the records file changed");
+        // The name stays in its column, whatever it holds (as far as the
+        // code page can store it).
+        QStringList expected = fields;
+        expected[0] = Win1251::Decode(Win1251::Encode(field));
+        if (Win1251::Decode(after.last()).split(QStringLiteral("&&")) != expected)
+            Fuzz::Fail("the new record does not read back as its columns");
     }
     Fuzz::EndInput();
     return 0;
