@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Runs every harness of BUILD/fuzz for SECONDS each, as many at once as there
+# are cores, each on a scratch corpus under BUILD/fuzz-run seeded from the
+# programs' interface/ folders and archives (the repository is never
+# written). Exits non-zero on any finding and names the saved input.
+#   fuzz/run.sh BUILD SECONDS
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "$1" && pwd)"
+seconds="$2"
+harnesses=(archive stract command records lists win1251 values)
+run="$build/fuzz-run"
+rm -rf "$run"
+mkdir -p "$run/tmp" "$run/logs"
+
+interfaces=("$here"/games/*/interface "$here"/launcher/interface)
+# seed HARNESS < bytes
+seed() { cat >"$(mktemp "$run/corpus/$1/seed.XXXXXX")"; }
+# The programs' text files are UTF-8 in the source and Windows-1251 in their
+# archives and on disk.
+cp1251() { iconv -f UTF-8 -t CP1251 "$1" 2>/dev/null || cat "$1"; }
+
+for h in "${harnesses[@]}"; do mkdir -p "$run/corpus/$h" "$run/findings/$h"; done
+while IFS= read -r -d '' f; do seed archive <"$f"; done < <(find "$build/dist" -name interface.dat -print0)
+for dir in "${interfaces[@]}"; do
+  while IFS= read -r -d '' f; do
+    cp1251 "$f" | seed win1251
+    case "$(basename "$f")" in
+      struct_*) cp1251 "$f" | seed stract ;;
+      caption_*) cp1251 "$f" | seed lists ;;
+    esac
+    # Every value of a key: commands from actions and hot keys, all of them
+    # for the conversions.
+    while IFS= read -r line; do
+      value="${line#*=}"
+      [[ -n "$value" ]] || continue
+      printf '%s' "$value" | seed values
+      case "$line" in
+        action=*) printf '%s' "$value" | iconv -f UTF-8 -t CP1251 | seed command ;;
+        k[0-9]*=*) printf '%s' "${value#*\*}" | iconv -f UTF-8 -t CP1251 | seed command ;;
+      esac
+    done < <(grep -a '^[^;[][^=]*=' "$f" | tr -d '\r')
+  done < <(find "$dir" -type f -name '*.txt' -print0)
+  # A list file and a records file of every game: the header, then rows.
+  while IFS= read -r -d '' f; do
+    { cp1251 "$f"; printf 'Аня&&00:01:05&&4&&1&&12.12.2026#:#1\r\nБорис&&7\n' | iconv -f UTF-8 -t CP1251; } | seed lists
+    # The records harness reads a name ended by "\" and one more byte first.
+    { printf 'Вера\\#' ; cp1251 "$f"; printf '\r\nАня&&00:01:05&&4&&1&&12.12.2026\r\n' | iconv -f UTF-8 -t CP1251; } | seed records
+  done < <(find "$dir" -name 'caption_*.txt' -print0)
+done
+printf 'Первый#;#one.htm\r\nВторой#;#two.htm\r\n\r\nТретий' | iconv -f UTF-8 -t CP1251 | seed lists
+printf 'Bob&\\#' | seed records
+for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
+  printf '%s' "$v" | seed values
+done
+
+export TMPDIR="$run/tmp"
+export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp:print_suppressions=0"
+
+declare -A pid_of
+start() {
+  local h="$1"
+  "$build/fuzz/fuzz_$h" "$run/corpus/$h" -dict="$here/fuzz/dict/$h.dict" \
+    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$run/findings/$h/" >"$run/logs/$h.log" 2>&1 &
+  pid_of[$h]=$!
+}
+cores=$(nproc)
+running=0
+for h in "${harnesses[@]}"; do
+  if ((running >= cores)); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  start "$h"
+  running=$((running + 1))
+done
+
+failed=()
+for h in "${harnesses[@]}"; do
+  if wait "${pid_of[$h]}"; then
+    echo "fuzz_$h: $(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$run/logs/$h.log" | grep -o '[0-9]*$' || true) inputs, no finding"
+  else
+    failed+=("$h")
+    echo "fuzz_$h: FINDING (log $run/logs/$h.log)"
+    # The finding and the frames of our own code.
+    grep -a -E 'ERROR: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
+      "$run/logs/$h.log" | head -n 25 | sed 's/^/  /' || true
+    for input in "$run/findings/$h/"*; do [[ -e "$input" ]] && echo "  input: $input"; done
+  fi
+done
+((${#failed[@]} == 0)) || { echo "Findings in: ${failed[*]}" >&2; exit 1; }
