@@ -36,8 +36,8 @@ void LoadEveryWay(const QString& name) {
         for (const QString& section : ini.ReadSections()) ini.ReadSectionValues(section);
     });
     Try([&] {
-        TTeThemeEngine themes;
-        themes.SetThemeFile(name);
+        QString theme;
+        LoadPackTheme(name, theme);
     });
     for (THtmlDocumentKind kind :
          {THtmlDocumentKind::Html, THtmlDocumentKind::PlainText, THtmlDocumentKind::Picture})
