@@ -69,6 +69,28 @@ QStringList TMemIniFile::ReadSection(const QString& section) const {
     return keys;
 }
 
+QList<TMemIniFile::TKeyValue> TMemIniFile::ReadKeyValues(const QString& section) const {
+    QList<TKeyValue> pairs;
+    const TSection* s = Find(section);
+    if (!s) return pairs;
+    QHash<QString, qsizetype> first; // lower-cased name -> its first pair
+    for (const QString& line : s->Lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        TKeyValue pair{line.left(eq), line.mid(eq + 1)};
+        const QString lower = pair.Name.toLower();
+        const auto it = first.constFind(lower);
+        if (it == first.cend())
+            first.insert(lower, pairs.size());
+        else if (pairs[*it].Name.size() == pair.Name.size())
+            pair.Value = pairs[*it].Value;
+        else // lower-casing changed a length: ReadString's own search decides
+            pair.Value = ValueFromLine(s->Lines[IndexOfName(s->Lines, pair.Name)]);
+        pairs.append(pair);
+    }
+    return pairs;
+}
+
 QStringList TMemIniFile::ReadSectionValues(const QString& section) const {
     const TSection* s = Find(section);
     return s ? s->Lines : QStringList();
