@@ -3,7 +3,9 @@
 // holding a label, an edit box, a check box, a list box and a button) are
 // built, painted once and destroyed; in the same rounds QUiLoader loads the
 // equivalent .ui forms, bare and under the frame's style sheet. Prints the
-// medians per control and the ratios.
+// medians per control and the ratios. Our build includes polishing (each
+// control is shown as it is made); QUiLoader's widgets are polished when
+// the window shows, so "build+paint" is the like-for-like figure.
 // Run by hand: stract_bench [rounds]. Offscreen unless DISPLAY is set.
 
 #include "archive/uUtils.h"
@@ -224,24 +226,26 @@ int main(int argc, char** argv) {
         TFigures Ours, Bare, Sheet;
     };
     std::vector<TRow> rows;
+    std::vector<QByteArray> uis;
     for (const int count : sizes) {
-        const QString file = QStringLiteral("struct_%1.txt").arg(count);
-        QFile out(home.filePath(file));
+        QFile out(home.filePath(QStringLiteral("struct_%1.txt").arg(count)));
         if (!out.open(QIODevice::WriteOnly)) return 1;
         out.write(Win1251::Encode(StructText(count)));
         out.close();
-        const QByteArray ui = UiText(count).toUtf8();
-        TRow row{count, {}, {}, {}};
-        // One warm-up round of each, then interleaved rounds.
-        TFigures warm;
-        RunStract(file, warm);
-        RunLoader(ui, sheet, warm);
-        for (int r = 0; r < rounds; ++r) {
-            RunStract(file, row.Ours);
-            RunLoader(ui, QString(), row.Bare);
-            RunLoader(ui, sheet, row.Sheet);
+        uis.push_back(UiText(count).toUtf8());
+        rows.push_back({count, {}, {}, {}});
+    }
+    // One warm-up round, then rounds that take every size and every loader
+    // in turn, so a change in the machine's load touches them all alike.
+    for (int r = -1; r < rounds; ++r) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            TRow& row = rows[i];
+            TFigures warm;
+            const QString file = QStringLiteral("struct_%1.txt").arg(row.Count);
+            RunStract(file, r < 0 ? warm : row.Ours);
+            RunLoader(uis[i], QString(), r < 0 ? warm : row.Bare);
+            RunLoader(uis[i], sheet, r < 0 ? warm : row.Sheet);
         }
-        rows.push_back(std::move(row));
     }
 
     auto per = [](const std::vector<double>& v, int n) { return Median(v) * 1000.0 / n; };
