@@ -35,9 +35,9 @@ namespace {
 constexpr int PerPanel = 6; // the panel and its five controls
 
 struct TPlace {
-    int Panel;          // index of the panel the control belongs to
-    int Slot;           // 0: the panel itself, 1..5: its controls
-    int Left, Top;      // of the panel on the page
+    int Panel;     // index of the panel the control belongs to
+    int Slot;      // 0: the panel itself, 1..5: its controls
+    int Left, Top; // of the panel on the page
 };
 
 TPlace PlaceOf(int i) {
@@ -46,8 +46,8 @@ TPlace PlaceOf(int i) {
 }
 
 const char* const Kinds[] = {"panel", "label", "edit_box", "check_box", "list_box", "button"};
-const char* const UiClasses[] = {"QFrame", "QLabel", "QLineEdit", "QCheckBox", "QListWidget",
-                                 "QPushButton"};
+const char* const UiClasses[] = {"QFrame",    "QLabel",      "QLineEdit",
+                                 "QCheckBox", "QListWidget", "QPushButton"};
 // Bounds of a panel's controls inside it.
 const QRect Slots[] = {{0, 0, 240, 180}, {8, 8, 224, 20},  {8, 32, 224, 24},
                        {8, 60, 224, 20}, {8, 84, 224, 56}, {152, 146, 80, 26}};
@@ -256,10 +256,11 @@ int main(int argc, char** argv) {
     for (const TRow& r : rows) {
         const double b = per(r.Ours.Build, r.Count), ub = per(r.Bare.Build, r.Count),
                      sb = per(r.Sheet.Build, r.Count);
-        std::printf("%6d | %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f | %7.2f %7.2f\n",
-                    r.Count, b, per(r.Ours.Paint, r.Count), per(r.Ours.Destroy, r.Count), ub,
-                    per(r.Bare.Paint, r.Count), per(r.Bare.Destroy, r.Count), sb,
-                    per(r.Sheet.Paint, r.Count), per(r.Sheet.Destroy, r.Count), b / ub, b / sb);
+        std::printf(
+            "%6d | %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f | %9.1f %9.1f %9.1f | %7.2f %7.2f\n",
+            r.Count, b, per(r.Ours.Paint, r.Count), per(r.Ours.Destroy, r.Count), ub,
+            per(r.Bare.Paint, r.Count), per(r.Bare.Destroy, r.Count), sb,
+            per(r.Sheet.Paint, r.Count), per(r.Sheet.Destroy, r.Count), b / ub, b / sb);
     }
     auto rowOf = [&](int n) -> const TRow& {
         return *std::find_if(rows.begin(), rows.end(), [n](const TRow& r) { return r.Count == n; });

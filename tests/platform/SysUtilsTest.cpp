@@ -69,9 +69,18 @@ TEST(AnsiSameText, AgreesWithLowerCasingBothTexts) {
         const char* A;
         const char* B;
     } cases[] = {
-        {"Caption", "cAPTION"}, {"caption", "captioN_"}, {"[x]", "{x}"}, {"@a", "`a"},
-        {"a1_Z", "A1_z"},       {"", ""},                {"Type", "Typo"}, {"x\\Y", "X\\y"},
-        {"Ключ_A", "кЛЮЧ_a"},   {"K_Ключ", "k_ключ"},    {"K_Ключ", "k_клюк"}, {"ÀB", "àb"},
+        {"Caption", "cAPTION"},
+        {"caption", "captioN_"},
+        {"[x]", "{x}"},
+        {"@a", "`a"},
+        {"a1_Z", "A1_z"},
+        {"", ""},
+        {"Type", "Typo"},
+        {"x\\Y", "X\\y"},
+        {"Ключ_A", "кЛЮЧ_a"},
+        {"K_Ключ", "k_ключ"},
+        {"K_Ключ", "k_клюк"},
+        {"ÀB", "àb"},
         {"İ", "i"},
     };
     for (const auto& c : cases) {
