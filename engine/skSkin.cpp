@@ -33,7 +33,10 @@ void TTeThemeLink::SetThemeFile(const QString& fileName) {
 void SetSkinObject(QWidget* control, const QString& skinObject) {
     if (!control) return;
     control->setProperty("skinObject", skinObject);
-    // Property selectors are matched when the style polishes the widget.
+    // Property selectors are matched when the style polishes the widget: one
+    // not polished yet takes the new object when it first is (on showing),
+    // so only a polished one is polished again.
+    if (!control->testAttribute(Qt::WA_WState_Polished)) return;
     control->style()->unpolish(control);
     control->style()->polish(control);
 }

@@ -246,24 +246,24 @@ void TSkStract::SetProperty(QWidget* control, const QString& section, bool commo
                             const QString& typeName) {
     if (!control || !m_structure) return;
     const QString keyword = typeName.toLower();
-    const QStringList keys = m_structure->ReadSection(section);
+    // Each key and its value read once; the names lower-cased once.
+    QList<TMemIniFile::TKeyValue> keys = m_structure->ReadKeyValues(section);
     if (keys.isEmpty()) return;
+    for (TMemIniFile::TKeyValue& key : keys)
+        key.Name = key.Name.toLower();
 
     const TAnchors saved = AlignLayout::Anchors(control);
-    SetCommonProperty(control, section, keys);
+    SetCommonProperty(control, keys);
     if (commonOnly) return;
 
     const TSkType* type = keyword == QLatin1String("form") ? nullptr : SkTypes::Find(keyword);
     if (keyword == QLatin1String("form")) {
-        for (const QString& key : keys)
-            SetFormKey(key.toLower(), m_structure->ReadString(section, key, QString()));
+        for (const TMemIniFile::TKeyValue& key : keys)
+            SetFormKey(key.Name, key.Value);
     } else if (type && type->Create) {
-        for (const QString& key : keys) {
-            const QString name = key.toLower();
-            const auto setter = type->Keys.constFind(name);
-            if (setter != type->Keys.cend())
-                (*setter)(*this, control, m_structure->ReadString(section, key, QString()),
-                          section);
+        for (const TMemIniFile::TKeyValue& key : keys) {
+            const auto setter = type->Keys.constFind(key.Name);
+            if (setter != type->Keys.cend()) (*setter)(*this, control, key.Value, section);
         }
     } else {
         ShowMessage(SkStractText::SetPropertyObject + section + SkStractText::UnknownType +
@@ -273,16 +273,14 @@ void TSkStract::SetProperty(QWidget* control, const QString& section, bool commo
     if (saved != 0 && AlignLayout::Anchors(control) == 0) AlignLayout::SetAnchors(control, saved);
 }
 
-void TSkStract::SetCommonProperty(QWidget* control, const QString& section,
-                                  const QStringList& keys) {
+void TSkStract::SetCommonProperty(QWidget* control, const QList<TMemIniFile::TKeyValue>& keys) {
     AlignLayout::SetAnchors(control, 0);
     // Backwards: of two keys that set the same thing, the higher one wins.
     for (qsizetype i = keys.size() - 1; i >= 0; --i) {
-        const QString key = keys[i].toLower();
-        const QString value = m_structure->ReadString(section, keys[i], QString());
-        if (IsBoundKey(key)) SetBound(control, key, value);
-        const auto common = CommonKeys().constFind(key);
-        if (common != CommonKeys().cend()) (*common)(control, value);
+        const TMemIniFile::TKeyValue& key = keys[i];
+        if (IsBoundKey(key.Name)) SetBound(control, key.Name, key.Value);
+        const auto common = CommonKeys().constFind(key.Name);
+        if (common != CommonKeys().cend()) (*common)(control, key.Value);
     }
 }
 

@@ -152,6 +152,8 @@ TSkStract::~TSkStract() {
             list.ClearLater();
         }
     } else {
+        // Each parent that loses aligned controls is laid out once, at the end.
+        const AlignLayout::TBatch batch;
         m_all.Clear();
         for (auto& [keyword, list] : m_lists)
             list.Clear();
@@ -176,10 +178,6 @@ const TComponentList& TSkStract::List(const QString& keyword) const {
     return it == m_lists.end() ? EmptyList() : it->second;
 }
 
-QString TSkStract::SectionType(const QString& section) const {
-    return m_structure->ReadString(section, QStringLiteral("type"), QString()).toLower();
-}
-
 // --- building --------------------------------------------------------------------
 
 void TSkStract::BuildForm() {
@@ -199,9 +197,9 @@ void TSkStract::BuildForm() {
     // A second section of a name already taken would be built from the
     // first one's keys; it is reported and left out.
     m_pending.clear();
+    m_byMaster.clear();
     const TNestingScope nesting;
     QSet<QString> taken;
-    int sequence = 0;
     for (const QString& name : sections) {
         const QString key = NameKey(name);
         if (taken.contains(key)) {
@@ -209,59 +207,50 @@ void TSkStract::BuildForm() {
             continue;
         }
         taken.insert(key);
+        const QString master = m_structure->ReadString(name, QStringLiteral("master"), QString());
+        m_byMaster[NameKey(master)].append(m_pending.size());
         m_pending.append(
-            {name, m_structure->ReadString(name, QStringLiteral("master"), QString()), sequence++});
+            {name, master,
+             m_structure->ReadString(name, QStringLiteral("type"), QString()).toLower()});
     }
 
     // Pass 1: form sections.
-    for (int i = 0; i < m_pending.size();) {
-        if (SectionType(m_pending[i].Name) == QLatin1String("form"))
-            BuildFormSection(m_pending.takeAt(i).Name);
-        else
-            ++i;
+    for (TPending& entry : m_pending) {
+        if (entry.Taken || entry.Type != QLatin1String("form")) continue;
+        entry.Taken = true;
+        BuildFormSection(entry.Name);
     }
 
     // Pass 2: pop-up menus, so that "menu" keys anywhere find them.
-    for (int i = 0; i < m_pending.size();) {
-        if (SectionType(m_pending[i].Name) == QLatin1String("pop_menu")) {
-            const QString name = m_pending.takeAt(i).Name;
-            MakeObject(m_form, name, QStringLiteral("pop_menu"));
-        } else {
-            ++i;
-        }
+    for (qsizetype i = 0; i < m_pending.size(); ++i) {
+        if (m_pending[i].Taken || m_pending[i].Type != QLatin1String("pop_menu")) continue;
+        m_pending[i].Taken = true;
+        MakeObject(m_form, m_pending[i].Name, QStringLiteral("pop_menu"));
     }
 
     // Pass 3: everything else, top level first, each container followed by
-    // its contents. A walk that places nothing ends the pass: what is left
-    // names a master that is missing or holds nothing.
-    QWidget* page = Page();
-    bool placed = true;
-    while (placed && !m_pending.isEmpty() && page) {
-        placed = false;
-        for (int i = 0; i < m_pending.size();) {
+    // its contents. What is left names a master that is missing or holds
+    // nothing.
+    if (QWidget* page = Page()) {
+        for (qsizetype i = 0; i < m_pending.size(); ++i) {
+            if (m_pending[i].Taken) continue;
             const TPending entry = m_pending[i];
-            if (!entry.Master.isEmpty() && entry.Master.toLower() != m_formName) {
-                ++i;
-                continue;
-            }
-            m_pending.removeAt(i);
-            placed = true;
-            QWidget* container = MakeObject(page, entry.Name, SectionType(entry.Name));
+            if (!entry.Master.isEmpty() && entry.Master.toLower() != m_formName) continue;
+            m_pending[i].Taken = true;
+            QWidget* container = MakeObject(page, entry.Name, entry.Type);
             PaintPage();
             if (container) {
                 const TNestingLevel level;
                 MakeChildren(container, entry.Name);
             }
-            i = NextPendingAfter(entry.Sequence);
         }
     }
-    if (!m_pending.isEmpty()) {
-        QStringList names;
-        for (const TPending& p : m_pending)
-            names << p.Name;
-        m_pending.clear();
-        ShowError(SkStractText::NotPlaced + names.join(QStringLiteral(", ")));
-    }
+    QStringList left;
+    for (const TPending& p : m_pending)
+        if (!p.Taken) left << p.Name;
+    m_pending.clear();
+    m_byMaster.clear();
+    if (!left.isEmpty()) ShowError(SkStractText::NotPlaced + left.join(QStringLiteral(", ")));
 
     const std::shared_ptr<TSkStract*> self = Self();
     ExecCommand(m_form->StartAction);
@@ -278,12 +267,6 @@ void TSkStract::BuildForm() {
     m_form->SkinForm->OnResize = [self = Self()] {
         if (*self) (*self)->UpdatePanelPercents();
     };
-}
-
-int TSkStract::NextPendingAfter(int sequence) const {
-    for (int i = 0; i < m_pending.size(); ++i)
-        if (m_pending[i].Sequence > sequence) return i;
-    return static_cast<int>(m_pending.size());
 }
 
 void TSkStract::BuildFormSection(const QString& name) {
@@ -322,50 +305,40 @@ void TSkStract::PaintPage() {
 
 void TSkStract::MakeChildren(QWidget* container, const QString& containerName) {
     if (g_nesting.Level >= MaxNesting) {
-        // Everything inside this container, at any depth, is left out, so
-        // that it is neither made nor reported as never placed.
-        QMultiHash<QString, int> byMaster;
-        for (int i = 0; i < m_pending.size(); ++i)
-            byMaster.insert(NameKey(m_pending[i].Master), i);
-        std::vector<bool> leftOut(m_pending.size(), false);
-        int first = -1;
-        QStringList masters{containerName};
-        while (!masters.isEmpty()) {
-            const QString master = masters.takeLast();
-            const bool direct = SameName(master, containerName);
-            for (const int i : byMaster.values(NameKey(master))) {
-                if (leftOut[i]) continue;
-                leftOut[i] = true;
-                masters << m_pending[i].Name;
-                if (direct && (first < 0 || i < first)) first = i;
-            }
-        }
-        if (first < 0) return;
-        const QString firstName = m_pending[first].Name;
-        QList<TPending> kept;
-        for (int i = 0; i < m_pending.size(); ++i)
-            if (!leftOut[i]) kept << m_pending[i];
-        m_pending = kept;
-        if (!g_nesting.Reported) {
-            g_nesting.Reported = true;
-            ShowError(NestedTooDeep.arg(MaxNesting).arg(firstName));
-        }
+        TakeSubtree(containerName);
         return;
     }
-    for (int i = 0; i < m_pending.size();) {
+    // Indexes only grow while this runs: a nested build keeps its own list.
+    const QList<qsizetype> children = m_byMaster.value(NameKey(containerName));
+    for (const qsizetype i : children) {
+        if (i >= m_pending.size() || m_pending[i].Taken) continue;
+        m_pending[i].Taken = true;
         const TPending entry = m_pending[i];
-        if (!SameName(entry.Master, containerName)) {
-            ++i;
-            continue;
-        }
-        m_pending.removeAt(i);
-        if (QWidget* inner = MakeObject(container, entry.Name, SectionType(entry.Name))) {
+        if (QWidget* inner = MakeObject(container, entry.Name, entry.Type)) {
             const TNestingLevel level;
             MakeChildren(inner, entry.Name);
         }
-        // The nested call may have taken entries from anywhere in the list.
-        i = NextPendingAfter(entry.Sequence);
     }
+}
+
+void TSkStract::TakeSubtree(const QString& containerName) {
+    // Everything inside this container, at any depth, is left out, so that
+    // it is neither made nor reported as never placed.
+    qsizetype first = -1;
+    QStringList masters{containerName};
+    while (!masters.isEmpty()) {
+        const QString master = masters.takeLast();
+        const bool direct = SameName(master, containerName);
+        for (const qsizetype i : m_byMaster.value(NameKey(master))) {
+            if (m_pending[i].Taken) continue;
+            m_pending[i].Taken = true;
+            masters << m_pending[i].Name;
+            if (direct && (first < 0 || i < first)) first = i;
+        }
+    }
+    if (first < 0 || g_nesting.Reported) return;
+    g_nesting.Reported = true;
+    ShowError(NestedTooDeep.arg(MaxNesting).arg(m_pending[first].Name));
 }
 
 QWidget* TSkStract::MakeObject(QWidget* parent, const QString& name, const QString& typeName) {

@@ -13,6 +13,7 @@
 #include "engine/skForm.h"
 #include "engine/skSkin.h"
 #include "platform/ComponentList.h"
+#include "platform/MemIniFile.h"
 
 #include <QHash>
 #include <QList>
@@ -131,16 +132,17 @@ private:
     struct TPending {
         QString Name;
         QString Master;
-        int Sequence = 0; // place in the file, to go on after nested creation
+        QString Type;       // the "type" value, lower-cased
+        bool Taken = false; // made, or left out
     };
 
     TActionEvent MakeActionHook();
-    int NextPendingAfter(int sequence) const;
+    void TakeSubtree(const QString& containerName);
     void BuildFormSection(const QString& name);
     void PaintPage();
-    void SetCommonProperty(QWidget* control, const QString& section, const QStringList& keys);
+    // keys: names lower-cased.
+    void SetCommonProperty(QWidget* control, const QList<TMemIniFile::TKeyValue>& keys);
     void SetFormKey(const QString& key, const QString& value);
-    QString SectionType(const QString& section) const;
 
     QPointer<TSkForm> m_form;
     std::unique_ptr<TPakIniFile> m_structure;
@@ -148,7 +150,11 @@ private:
     TTeThemeEngine m_themeEngine;
     TComponentList m_all;
     std::map<QString, TComponentList> m_lists;
+    // Every section still to make, in file order, and the indexes of those
+    // under each master (by NameKey), so a container finds its contents
+    // without a walk over the whole list.
     QList<TPending> m_pending;
+    QHash<QString, QList<qsizetype>> m_byMaster;
     QString m_formName;
     // Hooks the engine leaves on its form hold this; it is cleared when the
     // engine goes, so a late event never reaches a dead engine.

@@ -1,16 +1,19 @@
 #include "platform/AlignLayout.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QList>
-#include <QVariant>
+#include <QPointer>
+#include <QSet>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
-// What the layer knows of one control, kept on the control itself so it
-// dies with it.
+// What the layer knows of one control.
 struct TPlacement {
     TAlign Align = alNone;
     TAnchors Anchors = akLeft | akTop;
@@ -24,25 +27,26 @@ struct TPlacement {
     bool Watched = false;
 };
 
-} // namespace
-
-Q_DECLARE_METATYPE(TPlacement)
-
-namespace {
-
-constexpr char kPlacementProperty[] = "alignLayoutPlacement";
+// Placements by control, beside the controls rather than on them: a
+// dynamic property costs a walk of the meta-object on every read. An entry
+// goes when its control is destroyed (the layer watches every control it
+// has an entry for).
+QHash<const QObject*, TPlacement>& Placements() {
+    // Never freed: controls outlive static objects at exit.
+    static auto* placements = new QHash<const QObject*, TPlacement>;
+    return *placements;
+}
 
 TPlacement Placement(const QWidget* w) {
-    const QVariant v = w->property(kPlacementProperty);
-    return v.isValid() ? v.value<TPlacement>() : TPlacement();
+    return Placements().value(w);
 }
 
 bool HasPlacement(const QWidget* w) {
-    return w->property(kPlacementProperty).isValid();
+    return Placements().contains(w);
 }
 
 void Store(QWidget* w, const TPlacement& p) {
-    w->setProperty(kPlacementProperty, QVariant::fromValue(p));
+    Placements().insert(w, p);
 }
 
 bool IsAligned(TAlign a) {
@@ -152,13 +156,17 @@ void AlignChildren(QWidget* parent) {
     int top = area.top();
     int right = area.left() + area.width(); // exclusive edges
     int bottom = area.top() + area.height();
-    const QObjectList children = parent->children();
+    // The aligned children, read once for the five groups.
+    QVarLengthArray<std::pair<QWidget*, TAlign>, 16> aligned;
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow() || w->isHidden()) continue;
+        const auto it = Placements().constFind(w);
+        if (it != Placements().cend() && IsAligned(it->Align)) aligned.append({w, it->Align});
+    }
     for (TAlign group : {alTop, alBottom, alLeft, alRight, alClient}) {
-        for (QObject* o : children) {
-            auto* w = qobject_cast<QWidget*>(o);
-            if (!w || w->isWindow() || w->isHidden() || !HasPlacement(w) ||
-                Placement(w).Align != group)
-                continue;
+        for (const auto& [w, align] : aligned) {
+            if (align != group) continue;
             const int width = std::max(0, right - left);
             const int height = std::max(0, bottom - top);
             switch (group) {
@@ -201,15 +209,57 @@ void LayoutChildren(QWidget* parent) {
     AlignChildren(parent);
 }
 
+// Parents that lost an aligned child to its destruction: the child's entry
+// is gone by the time the parent hears of the removal.
+QSet<const QObject*>& LostAligned() {
+    static auto* lost = new QSet<const QObject*>;
+    return *lost;
+}
+
+// While a batch runs, parents that lost an aligned child are laid out once
+// at its end instead of once per child.
+int g_batchDepth = 0;
+QHash<const QObject*, QPointer<QWidget>>& Deferred() {
+    static auto* deferred = new QHash<const QObject*, QPointer<QWidget>>;
+    return *deferred;
+}
+
+void ChildLeft(QWidget* parent, const QObject* child) {
+    const bool lost = LostAligned().remove(parent);
+    const auto it = Placements().constFind(child);
+    if (!lost && (it == Placements().cend() || !IsAligned(it->Align))) return;
+    if (g_batchDepth > 0)
+        Deferred().insert(parent, parent);
+    else
+        AlignLayout::Realign(parent);
+}
+
+void Forget(QObject* dying) {
+    const auto it = Placements().constFind(dying);
+    if (it == Placements().cend()) return;
+    const bool aligned = IsAligned(it->Align);
+    Placements().erase(it);
+    LostAligned().remove(dying);
+    // A parent being destroyed has lost its own entry before its children go.
+    if (QObject* parent = dying->parent(); aligned && Placements().contains(parent))
+        LostAligned().insert(parent);
+}
+
 class TLayoutFilter : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
+        case QEvent::Destroy:
+            Forget(watched);
+            return false;
+        case QEvent::ChildRemoved:
+            if (auto* w = qobject_cast<QWidget*>(watched))
+                ChildLeft(w, static_cast<QChildEvent*>(event)->child());
+            return false;
         case QEvent::Resize:
         case QEvent::ShowToParent:
         case QEvent::HideToParent:
         case QEvent::ParentChange:
-        case QEvent::ChildRemoved:
             break;
         default:
             return false;
@@ -227,8 +277,7 @@ public:
         case QEvent::HideToParent:
             if (parent && IsAligned(p.Align)) AlignLayout::Realign(parent);
             break;
-        case QEvent::ParentChange:
-            // The rule was made against the old parent (or none).
+        default: // ParentChange: the rule was made against the old parent (or none).
             if (parent) {
                 Watch(parent);
                 TPlacement q = p;
@@ -236,9 +285,6 @@ public:
                 Store(w, q);
                 if (IsAligned(p.Align)) AlignLayout::Realign(parent);
             }
-            break;
-        default: // ChildRemoved: an aligned child may have left
-            AlignLayout::Realign(w);
             break;
         }
         return false;
@@ -314,6 +360,17 @@ void SetBounds(QWidget* control, const QRect& bounds) {
     RecordNow(control, p);
     Store(control, p);
     if (QWidget* parent = ParentOf(control); parent && IsAligned(p.Align)) Realign(parent);
+}
+
+TBatch::TBatch() {
+    ++g_batchDepth;
+}
+
+TBatch::~TBatch() {
+    if (--g_batchDepth > 0) return;
+    const auto deferred = std::exchange(Deferred(), {});
+    for (const QPointer<QWidget>& parent : deferred)
+        if (parent) Realign(parent);
 }
 
 void Realign(QWidget* parent) {

@@ -35,4 +35,15 @@ void SetBounds(QWidget* control, const QRect& bounds);
 // of the parent and on showing, hiding or resizing an aligned child).
 void Realign(QWidget* parent);
 
+// While one lives, a parent whose aligned children leave it is laid out
+// once when the outermost batch ends, not once per child: tearing down a
+// window of many aligned controls stays linear.
+class TBatch {
+public:
+    TBatch();
+    ~TBatch();
+    TBatch(const TBatch&) = delete;
+    TBatch& operator=(const TBatch&) = delete;
+};
+
 } // namespace AlignLayout

@@ -69,6 +69,45 @@ QStringList TMemIniFile::ReadSection(const QString& section) const {
     return keys;
 }
 
+QList<TMemIniFile::TKeyValue> TMemIniFile::ReadKeyValues(const QString& section) const {
+    QList<TKeyValue> pairs;
+    const TSection* s = Find(section);
+    if (!s) return pairs;
+    pairs.reserve(s->Lines.size());
+    // Sections hold a handful of keys, where a walk back beats hashing; a
+    // long one gets an index of the first pair of each lower-cased name.
+    constexpr qsizetype WalkLimit = 32;
+    QHash<QString, qsizetype> first;
+    for (const QString& line : s->Lines) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        TKeyValue pair{line.left(eq), line.mid(eq + 1)};
+        qsizetype same = -1;
+        if (pairs.size() < WalkLimit) {
+            for (qsizetype j = 0; j < pairs.size() && same < 0; ++j)
+                if (AnsiSameText(pairs[j].Name, pair.Name)) same = j;
+        } else {
+            if (first.isEmpty())
+                for (qsizetype j = pairs.size() - 1; j >= 0; --j)
+                    first.insert(pairs[j].Name.toLower(), j);
+            const QString lower = pair.Name.toLower();
+            const auto it = first.constFind(lower);
+            if (it == first.cend())
+                first.insert(lower, pairs.size());
+            else if (pairs[*it].Name.size() == pair.Name.size())
+                same = *it;
+            else // lower-casing changed a length: ReadString's own search decides
+                same = -2;
+        }
+        if (same >= 0)
+            pair.Value = pairs[same].Value;
+        else if (same == -2)
+            pair.Value = ValueFromLine(s->Lines[IndexOfName(s->Lines, pair.Name)]);
+        pairs.append(pair);
+    }
+    return pairs;
+}
+
 QStringList TMemIniFile::ReadSectionValues(const QString& section) const {
     const TSection* s = Find(section);
     return s ? s->Lines : QStringList();

@@ -12,6 +12,11 @@
 
 class TMemIniFile {
 public:
+    struct TKeyValue {
+        QString Name;
+        QString Value;
+    };
+
     struct TSection {
         QString Name;
         QStringList Lines; // "key=value" lines (and lines without "=") in file order
@@ -39,6 +44,9 @@ public:
     QStringList ReadSections() const;
     // Key names of the first section of that name.
     QStringList ReadSection(const QString& section) const;
+    // The keys of ReadSection, each with the value ReadString gives it (that
+    // of the first line of its name), read in one pass over the section.
+    QList<TKeyValue> ReadKeyValues(const QString& section) const;
     // "key=value" lines of the first section of that name.
     QStringList ReadSectionValues(const QString& section) const;
 

@@ -113,7 +113,17 @@ int StrToIntDef(const QString& s, int def) {
 }
 
 bool AnsiSameText(const QString& a, const QString& b) {
-    return a.size() == b.size() && a.toLower() == b.toLower();
+    if (a.size() != b.size()) return false;
+    // Names in the data are nearly always ASCII: compare those in place,
+    // without lower-casing two copies.
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode(), y = b[i].unicode();
+        if (x >= 0x80 || y >= 0x80) return a.toLower() == b.toLower();
+        if (x == y) continue;
+        const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; };
+        if (lower(x) != lower(y)) return false;
+    }
+    return true;
 }
 
 bool SameName(const QString& a, const QString& b) {

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QProxyStyle>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -56,6 +58,48 @@ TEST(SkSkin, ThemeLinkReadsAFileWrittenInOtherCase) {
     QWidget button;
     SetSkinObject(&button, "big");
     EXPECT_EQ(SkinObject(&button), "big");
+}
+
+namespace {
+
+// Counts the polishes of the widgets that use it.
+class TCountingStyle : public QProxyStyle {
+public:
+    int Polished = 0;
+    void polish(QWidget* widget) override {
+        ++Polished;
+        QProxyStyle::polish(widget);
+    }
+    using QProxyStyle::polish;
+};
+
+} // namespace
+
+TEST(SkSkin, ASkinObjectIsPolishedInOnceAndAgainOnlyWhenItChanges) {
+    TCountingStyle style;
+    QWidget control;
+    control.setStyle(&style);
+    SetSkinObject(&control, "first");
+    SetSkinObject(&control, "second");
+    EXPECT_EQ(style.Polished, 0); // nothing polished yet: the object waits for the first polish
+    control.ensurePolished();
+    EXPECT_EQ(style.Polished, 1);
+    SetSkinObject(&control, "third");
+    EXPECT_EQ(style.Polished, 2);
+    EXPECT_EQ(SkinObject(&control), "third");
+}
+
+TEST(SkSkin, TheSheetSelectsTheObjectSetBeforeTheFirstPolish) {
+    QWidget form;
+    form.setStyleSheet(
+        "QLabel[skinObject=\"red\"] { color: #ff0000; } QLabel[skinObject=\"blue\"] { color: "
+        "#0000ff; }");
+    auto* label = new QLabel("x", &form);
+    SetSkinObject(label, "red");
+    form.show();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xff, 0, 0));
+    SetSkinObject(label, "blue");
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 0xff));
 }
 
 namespace {

@@ -110,6 +110,24 @@ TEST_F(StractTest, AFileNestedTwentyThousandDeepIsDoneInMoments) {
     EXPECT_EQ(dialogs.Texts().size(), 1);
 }
 
+TEST_F(StractTest, ContainersFindContentsWrittenAboveThemInAnyLatinCase) {
+    // Every item stands above all the boxes and names its box in capitals;
+    // each box still takes exactly its own item, right after itself.
+    QString text = "[main]\ntype=form\n";
+    constexpr int Boxes = 500;
+    for (int i = 0; i < Boxes; ++i)
+        text += QString("[i%1]\ntype=t_item\nmaster=B%1\n").arg(i);
+    for (int i = 0; i < Boxes; ++i)
+        text += QString("[b%1]\ntype=t_box\n").arg(i);
+    Build(text);
+    ASSERT_EQ(CreatedControls().size(), 2 * Boxes);
+    EXPECT_EQ(CreatedControls()[0], "b0@" + Engine().Page()->objectName());
+    EXPECT_EQ(CreatedControls()[1], "i0@b0");
+    EXPECT_EQ(CreatedControls()[2 * 321 + 1], "i321@b321");
+    EXPECT_EQ(CreatedControls().last(), QString("i%1@b%1").arg(Boxes - 1));
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
 TEST_F(StractTest, ASecondSectionOfTheSameNameIsReportedAndLeftOut) {
     Build("[main]\ntype=form\n[a]\ntype=t_item\n[A]\ntype=t_box\n");
     EXPECT_EQ(CreatedControls().size(), 1);

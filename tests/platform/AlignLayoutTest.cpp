@@ -193,6 +193,45 @@ TEST_F(AlignLayoutTest, ControlMovedBehindTheLayersBackKeepsItsNewPlace) {
     EXPECT_EQ(a->geometry(), QRect(300, 200, 50, 20));
 }
 
+TEST_F(AlignLayoutTest, InABatchAParentIsLaidOutOnceWhenTheBatchEnds) {
+    QWidget* top = Aligned(alTop, QSize(10, 40));
+    QWidget* left = Aligned(alLeft, QSize(30, 10));
+    QWidget* client = Aligned(alClient, QSize(10, 10));
+    ASSERT_EQ(client->geometry(), QRect(30, 40, 370, 260));
+    {
+        const TBatch outer;
+        {
+            const TBatch inner;
+            delete top;
+            delete left;
+        }
+        // Still the old layout: only the outermost batch lays out.
+        EXPECT_EQ(client->geometry(), QRect(30, 40, 370, 260));
+        // A parent that goes inside the batch is simply not laid out.
+        auto* doomed = new QWidget(m_parent);
+        delete Aligned(alTop, QSize(5, 5), doomed);
+        delete doomed;
+    }
+    EXPECT_EQ(client->geometry(), QRect(0, 0, 400, 300));
+}
+
+TEST_F(AlignLayoutTest, ADestroyedControlLeavesNothingForTheNextOne) {
+    // Controls of one size often take the place in memory of one just
+    // destroyed: the newcomer starts without alignment or anchors.
+    for (int i = 0; i < 20; ++i) {
+        QWidget* aligned = Aligned(alRight, QSize(50, 10));
+        delete aligned;
+        auto* fresh = new QWidget(m_parent);
+        EXPECT_EQ(Align(fresh), alNone);
+        EXPECT_EQ(Anchors(fresh), akLeft | akTop);
+        fresh->setGeometry(5, 5, 20, 20);
+        fresh->show();
+        Realign(m_parent);
+        EXPECT_EQ(fresh->geometry(), QRect(5, 5, 20, 20));
+        delete fresh;
+    }
+}
+
 TEST(AlignLayout, ControlsWithoutParentAreSafe) {
     QWidget orphan;
     SetAlign(&orphan, alClient);

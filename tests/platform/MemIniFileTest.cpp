@@ -56,3 +56,32 @@ TEST(MemIniFile, NumbersAndBooleansFallBackToTheDefault) {
     EXPECT_FALSE(ini.ReadBool("s", "bt", false));
     EXPECT_TRUE(ini.ReadBool("s", "none", true));
 }
+
+TEST(MemIniFile, KeyValuesGiveEachKeyTheValueReadStringGives) {
+    const TMemIniFile ini(kStructure);
+    const auto pairs = ini.ReadKeyValues("FORM");
+    ASSERT_EQ(pairs.size(), 3); // "bare line" has no name
+    for (const auto& pair : pairs)
+        EXPECT_EQ(pair.Value, ini.ReadString("form", pair.Name, "-")) << qPrintable(pair.Name);
+    EXPECT_EQ(pairs[2].Name, "width");
+    EXPECT_EQ(pairs[2].Value, "300"); // the first "Width" answers for every repeat
+    EXPECT_TRUE(ini.ReadKeyValues("empty").isEmpty());
+    EXPECT_TRUE(ini.ReadKeyValues("missing").isEmpty());
+}
+
+TEST(MemIniFile, KeyValuesOfALongSectionMatchReadString) {
+    // Past a few dozen keys the repeats are found through an index: the same
+    // answers, Cyrillic case included.
+    QStringList lines{"[long]"};
+    for (int i = 0; i < 80; ++i)
+        lines << QStringLiteral("k%1=%2").arg(i % 50).arg(i);
+    lines << QString::fromUtf8("Ключ=1") << QString::fromUtf8("КЛЮЧ=2") << "K7=late";
+    const TMemIniFile ini(lines);
+    const auto pairs = ini.ReadKeyValues("long");
+    ASSERT_EQ(pairs.size(), 83);
+    for (const auto& pair : pairs)
+        EXPECT_EQ(pair.Value, ini.ReadString("long", pair.Name, "-")) << qPrintable(pair.Name);
+    EXPECT_EQ(pairs[60].Value, "10");
+    EXPECT_EQ(pairs[81].Value, "1");
+    EXPECT_EQ(pairs[82].Value, "7");
+}

@@ -62,6 +62,35 @@ TEST(SameName, IgnoresTheCaseOfLatinLettersOnly) {
     EXPECT_TRUE(AnsiSameText(QString::fromUtf8("Раздел"), QString::fromUtf8("рАЗДЕЛ")));
 }
 
+TEST(AnsiSameText, AgreesWithLowerCasingBothTexts) {
+    // ASCII is compared in place; the first other letter hands the rest to
+    // lower-casing, so both ways must give the same answers.
+    const struct {
+        const char* A;
+        const char* B;
+    } cases[] = {
+        {"Caption", "cAPTION"},
+        {"caption", "captioN_"},
+        {"[x]", "{x}"},
+        {"@a", "`a"},
+        {"a1_Z", "A1_z"},
+        {"", ""},
+        {"Type", "Typo"},
+        {"x\\Y", "X\\y"},
+        {"Ключ_A", "кЛЮЧ_a"},
+        {"K_Ключ", "k_ключ"},
+        {"K_Ключ", "k_клюк"},
+        {"ÀB", "àb"},
+        {"İ", "i"},
+    };
+    for (const auto& c : cases) {
+        const QString a = QString::fromUtf8(c.A), b = QString::fromUtf8(c.B);
+        const bool expected = a.size() == b.size() && a.toLower() == b.toLower();
+        EXPECT_EQ(AnsiSameText(a, b), expected) << c.A << " / " << c.B;
+        EXPECT_EQ(AnsiSameText(b, a), expected) << c.B << " / " << c.A;
+    }
+}
+
 TEST(Format, FillsTheSubsetAndNeverFailsOnAMismatch) {
     QLocale::setDefault(QLocale::c());
     EXPECT_EQ(Format("%d of %s: 100%%", {3, "ten"}), "3 of ten: 100%");
