@@ -179,8 +179,18 @@ void TSkFrame::SyncFromWindow() {
 void TSkFrame::SetThemeObject(const QString& name) {
     m_themeObject = name;
     setProperty("skinObject", name);
-    // Property selectors are matched when a sheet is applied.
-    ApplySheet();
+    // Property selectors are matched when a sheet is applied. A window's
+    // polish is the dearest part of its start, so a sheet is applied again
+    // only when some sheet over the frame selects on the skin object.
+    if (SheetsSelectSkinObject()) ApplySheet();
+}
+
+bool TSkFrame::SheetsSelectSkinObject() const {
+    const QLatin1String property("skinObject");
+    if (qApp->styleSheet().contains(property)) return true;
+    for (const QWidget* widget = this; widget; widget = widget->parentWidget())
+        if (widget->styleSheet().contains(property)) return true;
+    return false;
 }
 
 void TSkFrame::SetThemeLink(const QString& styleSheet) {

@@ -128,6 +128,9 @@ private:
     void UpdateIcon();
     void UpdateMaxButton();
     void ApplySheet();
+    // Whether the frame's sheet, a parent's or the application's names the
+    // property skinObject.
+    bool SheetsSelectSkinObject() const;
 
     QWidget* m_form;
     QWidget* m_caption;

@@ -632,6 +632,18 @@ TEST(SkFormFrame, SkinsStyleTheFrameByNames) {
               QStringLiteral("Шашки"));
 }
 
+TEST(SkFormFrame, ASkinObjectSetAfterTheSkinTakesEffect) {
+    TSkForm form;
+    auto* title = form.SkinForm->findChild<QLabel*>(QStringLiteral("title"));
+    form.SkinForm->SetThemeLink(
+        QStringLiteral("TSkFrame[skinObject=\"big\"] QLabel#title { font-size: 30px; }"));
+    for (const auto& [object, big] : {std::pair{"big", true}, {"small", false}, {"big", true}}) {
+        form.SkinForm->SetThemeObject(QLatin1String(object));
+        title->ensurePolished();
+        EXPECT_EQ(title->font().pixelSize() == 30, big) << object;
+    }
+}
+
 TEST(SkFormFrame, StructureDialogsHaveTheirDesignSize) {
     TfrmFORM dialog;
     EXPECT_EQ(dialog.size(), QSize(783, 540));
