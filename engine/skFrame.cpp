@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolButton>
@@ -179,17 +180,30 @@ void TSkFrame::SyncFromWindow() {
 void TSkFrame::SetThemeObject(const QString& name) {
     m_themeObject = name;
     setProperty("skinObject", name);
-    // Property selectors are matched when a sheet is applied. A window's
-    // polish is the dearest part of its start, so a sheet is applied again
-    // only when some sheet over the frame selects on the skin object.
+    // Property selectors are matched when a sheet is applied. Polishing a
+    // window is among the dearest steps of its start, so the sheet is applied
+    // again only when some sheet over the frame tests the frame's skin object.
     if (SheetsSelectSkinObject()) ApplySheet();
 }
 
 bool TSkFrame::SheetsSelectSkinObject() const {
-    const QLatin1String property("skinObject");
-    if (qApp->styleSheet().contains(property)) return true;
+    // Each [skinObject...] test with what carries it. Only a test that can
+    // fall on the frame itself (its class or a base, any type, or an id)
+    // makes the frame's skin object matter; the skins test their controls'.
+    static const QRegularExpression test(QStringLiteral(R"(([#.]?)([\w*-]*)\[\s*skinObject\b)"));
+    const auto selectsFrame = [this](const QString& sheet) {
+        for (auto it = test.globalMatch(sheet); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString type = match.captured(2);
+            if (match.captured(1) == u'#' || type.isEmpty() || type == u'*') return true;
+            for (const QMetaObject* meta = metaObject(); meta; meta = meta->superClass())
+                if (type == QLatin1String(meta->className())) return true;
+        }
+        return false;
+    };
+    if (selectsFrame(qApp->styleSheet())) return true;
     for (const QWidget* widget = this; widget; widget = widget->parentWidget())
-        if (widget->styleSheet().contains(property)) return true;
+        if (selectsFrame(widget->styleSheet())) return true;
     return false;
 }
 

@@ -633,14 +633,19 @@ TEST(SkFormFrame, SkinsStyleTheFrameByNames) {
 }
 
 TEST(SkFormFrame, ASkinObjectSetAfterTheSkinTakesEffect) {
-    TSkForm form;
-    auto* title = form.SkinForm->findChild<QLabel*>(QStringLiteral("title"));
-    form.SkinForm->SetThemeLink(
-        QStringLiteral("TSkFrame[skinObject=\"big\"] QLabel#title { font-size: 30px; }"));
-    for (const auto& [object, big] : {std::pair{"big", true}, {"small", false}, {"big", true}}) {
-        form.SkinForm->SetThemeObject(QLatin1String(object));
-        title->ensurePolished();
-        EXPECT_EQ(title->font().pixelSize() == 30, big) << object;
+    // The frame named by its class, by a base class, by any type.
+    for (const char* frame : {"TSkFrame", "QWidget", "*", ""}) {
+        TSkForm form;
+        auto* title = form.SkinForm->findChild<QLabel*>(QStringLiteral("title"));
+        form.SkinForm->SetThemeLink(
+            QString::fromLatin1(frame) +
+            QStringLiteral("[skinObject=\"big\"] QLabel#title { font-size: 30px; }"));
+        for (const auto& [object, big] :
+             {std::pair{"big", true}, {"small", false}, {"big", true}}) {
+            form.SkinForm->SetThemeObject(QLatin1String(object));
+            title->ensurePolished();
+            EXPECT_EQ(title->font().pixelSize() == 30, big) << frame << " " << object;
+        }
     }
 }
 
