@@ -3,6 +3,8 @@
 #include "platform/Exceptions.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,12 +45,21 @@ private:
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallFontSubstitutions();
+    // Reading the system's font configuration is the longest single step
+    // before the first window can paint; it runs beside the building of the
+    // main form, which needs no font until its first controls are shown.
+    m_fontScan.reset(QThread::create([] { QFontDatabase::families(); }));
+    m_fontScan->start();
     // A skin object set again re-polishes the control; without this, the
     // re-polish throws away the colours the control set itself (a font key's
     // colour) since the sheet was first applied.
     setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     if (qEnvironmentVariableIsSet("VELMORA_FIRST_PAINT"))
         installEventFilter(new TFirstPaintProbe(this));
+}
+
+TApplication::~TApplication() {
+    m_fontScan->wait();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
