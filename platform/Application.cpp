@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -13,6 +14,9 @@
 #include <cstdlib>
 
 namespace {
+
+// The Windows fonts the data names.
+const char* const SubstitutedFonts[] = {"Tahoma", "Arial", "MS Sans Serif"};
 
 // The start-up bench's hook: with VELMORA_FIRST_PAINT set, the first window
 // to paint prints the monotonic clock in nanoseconds once its paint is done
@@ -48,7 +52,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Reading the system's font configuration is the longest single step
     // before the first window can paint; it runs beside the building of the
     // main form, which needs no font until its first controls are shown.
-    m_fontScan.reset(QThread::create([] { QFontDatabase::families(); }));
+    // The fonts the data names also get their fallback lists there, which
+    // the font database keeps for every thread.
+    m_fontScan.reset(QThread::create([defaultFont = font()] {
+        QFontDatabase::families();
+        QFontMetrics(defaultFont).height();
+        for (const char* name : SubstitutedFonts)
+            QFontMetrics(QFont(QString::fromLatin1(name))).height();
+    }));
     m_fontScan->start();
     // A skin object set again re-polishes the control; without this, the
     // re-polish throws away the colours the control set itself (a font key's
@@ -69,6 +80,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void InstallFontSubstitutions() {
-    for (const char* name : {"Tahoma", "Arial", "MS Sans Serif"})
+    for (const char* name : SubstitutedFonts)
         QFont::insertSubstitution(QString::fromLatin1(name), QStringLiteral("DejaVu Sans"));
 }
