@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
 #include <QToolButton>
@@ -115,6 +116,9 @@ QToolButton* TSkFrame::MakeButton(const char* name, const QString& glyph) {
     button->setText(glyph);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
+    // Sized before it is first shown: a child shown without a size asks its
+    // size hint, and so the fonts, long before the window paints.
+    button->resize(CaptionHeight, CaptionHeight);
     return button;
 }
 
@@ -179,8 +183,31 @@ void TSkFrame::SyncFromWindow() {
 void TSkFrame::SetThemeObject(const QString& name) {
     m_themeObject = name;
     setProperty("skinObject", name);
-    // Property selectors are matched when a sheet is applied.
-    ApplySheet();
+    // Property selectors are matched when a sheet is applied. Polishing a
+    // window is among the dearest steps of its start, so the sheet is applied
+    // again only when some sheet over the frame tests the frame's skin object.
+    if (SheetsSelectSkinObject()) ApplySheet();
+}
+
+bool TSkFrame::SheetsSelectSkinObject() const {
+    // Each [skinObject...] test with what carries it. Only a test that can
+    // fall on the frame itself (its class or a base, any type, or an id)
+    // makes the frame's skin object matter; the skins test their controls'.
+    static const QRegularExpression test(QStringLiteral(R"(([#.]?)([\w*-]*)\[\s*skinObject\b)"));
+    const auto selectsFrame = [this](const QString& sheet) {
+        for (auto it = test.globalMatch(sheet); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QString type = match.captured(2);
+            if (match.captured(1) == u'#' || type.isEmpty() || type == u'*') return true;
+            for (const QMetaObject* meta = metaObject(); meta; meta = meta->superClass())
+                if (type == QLatin1String(meta->className())) return true;
+        }
+        return false;
+    };
+    if (selectsFrame(qApp->styleSheet())) return true;
+    for (const QWidget* widget = this; widget; widget = widget->parentWidget())
+        if (selectsFrame(widget->styleSheet())) return true;
+    return false;
 }
 
 void TSkFrame::SetThemeLink(const QString& styleSheet) {

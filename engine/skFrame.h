@@ -128,6 +128,9 @@ private:
     void UpdateIcon();
     void UpdateMaxButton();
     void ApplySheet();
+    // Whether the frame's sheet, a parent's or the application's has a
+    // skinObject test that can fall on the frame itself.
+    bool SheetsSelectSkinObject() const;
 
     QWidget* m_form;
     QWidget* m_caption;

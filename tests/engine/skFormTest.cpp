@@ -632,6 +632,23 @@ TEST(SkFormFrame, SkinsStyleTheFrameByNames) {
               QStringLiteral("Шашки"));
 }
 
+TEST(SkFormFrame, ASkinObjectSetAfterTheSkinTakesEffect) {
+    // The frame named by its class, by a base class, by any type.
+    for (const char* frame : {"TSkFrame", "QWidget", "*", ""}) {
+        TSkForm form;
+        auto* title = form.SkinForm->findChild<QLabel*>(QStringLiteral("title"));
+        form.SkinForm->SetThemeLink(
+            QString::fromLatin1(frame) +
+            QStringLiteral("[skinObject=\"big\"] QLabel#title { font-size: 30px; }"));
+        for (const auto& [object, big] :
+             {std::pair{"big", true}, {"small", false}, {"big", true}}) {
+            form.SkinForm->SetThemeObject(QLatin1String(object));
+            title->ensurePolished();
+            EXPECT_EQ(title->font().pixelSize() == 30, big) << frame << " " << object;
+        }
+    }
+}
+
 TEST(SkFormFrame, StructureDialogsHaveTheirDesignSize) {
     TfrmFORM dialog;
     EXPECT_EQ(dialog.size(), QSize(783, 540));
