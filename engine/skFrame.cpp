@@ -116,9 +116,6 @@ QToolButton* TSkFrame::MakeButton(const char* name, const QString& glyph) {
     button->setText(glyph);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoRaise(true);
-    // Sized before it is first shown: a child shown without a size asks its
-    // size hint, and so the fonts, long before the window paints.
-    button->resize(CaptionHeight, CaptionHeight);
     return button;
 }
 

@@ -3,9 +3,6 @@
 #include "platform/Exceptions.h"
 
 #include <QFont>
-#include <QFontDatabase>
-#include <QFontMetrics>
-#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,9 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
-// The Windows fonts the data names.
-const char* const SubstitutedFonts[] = {"Tahoma", "Arial", "MS Sans Serif"};
 
 // The start-up bench's hook: with VELMORA_FIRST_PAINT set, the first window
 // to paint prints the monotonic clock in nanoseconds once its paint is done
@@ -49,28 +43,12 @@ private:
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallFontSubstitutions();
-    // Reading the system's font configuration is the longest single step
-    // before the first window can paint; it runs beside the building of the
-    // main form, which needs no font until its first controls are shown.
-    // The fonts the data names also get their fallback lists there, which
-    // the font database keeps for every thread.
-    m_fontScan.reset(QThread::create([defaultFont = font()] {
-        QFontDatabase::families();
-        QFontMetrics(defaultFont).height();
-        for (const char* name : SubstitutedFonts)
-            QFontMetrics(QFont(QString::fromLatin1(name))).height();
-    }));
-    m_fontScan->start();
     // A skin object set again re-polishes the control; without this, the
     // re-polish throws away the colours the control set itself (a font key's
     // colour) since the sheet was first applied.
     setAttribute(Qt::AA_UseStyleSheetPropagationInWidgetStyles);
     if (qEnvironmentVariableIsSet("VELMORA_FIRST_PAINT"))
         installEventFilter(new TFirstPaintProbe(this));
-}
-
-TApplication::~TApplication() {
-    m_fontScan->wait();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
@@ -80,6 +58,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 void InstallFontSubstitutions() {
-    for (const char* name : SubstitutedFonts)
+    for (const char* name : {"Tahoma", "Arial", "MS Sans Serif"})
         QFont::insertSubstitution(QString::fromLatin1(name), QStringLiteral("DejaVu Sans"));
 }
