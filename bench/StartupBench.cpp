@@ -38,7 +38,8 @@ double StartUp(const QString& path, const QProcessEnvironment& env) {
     }
     const QList<QByteArray> words = process.readAllStandardOutput().trimmed().split(' ');
     bool ok = false;
-    const qint64 painted = words.size() == 2 && words[0] == "first_paint" ? words[1].toLongLong(&ok) : 0;
+    const qint64 painted =
+        words.size() == 2 && words[0] == "first_paint" ? words[1].toLongLong(&ok) : 0;
     if (!ok) return -1;
     return double(painted - std::chrono::duration_cast<std::chrono::nanoseconds>(started).count()) /
            1e6;
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     env.insert(QStringLiteral("VELMORA_FIRST_PAINT"), QStringLiteral("1"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    if (!env.contains(QStringLiteral("DISPLAY")) && !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
+    if (!env.contains(QStringLiteral("DISPLAY")) &&
+        !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     std::vector<TProgram> programs = {{QStringLiteral("bare"), QStringLiteral(BARE_WINDOW), {}},
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
     const double bare = Median(programs.front().Millis);
     std::printf("start-up to first paint, %s, median of %d rounds\n",
                 qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"),
-                                     QStringLiteral("xcb (") + env.value(QStringLiteral("DISPLAY")) + u')')),
+                                     QStringLiteral("xcb (") +
+                                         env.value(QStringLiteral("DISPLAY")) + u')')),
                 rounds);
     std::printf("%-8s %9s %7s\n", "program", "ms", "ratio");
     for (const TProgram& program : programs) {

@@ -48,7 +48,8 @@ void Initialize(int* argc, char*** argv) {
     if (!g_state->Home.isValid()) Fail("cannot make a temporary folder");
     std::atexit([] { g_state->Home.remove(); });
     const QString home = g_state->Home.path();
-    for (const char* sub : {"config", "data", "program"}) QDir(home).mkpath(QString::fromLatin1(sub));
+    for (const char* sub : {"config", "data", "program"})
+        QDir(home).mkpath(QString::fromLatin1(sub));
     qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());
     qputenv("XDG_DATA_HOME", QDir(home).filePath("data").toUtf8());
     g_state->System.Folders.insert(CSIDL_APPDATA, QDir(home).filePath("data"));

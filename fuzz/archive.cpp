@@ -33,7 +33,8 @@ void LoadEveryWay(const QString& name) {
     Try([&] { LoadPackGif(name); });
     Try([&] {
         TPakIniFile ini(name);
-        for (const QString& section : ini.ReadSections()) ini.ReadSectionValues(section);
+        for (const QString& section : ini.ReadSections())
+            ini.ReadSectionValues(section);
     });
     Try([&] {
         QString theme;
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = Fuzz::WriteFile(QStringLiteral("interface.dat"), Fuzz::Bytes(data, size));
     if (OpenPack(path) && DatPack.Items) {
         const QList<TData> items = *DatPack.Items;
-        for (const TData& item : items) LoadEveryWay(item.Name);
+        for (const TData& item : items)
+            LoadEveryWay(item.Name);
     }
     ClosePack();
     Fuzz::EndInput();

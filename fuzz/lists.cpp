@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         box->LoadListFile(QStringLiteral("list.txt"));
     } catch (const std::exception&) {
     }
-    for (int i = -1; i <= box->count(); ++i) box->ValueAt(i);
+    for (int i = -1; i <= box->count(); ++i)
+        box->ValueAt(i);
 
     auto view = std::make_unique<TSkListView>();
     view->resize(300, 200);
@@ -35,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     view->FitLastColumn();
     const int rows = static_cast<int>(view->RowRecords().size());
-    for (int i = -1; i <= rows; ++i) view->RowData(i);
+    for (int i = -1; i <= rows; ++i)
+        view->RowData(i);
     view->ClearAll(true);
 
     box.reset();

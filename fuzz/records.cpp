@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         QList<QByteArray> before = Lines(old);
         if (old.isEmpty()) before << Win1251::Encode(header);
         const QList<QByteArray> after = Lines(now);
-        if (after.size() != before.size() + 1) Fuzz::Fail("the append did not add exactly one line");
+        if (after.size() != before.size() + 1)
+            Fuzz::Fail("the append did not add exactly one line");
         for (qsizetype i = 0; i < before.size(); ++i)
             if (after[i] != before[i]) Fuzz::Fail("an old line of the records file changed");
         // The name stays in its column, whatever it holds (as far as the

@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     int value = 0;
     const bool isInt = TryStrToInt(s, value);
-    if (StrToIntDef(s, -7) != (isInt ? value : -7)) Fuzz::Fail("StrToIntDef disagrees with TryStrToInt");
+    if (StrToIntDef(s, -7) != (isInt ? value : -7))
+        Fuzz::Fail("StrToIntDef disagrees with TryStrToInt");
     Try([&] {
         if (StrToInt(s) != value || !isInt) Fuzz::Fail("StrToInt disagrees with TryStrToInt");
     });
