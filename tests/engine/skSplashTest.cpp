@@ -4,12 +4,15 @@
 #include "engine/skTypes.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // The splash screen of a structure file: its picture, its bar moving once
 // per object, and its end with the build.
@@ -181,14 +184,16 @@ TEST_F(SplashTest, PicturesAreReadByContentWhateverTheirExtension) {
 
 TEST_F(SplashTest, AMissingOrUnreadablePictureShowsNoSplashAndTheBuildGoesOn) {
     fx.WriteFile("broken.bmp", "BM not a bitmap at all");
-    for (const char* name : {"missing.bmp", "broken.bmp", "pics"}) {
+    // Opening a pipe for reading waits for a writer that never comes.
+    ASSERT_EQ(mkfifo(QFile::encodeName(fx.Path("pipe.bmp")).constData(), 0600), 0);
+    for (const char* name : {"missing.bmp", "broken.bmp", "pics", "pipe.bmp", "/dev/zero"}) {
         SCOPED_TRACE(name);
         hostCommands.clear();
         g_probe = TProbe();
         TSkStract& engine = Build(QString("[main]\ntype=form\naction=started\n"
                                           "splash_close_auto=0\nsplash=") +
                                       name + "*30\n" + kFour,
-                                  QString("s_%1.txt").arg(name));
+                                  QString("s_%1.txt").arg(QString(name).remove(u'/')));
         EXPECT_EQ(engine.SplashWindow(), nullptr);
         EXPECT_TRUE(g_probe.Values.isEmpty());
         EXPECT_NE(engine.GetControl("d"), nullptr);
