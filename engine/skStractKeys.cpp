@@ -179,7 +179,11 @@ const QHash<QString, TFormKey>& FormKeys() {
          [](TSkStract& e, TSkForm&, const QString& v) { e.ActionResize = TextToBool(v, false); }},
         {"dialog",
          [](TSkStract&, TSkForm& f, const QString& v) { f.SetDialog(TextToBool(v, false)); }},
-        {"splash", [](TSkStract& e, TSkForm&, const QString& v) { e.Splash = v; }},
+        {"splash",
+         [](TSkStract& e, TSkForm&, const QString& v) {
+             e.Splash = v;
+             e.ShowSplash(v);
+         }},
         {"top", [](TSkStract&, TSkForm& f, const QString& v) { f.move(f.x(), StrToInt(v)); }},
         {"left", [](TSkStract&, TSkForm& f, const QString& v) { f.move(StrToInt(v), f.y()); }},
         {"width",
@@ -244,6 +248,8 @@ void RegisterCursors() {
 
 void TSkStract::SetProperty(QWidget* control, const QString& section, bool commonOnly,
                             const QString& typeName) {
+    // Every object moves the bar, also one whose section has no keys.
+    SplashStep();
     if (!control || !m_structure) return;
     const QString keyword = typeName.toLower();
     // Each key and its value read once; the names lower-cased once.

@@ -5,6 +5,7 @@
 #include "engine/skCommand.h"
 #include "engine/skCommandArgs.h"
 #include "engine/skForm.h"
+#include "engine/skSplash.h"
 #include "engine/skTypes.h"
 #include "platform/AlignLayout.h"
 #include "platform/Dialogs.h"
@@ -16,6 +17,7 @@
 #include <QSet>
 #include <QStackedWidget>
 
+#include <exception>
 #include <vector>
 
 namespace {
@@ -74,6 +76,23 @@ public:
 
 private:
     QPointer<QWidget> m_form;
+};
+
+// The splash ends with its build however the build ends: an error closes it,
+// as it brings the painting back.
+class TSplashEnd {
+public:
+    explicit TSplashEnd(std::shared_ptr<TSkStract*> self)
+        : m_self(std::move(self)), m_exceptions(std::uncaught_exceptions()) {}
+    ~TSplashEnd() {
+        if (*m_self) (*m_self)->EndSplash(std::uncaught_exceptions() > m_exceptions);
+    }
+    TSplashEnd(const TSplashEnd&) = delete;
+    TSplashEnd& operator=(const TSplashEnd&) = delete;
+
+private:
+    std::shared_ptr<TSkStract*> m_self;
+    int m_exceptions;
 };
 
 // Panels nest at most this deep (a top-level object is level 1). Deeper
@@ -183,6 +202,7 @@ const TComponentList& TSkStract::List(const QString& keyword) const {
 void TSkStract::BuildForm() {
     if (!m_form) return;
     const TPaintSuspend paint(m_form);
+    const TSplashEnd splashEnd(Self());
 
     m_structure = std::make_unique<TPakIniFile>(m_form->StructFile);
     RegisterCursors();

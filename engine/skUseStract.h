@@ -28,6 +28,7 @@
 class QWidget;
 class TPakIniFile;
 class TPack;
+class TSkSplash;
 
 class TSkStract {
 public:
@@ -88,6 +89,16 @@ public:
     void ShowMaxButtons(bool maximized);
     void SuspendImageFit();
     void ResumeImageFit();
+
+    // --- splash screen (skSplash.cpp) ------------------------------------------------
+    void ShowSplash(const QString& value);
+    void SplashStep();
+    void CloseSplash();
+    // The end of a build: the splash closes (always after an error) or,
+    // with "splash_close_auto" off, stays open with a full bar.
+    void EndSplash(bool failed);
+    // The splash of the running build; null when none is shown.
+    TSkSplash* SplashWindow() const { return m_splash.get(); }
 
     // --- lookups and errors -----------------------------------------------------------
     QObject* GetControl(const QString& name);
@@ -159,6 +170,8 @@ private:
     // Hooks the engine leaves on its form hold this; it is cleared when the
     // engine goes, so a late event never reaches a dead engine.
     std::shared_ptr<TSkStract*> m_self;
+    // Owned here, not by the form: it goes with the engine at the latest.
+    std::unique_ptr<TSkSplash> m_splash;
 };
 
 // Loads the engine's own cursors (numbers 140 to 144) once per program.
