@@ -33,9 +33,11 @@ void RegisterStandardTypes() {
     }));
     TSkType menu;
     menu.Keyword = TSkPopMenu::TypeKeyword;
-    // Owned by the form; placed by the command that opens it.
-    menu.Create = [](TSkStract& engine, QWidget*, const QString& name) -> QWidget* {
-        auto* popup = new TSkPopMenu(engine.Form());
+    // Owned by the form, inside its frame so that the skin styles it too;
+    // placed by the command that opens it.
+    menu.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
+        QWidget* owner = engine.Form() ? engine.Form()->SkinForm : parent;
+        auto* popup = new TSkPopMenu(owner);
         popup->setObjectName(name);
         return popup;
     };

@@ -207,3 +207,12 @@ TEST_F(PopMenuTest, AHistoryItemRefillingItsOwnMenuOutlivesItsClick) {
     EXPECT_TRUE(first.isNull());
     Menu().hide();
 }
+
+TEST_F(PopMenuTest, TheFormsSkinStylesItsMenus) {
+    Build("[main]\ntype=form\n[m]\ntype=pop_menu\ncaption=a\naction=x\n");
+    form->SkinForm->SetThemeLink("QMenu { background: #ff0000; border: none; }");
+    Menu().popup(QPoint(0, 0));
+    const QImage picture = Menu().grab().toImage();
+    EXPECT_EQ(picture.pixelColor(picture.width() - 2, picture.height() - 2), QColor(255, 0, 0));
+    Menu().hide();
+}
