@@ -281,3 +281,29 @@ TEST_F(PositionTest, StoredValuesThatDoNotFitNeverStopTheBuild) {
     }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
+
+TEST_F(FavoritesTest, AFavouriteMenuLeftUnmadeIsSkipped) {
+    // The bad number ends the build after the menu named itself a favourite menu.
+    EXPECT_THROW(Build("[main]\ntype=form\n[a]\ntype=pop_menu\nfavorite=1\ncheck=x\n"
+                       "glob_action=g\n"),
+                 EConvertError);
+    Engine().RegDat = "Software\\Velmora\\Test";
+    Engine().AddFavorite("A=x");
+    EXPECT_EQ(Engine().Favorites(), QStringList({"A=x"}));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(PositionTest, AnEngineFreedFromInsideACommandStillWritesWhatItKeeps) {
+    Build("[main]\ntype=form\nsave_pos=1\nreg_dat=" + Key +
+          "\n[m]\ntype=pop_menu\nfavorite=1\nglob_action=g\n");
+    form->setGeometry(40, 30, 320, 240);
+    Engine().AddFavorite("A=x");
+    Engine().OnAction = [this](RHelpAction&) { engines.clear(); };
+    Engine().ExecCommand("t_note*1//bye");
+    ASSERT_TRUE(engines.empty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TRegistry registry;
+    registry.OpenKey(Key, false);
+    EXPECT_EQ(registry.ReadString("pos_form"), "30;40;320;240;0");
+    EXPECT_EQ(registry.ReadString("favorite_0"), "A=x");
+}
