@@ -57,3 +57,27 @@ public:
     virtual void SuspendFit() = 0;
     virtual void ResumeFit() = 0;
 };
+
+// A control that keeps a navigation history a pop-up menu can show: entry 0
+// is the newest. An HTML page gives each entry's file; a tree says which
+// entries still lead to a node and which one is selected.
+class THistorySource {
+public:
+    virtual ~THistorySource() = default;
+    virtual int HistoryCount() const = 0;
+    // The current entry.
+    virtual int HistoryIndex() const = 0;
+    virtual QString HistoryCaption(int index) const = 0;
+    virtual QString HistoryFile(int index) const {
+        Q_UNUSED(index);
+        return {};
+    }
+    virtual bool HistoryHasEntry(int index) const {
+        Q_UNUSED(index);
+        return true;
+    }
+    virtual bool HistoryIsSelected(int index) const {
+        Q_UNUSED(index);
+        return false;
+    }
+};

@@ -6,6 +6,7 @@
 #include "archive/uLooseFiles.h"
 #include "archive/uUtils.h"
 #include "engine/skForm.h"
+#include "engine/skPopMenu.h"
 #include "engine/skStructDialogs.h"
 #include "engine/skUseStract.h"
 #include "platform/Dialogs.h"
@@ -79,10 +80,15 @@ QWidget* MenuAnchor(TSkStract& engine, const QString& name) {
 }
 
 void MenuShow(TSkStract& engine, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
-    auto* menu = engine.GetComponentAs<QMenu>(p1, QStringLiteral("pop_menu"));
+    const QPointer<TSkPopMenu> menu = engine.GetPopMenu(p1);
     if (!menu) return;
+    const std::shared_ptr<TSkStract*> self = engine.Self();
+    engine.FillHistoryMenu(menu);
     if (work.Height == 0 && work.X == 0 && work.Y == 0 && !p2.isEmpty()) {
-        if (QWidget* anchor = MenuAnchor(engine, p2)) {
+        QWidget* anchor = MenuAnchor(engine, p2);
+        // A report of the lookup runs a modal loop in which the engine may go.
+        if (!*self || !menu) return;
+        if (anchor) {
             const QPoint origin = anchor->mapToGlobal(QPoint(0, 0));
             work.Height = anchor->height();
             work.X = origin.x();
@@ -92,6 +98,11 @@ void MenuShow(TSkStract& engine, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
         }
     }
     menu->popup(QPoint(work.X, work.Y + work.Height));
+}
+
+// The whole argument text: a favourite's action part may hold "*" itself.
+void MenuDelFavore(TSkStract& engine, RHelpAction&, TArgs, TArgs, TArgs argText) {
+    engine.DelFavorite(argText);
 }
 
 // A program is started with its parameters as an argument list, anything
@@ -148,6 +159,7 @@ void RegisterEngineCommands() {
             {"form_maxi", FormMaxi},
             {"form_show", FormShow},
             {"menu_show", MenuShow},
+            {"menu_del_favore", MenuDelFavore},
             {"run", Run},
             {"visible", Visible},
             {"enabled", Enabled},

@@ -1,5 +1,6 @@
 #include "engine/skTypes.h"
 
+#include "engine/skPopMenu.h"
 #include "engine/skUseStract.h"
 
 namespace {
@@ -30,6 +31,20 @@ void RegisterStandardTypes() {
     Insert(SpecialType("hot_key", [](TSkStract& engine, QWidget*, const QString& name) {
         engine.MakeHotKeys(name);
     }));
+    TSkType menu;
+    menu.Keyword = TSkPopMenu::TypeKeyword;
+    // Owned by the form, inside its frame so that the skin styles it too;
+    // placed by the command that opens it.
+    menu.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
+        QWidget* owner = engine.Form() ? engine.Form()->SkinForm : parent;
+        auto* popup = new TSkPopMenu(owner);
+        popup->setObjectName(name);
+        return popup;
+    };
+    menu.Fill = [](TSkStract& engine, QWidget* control, const QString& name) {
+        engine.MakeMenu(static_cast<TSkPopMenu*>(control), name);
+    };
+    Insert(std::move(menu));
 }
 
 void EnsureStandardTypes() {

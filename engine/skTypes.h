@@ -30,6 +30,9 @@ struct TSkType {
     // Whether its objects go into the engine's lists (form, hot_key and
     // none create nothing).
     bool Listed = true;
+    // Set for types that fill themselves from their section: run instead
+    // of the keys.
+    std::function<void(TSkStract&, QWidget*, const QString& name)> Fill;
     // For keywords that create nothing: what the section does instead.
     std::function<void(TSkStract&, QWidget* parent, const QString& name)> Special;
 };

@@ -9,6 +9,7 @@
 #include "engine/skTypes.h"
 #include "platform/AlignLayout.h"
 #include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
 #include <QHash>
@@ -156,6 +157,8 @@ TSkStract::TSkStract(TSkForm* form, const QString& structFile)
 TSkStract::~TSkStract() {
     *m_self = nullptr; // hooks left on the form no longer reach this engine
     m_structure.reset();
+    // Written before any control goes, while the form still has its bounds.
+    if (SavePos) Guarded([this] { SavePosition(); });
     const QPointer<TSkForm> form = m_form;
     if (form) {
         form->setUpdatesEnabled(false);
@@ -177,6 +180,7 @@ TSkStract::~TSkStract() {
         for (auto& [keyword, list] : m_lists)
             list.Clear();
     }
+    Guarded([this] { SaveFavorites(true); });
     if (form) form->setUpdatesEnabled(true);
 }
 
@@ -287,6 +291,9 @@ void TSkStract::BuildForm() {
     m_form->SkinForm->OnResize = [self = Self()] {
         if (*self) (*self)->UpdatePanelPercents();
     };
+
+    ReadFavorite();
+    if (SavePos && *self && m_form) LoadPosition();
 }
 
 void TSkStract::BuildFormSection(const QString& name) {
@@ -384,7 +391,10 @@ QWidget* TSkStract::MakeObject(QWidget* parent, const QString& name, const QStri
     if (!control) return nullptr;
     // Shown before the keys, so that "visible=0" is what hides it.
     if (!control->isWindow()) control->show();
-    SetProperty(control, name, false, keyword);
+    if (type->Fill)
+        type->Fill(*this, control, name);
+    else
+        SetProperty(control, name, false, keyword);
     if (type->AfterKeys) type->AfterKeys(*this, control);
     if (type->Listed) {
         m_lists[keyword].Add(control);

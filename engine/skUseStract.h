@@ -27,6 +27,7 @@
 
 class QWidget;
 class TPakIniFile;
+class TSkPopMenu;
 class TPack;
 class TSkSplash;
 
@@ -53,6 +54,27 @@ public:
     QWidget* MakeObject(QWidget* parent, const QString& name, const QString& typeName);
     void MakeChildren(QWidget* container, const QString& containerName);
     void MakeHotKeys(const QString& section);
+
+    // --- pop-up menus (skStractMenus.cpp) ----------------------------------------------
+    // Fills a new menu from its section instead of the keys.
+    void MakeMenu(TSkPopMenu* menu, const QString& section);
+    // Rebuilds a history menu from its source; false for other menus.
+    bool FillHistoryMenu(TSkPopMenu* menu);
+    TSkPopMenu* GetPopMenu(const QString& name);
+
+    // --- registry, favourites, window position (skStractReg.cpp) ------------------------
+    void WriteReg(const QString& name, const QString& value);
+    QString ReadReg(const QString& name);
+    void SavePosition();
+    // Never throws: a stored value it cannot use is ignored.
+    void LoadPosition();
+    void ReadFavorite();
+    void AddFavorite(const QString& entry);
+    void DelFavorite(const QString& text);
+    void SaveFavorites(bool freeList);
+    // Newest first; empty until the first favourite is added.
+    const QStringList& Favorites() const { return m_favorites; }
+    static constexpr int MaxFavorites = 20;
 
     // --- keys ------------------------------------------------------------------
     void SetProperty(QWidget* control, const QString& section, bool commonOnly,
@@ -167,6 +189,8 @@ private:
     QList<TPending> m_pending;
     QHash<QString, QList<qsizetype>> m_byMaster;
     QString m_formName;
+    QStringList m_favorites;
+    bool m_hasFavorites = false; // the list exists: a favourite was added
     // Hooks the engine leaves on its form hold this; it is cleared when the
     // engine goes, so a late event never reaches a dead engine.
     std::shared_ptr<TSkStract*> m_self;
@@ -189,6 +213,17 @@ inline const QString SetPropertyObject = QStringLiteral("SetProperty. Объек
 inline const QString GetControlMissing = QStringLiteral("GetControl. Не найден контрол: ");
 inline const QString GetComponentMissing = QStringLiteral("GetComponent. Не найден контрол: ");
 inline const QString DuplicateObject = QStringLiteral("BuildForm. Повторное имя объекта: ");
+inline const QString MenuParams = QStringLiteral("Для меню ");
+inline const QString MenuParamsEnd =
+    QStringLiteral(" надо указать все параметры:\r\nCaption, Action и можно Key");
+inline const QString NoRegDat =
+    QStringLiteral("WriteReg. Укажите путь в реестре (reg_dat для form)");
+inline const QString NoRegDatRead =
+    QStringLiteral("ReadFavorite. Укажите путь в реестре (reg_dat для form)");
+inline const QString NoFavoriteMenu =
+    QStringLiteral("AddFavorite. Укажите меню которое хранит избранное (favorite)");
+inline const QString NoGlobAction =
+    QStringLiteral(".AddFavorite. Пропишите в меню glob_action для работы избранного");
 inline const QString NotPlaced =
     QStringLiteral("BuildForm. Не найден владелец (master) объектов: ");
 } // namespace SkStractText

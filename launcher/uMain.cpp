@@ -34,7 +34,9 @@ bool IsPlainName(const QString& name) {
 
 } // namespace
 
-TfrmMain::TfrmMain(QWidget* owner) : TSkForm(owner) {}
+TfrmMain::TfrmMain(QWidget* owner) : TSkForm(owner) {
+    setObjectName(QStringLiteral("frmMain")); // names its saved window position
+}
 
 TfrmMain::~TfrmMain() {
     MainEngine.reset();

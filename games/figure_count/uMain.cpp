@@ -31,7 +31,9 @@ std::function<void(int)> TfrmMain::Sleep = [](int ms) {
                                         QEventLoop::WaitForMoreEvents);
 };
 
-TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records2.txt"), owner) {}
+TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records2.txt"), owner) {
+    setObjectName(QStringLiteral("frmMain")); // names its saved window position
+}
 
 void TfrmMain::SetUpBoard(TGamePole& pole) {
     pole.hide();

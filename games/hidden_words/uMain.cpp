@@ -15,7 +15,9 @@
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 
-TfrmMain::TfrmMain(QWidget* owner) : TGameFrame(QStringLiteral("records1.txt"), owner) {}
+TfrmMain::TfrmMain(QWidget* owner) : TGameFrame(QStringLiteral("records1.txt"), owner) {
+    setObjectName(QStringLiteral("frmMain")); // names its saved window position
+}
 
 int TfrmMain::StudySeconds() const {
     return TimeBar ? THiddenWords::StudySecondsOf(TimeBar->Position()) : 0;

@@ -27,7 +27,9 @@ QStringList LoadWordList(const QString& listName) {
     return StringsFromBytes(file.readAll());
 }
 
-TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records4.txt"), owner) {}
+TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records4.txt"), owner) {
+    setObjectName(QStringLiteral("frmMain")); // names its saved window position
+}
 
 void TfrmMain::SetUpBoard(TGamePole& pole) {
     Game.WordFolder = QStringLiteral("data\\");

@@ -13,7 +13,9 @@
 #include <QKeyEvent>
 #include <QRegularExpressionValidator>
 
-TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records3.txt"), owner) {}
+TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records3.txt"), owner) {
+    setObjectName(QStringLiteral("frmMain")); // names its saved window position
+}
 
 QWidget* TfrmMain::WatchedControl() {
     return GamePanel;

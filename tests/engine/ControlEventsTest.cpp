@@ -63,8 +63,8 @@ TEST_F(ControlEventsTest, AClickSendsWhatTheControlsRuleMakesWithTheControlAsSen
 }
 
 TEST_F(ControlEventsTest, AButtonsClickOpensAMenuUnderTheButton) {
-    const TScopedType menus(MenuType());
-    Build("[main]\ntype=form\n[menu]\ntype=pop_menu\n[btn]\ntype=t_ctl\naction=menu_show*menu//"
+    Build("[main]\ntype=form\n[menu]\ntype=pop_menu\ncaption=item\naction=nil\n[btn]\ntype=t_"
+          "ctl\naction=menu_show*menu//"
           "host\n");
     form->setGeometry(50, 60, 400, 300);
     form->show();

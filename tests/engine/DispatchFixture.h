@@ -82,18 +82,6 @@ private:
     std::optional<TSkType> m_previous;
 };
 
-inline TSkType MenuType() {
-    TSkType type;
-    type.Keyword = "pop_menu";
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* menu = new QMenu(parent);
-        menu->setObjectName(name);
-        menu->addAction("item");
-        return menu;
-    };
-    return type;
-}
-
 inline TSkType LabelType() {
     TSkType type;
     type.Keyword = "label";

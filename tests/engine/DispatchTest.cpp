@@ -64,9 +64,9 @@ TEST_F(DispatchTest, WithoutAHostUnknownCommandsAreSkippedAndTheRestRuns) {
 }
 
 TEST_F(DispatchTest, TheHostSeesTheRecordOfTheDispatchAsMenuShowFilledItIn) {
-    const TScopedType menus(MenuType());
     const TScopedType speedButtons(TestControlType("sp_button"));
-    Build("[main]\ntype=form\n[menu]\ntype=pop_menu\n[spb]\ntype=sp_button\n");
+    Build("[main]\ntype=form\n[menu]\ntype=pop_menu\ncaption=item\naction=nil\n[spb]\ntype=sp_"
+          "button\n");
     form->setGeometry(100, 100, 400, 300);
     form->show();
     QList<RHelpAction> received;

@@ -22,12 +22,14 @@ TEST_F(StractTest, ChildrenAboveTheirContainersAreCreatedRightAfterThem) {
 }
 
 TEST_F(StractTest, MenusAreMadeBeforeAnyControlWhereverTheyStand) {
-    Build("[main]\ntype=form\n[btn]\ntype=t_item\n[menu]\ntype=pop_menu\nmaster=nowhere\nitem1=a*"
-          "b\n");
-    // No menu class is registered here: the section reaches the host, first.
-    ASSERT_EQ(unknownObjects.size(), 1);
-    EXPECT_EQ(unknownObjects[0], "menu|pop_menu|form|type=pop_menu,master=nowhere,item1=a*b");
-    EXPECT_EQ(CreatedControls(), QStringList({"btn@" + Engine().Page()->objectName()}));
+    Build("[main]\ntype=form\n[btn]\ntype=t_item\n[menu]\ntype=pop_menu\nmaster=nowhere\n"
+          "caption=a\naction=b\n");
+    EXPECT_TRUE(unknownObjects.isEmpty());
+    const QList<QObject*> all = Engine().AllObjects().Items();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0]->objectName(), "menu");
+    EXPECT_EQ(all[1]->objectName(), "btn");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 TEST_F(StractTest, ASecondStructureOnTheFormGetsItsOwnPage) {

@@ -1,0 +1,119 @@
+// One window with every kind of pop-up menu, driven by clicks and keys: a
+// button's menu of fixed, favourite and closing items, a system menu, a
+// history menu over a stand-in for a tree, hot keys, and what the window
+// keeps between two runs.
+
+#include "controls/skButton.h"
+#include "controls/skControls.h"
+#include "engine/DispatchFixture.h"
+#include "engine/skPopMenu.h"
+#include "platform/Registry.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+namespace {
+
+const char* kWindow =
+    "[main]\ntype=form\nwidth=500\nheight=400\nreg_dat=Software\\Velmora\\Window\nsave_pos=1\n"
+    "[m]\ntype=pop_menu\nfavorite=1\nglob_action=open_node\ncaption=Открыть;Сохранить\n"
+    "action=open*1;save*1\nkey=F5\nlast_caption=Закрыть\nlast_action=quit*1\n"
+    "[sys]\ntype=pop_menu\nmenu_system=1\ncaption=О программе\naction=about*1\n"
+    "[hist]\ntype=pop_menu\nglob_action=nil\nhistory_back=tr\nhistory_prev=tr\n"
+    "[keys]\ntype=hot_key\nk1=F6*hot*1\n"
+    "[btn]\ntype=button\ncaption=Меню\nleft=20\ntop=30\nwidth=90\nheight=25\naction=menu_show*m\n"
+    "[back]\ntype=button\ncaption=Назад\nleft=120\ntop=30\nwidth=90\nheight=25\n"
+    "action=menu_show*hist\n"
+    "[tr]\ntype=tree\nleft=20\ntop=70\nwidth=200\nheight=200\n";
+
+// Stands in for the tree: three entries, the current one 1.
+class TStandInTree : public QWidget, public TSkControl, public THistorySource {
+public:
+    explicit TStandInTree(QWidget* parent) : QWidget(parent) {}
+    int HistoryCount() const override { return 3; }
+    int HistoryIndex() const override { return 1; }
+    QString HistoryCaption(int i) const override { return QStringLiteral("Глава %1").arg(i); }
+};
+
+TSkType StandInTreeType() {
+    TSkType type;
+    type.Keyword = "tree";
+    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
+        auto* tree = new TStandInTree(parent);
+        tree->setObjectName(name);
+        return tree;
+    };
+    return type;
+}
+
+// The key goes where the keyboard would deliver it: the focused control.
+void Press(QWidget* window, int key) {
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, 0, 0, 0);
+    QApplication::sendEvent(target, &event);
+}
+
+QStringList Captions(const TSkPopMenu& menu) {
+    QStringList captions;
+    for (int i = 0; i < menu.ItemCount(); ++i)
+        captions << menu.ItemAt(i)->text();
+    return captions;
+}
+
+class MenuWindowTest : public StractTest {
+protected:
+    MenuWindowTest() {
+        RegisterSkControls();
+        TRegistry().DeleteKey("Software\\Velmora\\Window");
+    }
+    TScopedType tree{StandInTreeType()};
+};
+
+} // namespace
+
+TEST_F(MenuWindowTest, MenusKeysFavouritesAndThePlaceWorkAndSurviveARebuild) {
+    Build(kWindow);
+    form->setGeometry(60, 50, 520, 420);
+    form->show();
+    TSkPopMenu* menu = Engine().GetPopMenu("m");
+    ASSERT_NE(menu, nullptr);
+
+    // The button opens its menu right under itself.
+    auto* btn = Widget("btn");
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(btn), Qt::LeftButton);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), btn->mapToGlobal(QPoint(0, btn->height())));
+    menu->ItemAt(1)->trigger();
+    menu->hide();
+    // The item's key and the hot_key section work with the menu closed.
+    Press(form.get(), Qt::Key_F5);
+    Press(form.get(), Qt::Key_F6);
+    EXPECT_EQ(hostCommands, QStringList({"save*1", "open*1", "hot*1"}));
+
+    EXPECT_EQ(form->SkinForm->SystemMenuLink(), Engine().GetPopMenu("sys"));
+
+    // The history menu shows the tree's entries, older first.
+    TSkPopMenu* hist = Engine().GetPopMenu("hist");
+    QTest::mouseClick(qobject_cast<QAbstractButton*>(Widget("back")), Qt::LeftButton);
+    EXPECT_EQ(Captions(*hist), QStringList({"Глава 2", "Глава 0"}));
+    hist->ItemAt(0)->trigger();
+    EXPECT_EQ(hostCommands.last(), "tree_go_history*tr*2");
+    hist->hide();
+
+    // Favourites go between the fixed and the closing items.
+    Engine().AddFavorite("Глава 7=tree*7");
+    Engine().AddFavorite("Глава 9=tree*9");
+    EXPECT_EQ(Captions(*menu),
+              QStringList({"Открыть\tF5", "Сохранить", "Глава 9", "Глава 7", "Закрыть"}));
+    menu->ItemAt(3)->trigger();
+    EXPECT_EQ(hostCommands.last(), "open_node*tree*7");
+
+    engines.clear();
+    form->setGeometry(0, 0, 100, 100);
+    Build(kWindow);
+    EXPECT_EQ(form->geometry(), QRect(60, 50, 520, 420));
+    EXPECT_EQ(Captions(*Engine().GetPopMenu("m")),
+              QStringList({"Открыть\tF5", "Сохранить", "Глава 9", "Глава 7", "Закрыть"}));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
