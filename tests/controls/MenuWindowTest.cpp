@@ -1,15 +1,19 @@
 // One window with every kind of pop-up menu, driven by clicks and keys: a
 // button's menu of fixed, favourite and closing items, a system menu, a
-// history menu over a stand-in for a tree, hot keys, and what the window
-// keeps between two runs.
+// history menu over a stand-in for a tree, hot keys, a splash screen with a
+// bar, and what the window keeps between two runs.
 
 #include "controls/skButton.h"
 #include "controls/skControls.h"
 #include "engine/DispatchFixture.h"
 #include "engine/skPopMenu.h"
+#include "engine/skSplash.h"
 #include "platform/Registry.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QProgressBar>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -17,6 +21,7 @@ namespace {
 
 const char* kWindow =
     "[main]\ntype=form\nwidth=500\nheight=400\nreg_dat=Software\\Velmora\\Window\nsave_pos=1\n"
+    "splash=pics\\splash.png*10\nsplash_close_auto=0\n"
     "[m]\ntype=pop_menu\nfavorite=1\nglob_action=open_node\ncaption=Открыть;Сохранить\n"
     "action=open*1;save*1\nkey=F5\nlast_caption=Закрыть\nlast_action=quit*1\n"
     "[sys]\ntype=pop_menu\nmenu_system=1\ncaption=О программе\naction=about*1\n"
@@ -66,6 +71,13 @@ protected:
     MenuWindowTest() {
         RegisterSkControls();
         TRegistry().DeleteKey("Software\\Velmora\\Window");
+        QImage picture(120, 60, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        fx.WriteFile("pics/splash.png", png);
     }
     TScopedType tree{StandInTreeType()};
 };
@@ -74,6 +86,16 @@ protected:
 
 TEST_F(MenuWindowTest, MenusKeysFavouritesAndThePlaceWorkAndSurviveARebuild) {
     Build(kWindow);
+    // Left open, the splash shows its bar full once the window is built, and
+    // goes when clicked.
+    TSkSplash* splash = Engine().SplashWindow();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(splash->Bar(), nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(splash->Bar()->value(), 100);
+    QTest::mouseClick(splash, Qt::LeftButton);
+    EXPECT_FALSE(splash->isVisible());
+
     form->setGeometry(60, 50, 520, 420);
     form->show();
     TSkPopMenu* menu = Engine().GetPopMenu("m");
