@@ -152,6 +152,8 @@ TSkComboBox* FindComboByAction(TSkStract& engine, const QString& name) {
 }
 
 void RegisterComboBox() {
+    // The drop-down arrow the skins draw (url(:/controls/images/combo_arrow.png)).
+    Q_INIT_RESOURCE(controls);
     using C = TSkComboBox;
     TSkType type;
     type.Keyword = C::TypeKeyword;

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
@@ -276,6 +277,16 @@ TEST_F(ComboBoxTest, FindComboByActionWithoutCombosIsSilent) {
     BuildBody("[btn]\ntype=button\naction=zoom\n");
     EXPECT_EQ(FindComboByAction(Engine(), "zoom"), nullptr);
     EXPECT_THAT(dialogs.Messages, IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ComboBoxTest, TheArrowTheSkinsDrawIsInTheProgram) {
+    const QImage arrow(QStringLiteral(":/controls/images/combo_arrow.png"));
+    ASSERT_FALSE(arrow.isNull());
+    EXPECT_TRUE(arrow.hasAlphaChannel());
 }
 
 } // namespace
