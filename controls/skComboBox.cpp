@@ -10,7 +10,7 @@
 #include "platform/SysUtils.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QWheelEvent>
 
@@ -100,17 +100,17 @@ void TSkComboBox::keyPressEvent(QKeyEvent* event) {
             event->accept();
             return;
         }
-        m_inKey = true;
+        const QScopedValueRollback inKey(m_inKey, true);
         QComboBox::keyPressEvent(event);
-        m_inKey = false;
     });
 }
 
 void TSkComboBox::keyReleaseEvent(QKeyEvent* event) {
     Guarded([&] {
-        m_inKey = true;
-        QComboBox::keyReleaseEvent(event);
-        m_inKey = false;
+        {
+            const QScopedValueRollback inKey(m_inKey, true);
+            QComboBox::keyReleaseEvent(event);
+        }
         ComboKeyUp(event);
     });
 }
@@ -170,10 +170,8 @@ void RegisterComboBox() {
     };
     type.Keys = {
         {"action", SkKeys::Action},
-        {"count_line",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             static_cast<C*>(c)->setMaxVisibleItems(StrToInt(v));
-         }},
+        {"count_line", [](TSkStract&, QWidget* c, const QString& v,
+                          const QString&) { static_cast<C*>(c)->setMaxVisibleItems(StrToInt(v)); }},
         {"load",
          [](TSkStract&, QWidget* c, const QString& v, const QString&) {
              auto* combo = static_cast<C*>(c);

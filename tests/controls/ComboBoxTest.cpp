@@ -59,8 +59,8 @@ void Type(QWidget* w, const QString& text) {
 
 void Wheel(QWidget* w, int delta) {
     const QPointF at(5, 5);
-    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
     QApplication::sendEvent(w, &e);
 }
 
@@ -72,8 +72,12 @@ TEST_F(ComboBoxTest, ListFileSyntax) {
         QStringList Values;
     } cases[] = {
         {"empty captions add no item, only the first ; splits",
-         "a;1\r\n\r\n;2\r\nb;x;y\r\n", {"a", "b"}, {"1", "x;y"}},
-        {"a line without ; is all caption", "Первый\r\nвторой;\r\n", {"Первый", "второй"},
+         "a;1\r\n\r\n;2\r\nb;x;y\r\n",
+         {"a", "b"},
+         {"1", "x;y"}},
+        {"a line without ; is all caption",
+         "Первый\r\nвторой;\r\n",
+         {"Первый", "второй"},
          {"", ""}},
     };
     for (const auto& c : cases) {
