@@ -272,14 +272,7 @@ void RegisterButton() {
         {"caption", On<TSkButton>([](TSkButton* b, const QString& v) { b->setText(v); })},
         {"hint", SkKeys::Hint},
         {"font", ButtonFont},
-        {"skin",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString& section) {
-             SkKeys::Skin(engine, c, v, section);
-             // Only the first control to name a file gets its link; the
-             // cache keeps the file for the others.
-             const QString file = GetField(v, 2);
-             if (engine.Skin().AddSkin(file)) ApplyThemeLink(c, engine.Skin().GetThemeLink(file));
-         }},
+        {"skin", SkKeys::SkinLinked},
     };
     SkTypes::Register(std::move(type));
 }

@@ -9,4 +9,5 @@ void RegisterSkControls() {
     RegisterSimpleControls();
     RegisterInputs();
     RegisterLabel();
+    RegisterComboBox();
 }

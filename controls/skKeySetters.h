@@ -31,6 +31,15 @@ inline void Skin(TSkStract&, QWidget* control, const QString& value, const QStri
     if (!object.isEmpty()) SetSkinObject(control, object);
 }
 
+// The linked form: the object as above; the file, handed to the engine's
+// skin cache, links only the first control to name it.
+inline void SkinLinked(TSkStract& engine, QWidget* control, const QString& value,
+                       const QString& section) {
+    Skin(engine, control, value, section);
+    const QString file = GetField(value, 2);
+    if (engine.Skin().AddSkin(file)) ApplyThemeLink(control, engine.Skin().GetThemeLink(file));
+}
+
 inline void Anchor(TSkStract&, QWidget* control, const QString& value, const QString&) {
     PlaceControl(control, value);
 }

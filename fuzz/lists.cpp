@@ -1,9 +1,11 @@
 // List files: the input is a list file on disk, loaded into a list box
-// (captions and hidden values) and into a records table (header with column
-// widths, rows with hidden data), both laid out at a real size.
+// (captions and hidden values), a combo box (captions and values) and a
+// records table (header with column widths, rows with hidden data), all laid
+// out at a real size.
 
 #include "FuzzSupport.h"
 
+#include "controls/skComboBox.h"
 #include "controls/skListBox.h"
 #include "controls/skListView.h"
 
@@ -27,6 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = -1; i <= box->count(); ++i)
         box->ValueAt(i);
 
+    auto combo = std::make_unique<TSkComboBox>();
+    combo->resize(200, 25);
+    try {
+        combo->LoadListFile(QStringLiteral("list.txt"));
+    } catch (const std::exception&) {
+    }
+    for (int i = -1; i <= combo->count(); ++i) {
+        combo->setCurrentIndex(i);
+        combo->SelectedValue();
+    }
+    ComboSetReadOnly(combo.get(), true);
+    combo->SelectedValue();
+
     auto view = std::make_unique<TSkListView>();
     view->resize(300, 200);
     try {
@@ -41,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     view->ClearAll(true);
 
     box.reset();
+    combo.reset();
     view.reset();
     Fuzz::EndInput();
     return 0;

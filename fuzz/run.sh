@@ -49,6 +49,7 @@ for dir in "${interfaces[@]}"; do
   done < <(find "$dir" -name 'caption_*.txt' -print0)
 done
 printf 'Первый#;#one.htm\r\nВторой#;#two.htm\r\n\r\nТретий' | iconv -f UTF-8 -t CP1251 | seed lists
+printf 'Страница;fit\r\n\r\n;2\r\nДве;x;y\r\nБез значения' | iconv -f UTF-8 -t CP1251 | seed lists
 printf 'Bob&\\#' | seed records
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
   printf '%s' "$v" | seed values
