@@ -4,6 +4,7 @@
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
 #include "controls/skKeySetters.h"
+#include "controls/skTreeView.h"
 #include "engine/skSkin.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -301,6 +302,14 @@ void RegisterSpeedButton() {
          [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
              static_cast<B*>(c)->SetChevronMenu(
                  engine.GetComponentAs<QMenu>(v, QStringLiteral("pop_menu")));
+         }},
+        {"but_next_tree",
+         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
+             if (TSkTree* tree = GetTree(engine, v)) tree->SetNextButton(static_cast<B*>(c));
+         }},
+        {"but_prev_tree",
+         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
+             if (TSkTree* tree = GetTree(engine, v)) tree->SetPrevButton(static_cast<B*>(c));
          }},
         {"skin", SkKeys::Skin},
     };

@@ -8,6 +8,7 @@
 #include "engine/skPlacement.h"
 #include "engine/skSkin.h"
 #include "engine/skUseStract.h"
+#include "platform/SysUtils.h"
 
 #include <QObject>
 #include <QString>
@@ -38,6 +39,22 @@ inline void SkinLinked(TSkStract& engine, QWidget* control, const QString& value
     Skin(engine, control, value, section);
     const QString file = GetField(value, 2);
     if (engine.Skin().AddSkin(file)) ApplyThemeLink(control, engine.Skin().GetThemeLink(file));
+}
+
+// The size limits: a maximum of 0 sets no limit.
+inline void MinWidth(TSkStract&, QWidget* control, const QString& value, const QString&) {
+    control->setMinimumWidth(StrToInt(value));
+}
+inline void MaxWidth(TSkStract&, QWidget* control, const QString& value, const QString&) {
+    const int n = StrToInt(value);
+    control->setMaximumWidth(n > 0 ? n : QWIDGETSIZE_MAX);
+}
+inline void MinHeight(TSkStract&, QWidget* control, const QString& value, const QString&) {
+    control->setMinimumHeight(StrToInt(value));
+}
+inline void MaxHeight(TSkStract&, QWidget* control, const QString& value, const QString&) {
+    const int n = StrToInt(value);
+    control->setMaximumHeight(n > 0 ? n : QWIDGETSIZE_MAX);
 }
 
 inline void Anchor(TSkStract&, QWidget* control, const QString& value, const QString&) {

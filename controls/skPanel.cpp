@@ -223,18 +223,6 @@ TSkScrollBox* GetScrollBox(TSkStract& engine, const QString& name) {
 
 namespace {
 
-// The constraints: a maximum of 0 sets no limit.
-void SetMinWidth(TSkStract&, QWidget* c, const QString& v, const QString&) {
-    c->setMinimumWidth(StrToInt(v));
-}
-void SetMaxWidth(TSkStract&, QWidget* c, const QString& v, const QString&) {
-    const int n = StrToInt(v);
-    c->setMaximumWidth(n > 0 ? n : QWIDGETSIZE_MAX);
-}
-void SetMinHeight(TSkStract&, QWidget* c, const QString& v, const QString&) {
-    c->setMinimumHeight(StrToInt(v));
-}
-
 void RegisterPanel() {
     TSkType type;
     type.Keyword = TSkPanel::TypeKeyword;
@@ -256,9 +244,9 @@ void RegisterPanel() {
              if (TextToBool(v, true)) static_cast<TSkPanel*>(c)->ToggleVisible();
          }},
         {"action", SkKeys::Action},
-        {"min_width", SetMinWidth},
-        {"max_width", SetMaxWidth},
-        {"min_height", SetMinHeight},
+        {"min_width", SkKeys::MinWidth},
+        {"max_width", SkKeys::MaxWidth},
+        {"min_height", SkKeys::MinHeight},
         {"skin", SkKeys::Skin},
     };
     SkTypes::Register(std::move(type));
@@ -283,9 +271,9 @@ void RegisterParentPanel() {
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"action", SkKeys::Action},
-        {"min_width", SetMinWidth},
-        {"min_height", SetMinHeight},
-        {"max_width", SetMaxWidth},
+        {"min_width", SkKeys::MinWidth},
+        {"min_height", SkKeys::MinHeight},
+        {"max_width", SkKeys::MaxWidth},
         {"color",
          [](TSkStract&, QWidget* c, const QString& v, const QString&) {
              static_cast<TParentPanel*>(c)->SetColor(ColorToQColor(TextToColor(v)));

@@ -1,14 +1,16 @@
 // One window with every kind of pop-up menu, driven by clicks and keys: a
 // button's menu of fixed, favourite and closing items, a system menu, a
-// history menu over a stand-in for a tree, hot keys, a splash screen with a
+// history menu over a tree, hot keys, a splash screen with a
 // bar, and what the window keeps between two runs.
 
 #include "controls/skButton.h"
 #include "controls/skControls.h"
+#include "controls/skTreeView.h"
 #include "engine/DispatchFixture.h"
 #include "engine/skPopMenu.h"
 #include "engine/skSplash.h"
 #include "platform/Registry.h"
+#include "platform/Win1251.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -30,27 +32,7 @@ const char* kWindow =
     "[btn]\ntype=button\ncaption=Меню\nleft=20\ntop=30\nwidth=90\nheight=25\naction=menu_show*m\n"
     "[back]\ntype=button\ncaption=Назад\nleft=120\ntop=30\nwidth=90\nheight=25\n"
     "action=menu_show*hist\n"
-    "[tr]\ntype=tree\nleft=20\ntop=70\nwidth=200\nheight=200\n";
-
-// Stands in for the tree: three entries, the current one 1.
-class TStandInTree : public QWidget, public TSkControl, public THistorySource {
-public:
-    explicit TStandInTree(QWidget* parent) : QWidget(parent) {}
-    int HistoryCount() const override { return 3; }
-    int HistoryIndex() const override { return 1; }
-    QString HistoryCaption(int i) const override { return QStringLiteral("Глава %1").arg(i); }
-};
-
-TSkType StandInTreeType() {
-    TSkType type;
-    type.Keyword = "tree";
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* tree = new TStandInTree(parent);
-        tree->setObjectName(name);
-        return tree;
-    };
-    return type;
-}
+    "[tr]\ntype=tree\nleft=20\ntop=70\nwidth=200\nheight=200\naction=go\nload=chapters.txt\n";
 
 // The key goes where the keyboard would deliver it: the focused control.
 void Press(QWidget* window, int key) {
@@ -78,8 +60,8 @@ protected:
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "PNG");
         fx.WriteFile("pics/splash.png", png);
+        fx.WriteFile("chapters.txt", Win1251::Encode("Глава 0;c0\r\nГлава 1;c1\r\nГлава 2;c2\r\n"));
     }
-    TScopedType tree{StandInTreeType()};
 };
 
 } // namespace
@@ -116,11 +98,18 @@ TEST_F(MenuWindowTest, MenusKeysFavouritesAndThePlaceWorkAndSurviveARebuild) {
     EXPECT_EQ(form->SkinForm->SystemMenuLink(), Engine().GetPopMenu("sys"));
 
     // The history menu shows the tree's entries, older first.
+    auto* tree = qobject_cast<TSkTree*>(Widget("tr"));
+    ASSERT_NE(tree, nullptr);
+    for (int i = 0; i < 3; ++i)
+        tree->setCurrentItem(tree->topLevelItem(i));
+    Engine().ExecCommand("tree_back*tr");
+    EXPECT_EQ(hostCommands.last(), "go*c1");
     TSkPopMenu* hist = Engine().GetPopMenu("hist");
     QTest::mouseClick(qobject_cast<QAbstractButton*>(Widget("back")), Qt::LeftButton);
-    EXPECT_EQ(Captions(*hist), QStringList({"Глава 2", "Глава 0"}));
+    EXPECT_EQ(Captions(*hist), QStringList({"Глава 0", "Глава 2"}));
     hist->ItemAt(0)->trigger();
-    EXPECT_EQ(hostCommands.last(), "tree_go_history*tr*2");
+    EXPECT_EQ(hostCommands.last(), "go*c0");
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
     hist->hide();
 
     // Favourites go between the fixed and the closing items.
