@@ -13,7 +13,6 @@
 #include "platform/SysUtils.h"
 
 #include <QBitmap>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -87,7 +86,6 @@ TSkTree::TSkTree(QWidget* parent) : QTreeWidget(parent) {
     setIconSize(QSize(16, 16));
     setItemDelegate(new TSelectedDelegate(this));
     m_selectFont = font();
-    m_selectColor = QGuiApplication::palette().color(QPalette::Highlight);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { Guarded([&] { RecordHistory(node); }); });
     connect(this, &QTreeWidget::itemClicked, this, [this] { Guarded([this] { FireClick(); }); });
@@ -345,10 +343,11 @@ void TSkTree::SetPrevButton(TSkSpeedButton* button) {
 
 void TSkTree::SetSelectColor(const QColor& color) {
     m_selectColor = color;
-    QPalette p = palette();
-    p.setColor(QPalette::Highlight, color);
-    setPalette(p);
-    viewport()->update();
+    ApplyOwnSheet();
+}
+
+QColor TSkTree::SelectColor() const {
+    return m_selectColor.isValid() ? m_selectColor : palette().color(QPalette::Highlight);
 }
 
 void TSkTree::SetSelectFont(const QFont& font, const QColor& color) {
@@ -370,6 +369,9 @@ void TSkTree::ApplyOwnSheet() {
     if (m_background.isValid())
         sheet += QStringLiteral("background: %1;").arg(CssColor(m_background));
     if (m_text.isValid()) sheet += QStringLiteral("color: %1;").arg(CssColor(m_text));
+    // The row's branch area takes the selection colour as well.
+    if (m_selectColor.isValid())
+        sheet += QStringLiteral("selection-background-color: %1;").arg(CssColor(m_selectColor));
     setStyleSheet(sheet.isEmpty() ? QString() : QStringLiteral("TSkTree { %1 }").arg(sheet));
 }
 

@@ -5,6 +5,7 @@
 // tree remembers the last 20 selected nodes for back, forward and history
 // menus, and paints the selected node in its own colour and font.
 
+#include "controls/skButton.h"
 #include "engine/skControl.h"
 
 #include <QColor>
@@ -22,7 +23,6 @@
 #include <vector>
 
 class TSkStract;
-class TSkSpeedButton;
 
 class TSkTree : public QTreeWidget, public TSkControl, public THistorySource {
     Q_OBJECT
@@ -73,7 +73,8 @@ public:
     TSkSpeedButton* PrevButton() const { return m_prevButton; }
 
     void SetSelectColor(const QColor& color);
-    QColor SelectColor() const { return m_selectColor; }
+    // The "color_select" colour, else the skin's (or the system's) highlight.
+    QColor SelectColor() const;
     // The font of the selected node; its colour is the text's.
     void SetSelectFont(const QFont& font, const QColor& color);
     QFont SelectFont() const { return m_selectFont; }
@@ -127,7 +128,7 @@ private:
     QPointer<TSkSpeedButton> m_prevButton;
     QFont m_selectFont;
     QColor m_selectFontColor = Qt::white;
-    QColor m_selectColor;
+    QColor m_selectColor;  // none until "color_select"
     QColor m_background;
     QColor m_text;
 };

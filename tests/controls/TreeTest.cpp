@@ -404,3 +404,33 @@ TEST_F(TreeFavoritesTest, FavoritesOfNodesByTheirPlace) {
 }
 
 } // namespace
+
+namespace {
+
+// The selected row in the skin's colour, unless "color_select" names another;
+// "color" beats the skin's background.
+TEST_F(TreeTest, GrabShowsTheSkinOrTheKeyColours) {
+    QWidget window;
+    window.setStyleSheet("TSkTree { background: #ffffff; selection-background-color: #123456; }");
+    window.resize(220, 120);
+    WriteText("tree.txt", "A;a\r\nB;b\r\n");
+    auto* tree = new TSkTree(&window);
+    tree->setGeometry(0, 0, 200, 100);
+    tree->LoadTreeFile("tree.txt");
+    tree->setCurrentItem(tree->topLevelItem(1));
+    window.show();
+    const auto colourAt = [&](QTreeWidgetItem* node) {
+        const QImage image = tree->viewport()->grab().toImage();
+        const QRect row = tree->visualItemRect(node);
+        return image.pixelColor(row.right() - 3, row.center().y());
+    };
+    EXPECT_EQ(colourAt(tree->topLevelItem(1)), QColor("#123456"));
+    EXPECT_EQ(colourAt(tree->topLevelItem(0)), QColor("#ffffff"));
+
+    tree->SetSelectColor(QColor("#00ff00"));
+    tree->SetColors(QColor("#ff0000"), {});
+    EXPECT_EQ(colourAt(tree->topLevelItem(1)), QColor("#00ff00"));
+    EXPECT_EQ(colourAt(tree->topLevelItem(0)), QColor("#ff0000"));
+}
+
+} // namespace
