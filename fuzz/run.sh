@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists win1251 values)
+harnesses=(archive stract command records lists win1251 values tree)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
@@ -51,6 +51,8 @@ done
 printf 'Первый#;#one.htm\r\nВторой#;#two.htm\r\n\r\nТретий' | iconv -f UTF-8 -t CP1251 | seed lists
 printf 'Страница;fit\r\n\r\n;2\r\nДве;x;y\r\nБез значения' | iconv -f UTF-8 -t CP1251 | seed lists
 printf 'Bob&\\#' | seed records
+# A tree file: levels by tabs and spaces, a merged deeper line, an icon.
+printf 'Глава;one.htm;i.bmp\r\n\tРаздел;two.htm\r\n\t\t\tГлубже;x\r\n \tПробелы;a;b;c\r\n\r\nКонец' | iconv -f UTF-8 -t CP1251 | seed tree
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
   printf '%s' "$v" | seed values
 done
