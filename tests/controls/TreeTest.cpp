@@ -356,13 +356,19 @@ TEST_F(TreeTest, OpenBlockExpandsEverythingAndHidesTheButtons) {
 TEST_F(TreeTest, KeysOfSizeColourAndLinks) {
     BuildTree("A\r\n", "[s]\ntype=tree\nmax_width=200\nmax_height=300\nmin_height=20\n"
                        "color=$0000FF\ncolor_select=$00FF00\nlink_html=page\nbordur=1\n"
+                       "font=Tahoma*9*$FF0000\nfont_select=Tahoma*14*$00FF00*b\n"
                        "[z]\ntype=tree\nmax_width=0\nmax_height=0\n");
     TSkTree* s = Tree("s");
     EXPECT_EQ(s->maximumSize(), QSize(200, 300));
     EXPECT_EQ(s->minimumHeight(), 20);
     EXPECT_EQ(Tree("z")->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(s->SelectColor(), QColor(0, 255, 0));
-    EXPECT_TRUE(s->styleSheet().contains("#ff0000"));
+    EXPECT_TRUE(s->styleSheet().contains("background: #ff0000"));
+    EXPECT_TRUE(s->styleSheet().contains("color: #0000ff"));
+    EXPECT_EQ(s->font().pointSize(), 9);
+    EXPECT_EQ(s->SelectFont().pointSize(), 14);
+    EXPECT_TRUE(s->SelectFont().bold());
+    EXPECT_EQ(s->SelectFontColor(), QColor(0, 255, 0));
     EXPECT_EQ(s->LinkHtml, "page");
     EXPECT_EQ(s->frameShape(), QFrame::StyledPanel);
     EXPECT_EQ(Tree()->frameShape(), QFrame::NoFrame);
