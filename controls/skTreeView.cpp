@@ -58,8 +58,8 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max({size.height(), QFontMetrics(m_tree->SelectFont()).height() + 2,
-                                 18}));
+        size.setHeight(
+            std::max({size.height(), QFontMetrics(m_tree->SelectFont()).height() + 2, 18}));
         return size;
     }
 
@@ -142,7 +142,8 @@ void TSkTree::BuildFromLines(const QStringList& lines) {
         const qsizetype second = first < 0 ? -1 : rest.indexOf(FieldSeparator, first + 1);
         QString action, icon;
         if (first >= 0) {
-            action = Trim(second < 0 ? rest.mid(first + 1) : rest.mid(first + 1, second - first - 1));
+            action =
+                Trim(second < 0 ? rest.mid(first + 1) : rest.mid(first + 1, second - first - 1));
             if (second >= 0) icon = rest.mid(second + 1);
         }
 
@@ -431,7 +432,8 @@ TSkStract::TCommandHandler TreeCommand(void (*run)(TSkStract&, TSkTree*, const Q
 
 // The favourite's action part: the tree's action and the node's place.
 QString FavoriteAction(TSkTree* tree) {
-    return tree->Action + QLatin1Char('*') + QString::number(tree->AbsoluteIndex(tree->currentItem()));
+    return tree->Action + QLatin1Char('*') +
+           QString::number(tree->AbsoluteIndex(tree->currentItem()));
 }
 
 } // namespace
@@ -504,7 +506,8 @@ void RegisterTree() {
          [](TSkStract&, T* t, const QString&) { t->GoToHistory(t->HistoryPosition() + 1); }},
         {"tree_forward",
          [](TSkStract&, T* t, const QString&) { t->GoToHistory(t->HistoryPosition() - 1); }},
-        {"tree_go_history", [](TSkStract&, T* t, const QString& p2) { t->GoToHistory(StrToInt(p2)); }},
+        {"tree_go_history",
+         [](TSkStract&, T* t, const QString& p2) { t->GoToHistory(StrToInt(p2)); }},
         {"tree_expand", [](TSkStract&, T* t, const QString&) { t->ExpandAllNodes(); }},
         {"tree_collapse", [](TSkStract&, T* t, const QString&) { t->CollapseAllNodes(); }},
         {"tree_show_or_hide", [](TSkStract&, T* t, const QString&) { t->ToggleVisible(); }},

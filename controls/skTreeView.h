@@ -10,8 +10,8 @@
 
 #include <QColor>
 #include <QFont>
-#include <QIcon>
 #include <QHash>
+#include <QIcon>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -122,13 +122,13 @@ private:
     bool m_openBlock = false;
     int m_historyPosition = 0;
     bool m_recording = true;
-    QStringList m_historyCaptions;            // newest first
-    QList<QTreeWidgetItem*> m_historyNodes;   // oldest first
+    QStringList m_historyCaptions;          // newest first
+    QList<QTreeWidgetItem*> m_historyNodes; // oldest first
     QPointer<TSkSpeedButton> m_nextButton;
     QPointer<TSkSpeedButton> m_prevButton;
     QFont m_selectFont;
     QColor m_selectFontColor = Qt::white;
-    QColor m_selectColor;  // none until "color_select"
+    QColor m_selectColor; // none until "color_select"
     QColor m_background;
     QColor m_text;
 };

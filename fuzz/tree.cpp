@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A picture that does not decode ends the load.
     }
     for (const auto& record : tree->Records()) {
-        if (!record->Node || record->Node->treeWidget() != tree.get()) Fuzz::Fail("record without its node");
+        if (!record->Node || record->Node->treeWidget() != tree.get())
+            Fuzz::Fail("record without its node");
         if (!tree->FindNodeByAction(record->Action)) Fuzz::Fail("action not found");
     }
     int count = 0;

@@ -15,8 +15,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
-#include <QProgressBar>
 #include <QKeyEvent>
+#include <QProgressBar>
 #include <QTest>
 
 namespace {

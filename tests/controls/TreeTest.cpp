@@ -129,9 +129,9 @@ TEST_F(TreeTest, IconsLoadOncePerNameAndAMissingOneIsReportedOncePerLoad) {
     fx.WriteFile("pics/Leaf.bmp", Bmp(Qt::red));
     fx.WriteFile("pics/other.bmp", Bmp(Qt::white));
     fx.WriteFile("i;j.bmp", Bmp(Qt::blue));
-    TSkTree* tree =
-        BuildTree("F;f;i;j.bmp\r\nA;a;pics\\Leaf.bmp\r\nB;b;PICS\\LEAF.BMP \r\nC;c;pics\\other.bmp\r\n"
-                  "D;d;pics\\gone.bmp\r\nE;e;pics\\gone.bmp\r\n");
+    TSkTree* tree = BuildTree(
+        "F;f;i;j.bmp\r\nA;a;pics\\Leaf.bmp\r\nB;b;PICS\\LEAF.BMP \r\nC;c;pics\\other.bmp\r\n"
+        "D;d;pics\\gone.bmp\r\nE;e;pics\\gone.bmp\r\n");
     EXPECT_EQ(tree->IconCount(), 3);
     for (int i : {0, 1, 2, 3})
         EXPECT_FALSE(tree->topLevelItem(i)->icon(0).isNull()) << i;
@@ -175,7 +175,7 @@ TEST_F(TreeTest, BackForwardAndAClickInBetween) {
     EXPECT_EQ(tree->HistoryPosition(), 2);
     EXPECT_EQ(tree->HistoryCount(), 3);
     EXPECT_THAT(hostCommands, ElementsAre("go*b", "go*a"));
-    Engine().ExecCommand("tree_back*t");  // at the oldest: nothing
+    Engine().ExecCommand("tree_back*t"); // at the oldest: nothing
     EXPECT_EQ(tree->HistoryPosition(), 2);
 
     Click(tree, tree->topLevelItem(3));
@@ -204,7 +204,8 @@ TEST_F(TreeTest, ALoadEmptiesTheHistory) {
 
 TEST_F(TreeTest, HistoryMenuShowsTheTreesEntries) {
     WriteText("tree.txt", "A;a\r\nB;b\r\nC;c\r\n");
-    Build(kForm + "[m]\ntype=pop_menu\nglob_action=x\nhistory_full=t\n[t]\ntype=tree\naction=go\nload=tree.txt\n");
+    Build(kForm + "[m]\ntype=pop_menu\nglob_action=x\nhistory_full=t\n[t]\ntype=tree\naction="
+                  "go\nload=tree.txt\n");
     TSkTree* tree = Tree();
     for (int i : {0, 1, 2, 1})
         Click(tree, tree->topLevelItem(i));
@@ -257,7 +258,7 @@ TEST_F(TreeTest, DoubleClickTogglesOneLevel) {
     QMouseEvent dbl(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(tree->viewport(), &dbl);
-    EXPECT_FALSE(a->isExpanded());  // nothing selected
+    EXPECT_FALSE(a->isExpanded()); // nothing selected
     tree->setCurrentItem(a);
     QMouseEvent again(QEvent::MouseButtonDblClick, at, tree->viewport()->mapToGlobal(at),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -301,10 +302,9 @@ TEST_F(TreeTest, NextPreviousAndTheirButtonsInBothOrders) {
 
 TEST_F(TreeTest, EveryKeywordReportsAMissingTreeAndGoesOn) {
     BuildTree("A;a\r\n", "[b]\ntype=button\n");
-    for (const char* keyword :
-         {"tree_go", "tree_next", "tree_prev", "tree_back", "tree_forward", "tree_go_history",
-          "tree_expand", "tree_collapse", "tree_show_or_hide", "tree_add_favorite",
-          "tree_del_favorite"}) {
+    for (const char* keyword : {"tree_go", "tree_next", "tree_prev", "tree_back", "tree_forward",
+                                "tree_go_history", "tree_expand", "tree_collapse",
+                                "tree_show_or_hide", "tree_add_favorite", "tree_del_favorite"}) {
         SCOPED_TRACE(keyword);
         dialogs.Messages.clear();
         hostCommands.clear();
@@ -344,7 +344,8 @@ TEST_F(TreeTest, KeywordsOnTheTree) {
 }
 
 TEST_F(TreeTest, OpenBlockExpandsEverythingAndHidesTheButtons) {
-    TSkTree* tree = BuildTree("A\r\n\tB\r\n\t\tC\r\n", "[o]\ntype=tree\nopen_block=1\nload=tree.txt\n");
+    TSkTree* tree =
+        BuildTree("A\r\n\tB\r\n\t\tC\r\n", "[o]\ntype=tree\nopen_block=1\nload=tree.txt\n");
     EXPECT_FALSE(tree->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(tree->rootIsDecorated());
     TSkTree* open = Tree("o");
@@ -390,7 +391,7 @@ TEST_F(TreeFavoritesTest, FavoritesOfNodesByTheirPlace) {
                          "[t]\ntype=tree\naction=go\nload=tree.txt\n";
     Build(file);
     TSkTree* tree = Tree();
-    Engine().ExecCommand("tree_add_favorite*t");  // nothing selected: nothing added
+    Engine().ExecCommand("tree_add_favorite*t"); // nothing selected: nothing added
     EXPECT_THAT(Engine().Favorites(), IsEmpty());
     tree->setCurrentItem(tree->topLevelItem(0));
     Engine().ExecCommand("tree_add_favorite*t");
