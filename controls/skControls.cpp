@@ -10,4 +10,5 @@ void RegisterSkControls() {
     RegisterInputs();
     RegisterLabel();
     RegisterComboBox();
+    RegisterTreeEx();
 }

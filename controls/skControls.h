@@ -12,3 +12,4 @@ void RegisterSimpleControls(); // split, track_bar, r_button, progress_bar, pic
 void RegisterInputs();         // edit_box, spin_edit, check_box, list_box
 void RegisterLabel();          // label
 void RegisterComboBox();       // combo_box
+void RegisterTreeEx();         // tree_ex
