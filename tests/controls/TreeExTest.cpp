@@ -6,9 +6,11 @@
 #include "support/StractFixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <gmock/gmock.h>
@@ -284,28 +286,39 @@ TEST_F(TreeExTest, AFavouriteWritesEqualsInTheCaptionAsADash) {
     TRegistry().DeleteKey("Software\\Velmora\\TreeExTest");
 }
 
-TEST_F(TreeExTest, TheSkinColoursTheScrollBarsAndColorScrollWinsOverIt) {
+TEST_F(TreeExTest, EverySkinColoursTheScrollBarsAndColorScrollWinsOverIt) {
     QString text;
     for (int i = 0; i < 60; ++i)
         text += QStringLiteral("Строка номер %1 с длинным текстом, шире дерева;n%1\r\n").arg(i);
-    for (const bool own : {false, true}) {
-        engines.clear();
-        form = std::make_unique<TSkForm>();
-        auto* tree = Shown(text, own ? "color_scroll=$0000FF00\n" : "");
-        // The skin reaches the tree through its window's sheet.
-        form->setStyleSheet("TSkTreeEx QScrollBar { background: #ff0000; border: none; }"
-                            "TSkTreeEx QScrollBar::handle { background: #0000ff; min-height: 8px;"
-                            " min-width: 8px; }"
-                            "TSkTreeEx QScrollBar::add-page, TSkTreeEx QScrollBar::sub-page,"
-                            "TSkTreeEx QScrollBar::add-line, TSkTreeEx QScrollBar::sub-line"
-                            " { background: none; border: none; width: 0; height: 0; }");
-        QApplication::processEvents();
-        for (QScrollBar* bar : {tree->verticalScrollBar(), tree->horizontalScrollBar()}) {
-            ASSERT_TRUE(bar->isVisible());
-            const QImage image = bar->grab().toImage();
-            // The far end of the track, past the handle at the start.
-            const QColor at = image.pixelColor(image.width() - 3, image.height() - 3);
-            EXPECT_EQ(at, own ? QColor(0, 255, 0) : QColor(255, 0, 0)) << own;
+    const QString root = QStringLiteral(VELMORA_SOURCE);
+    const QStringList skins = {"games/figure_count/files/skins/vorn1.qss",
+                               "games/numbers_order/files/skins/vorn2.qss",
+                               "games/matching_word/files/skins/vorn3.qss",
+                               "games/hidden_words/files/skins/vorn4.qss",
+                               "launcher/files/skins/run.qss"};
+    for (const QString& skin : skins) {
+        QFile file(root + u'/' + skin);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << skin.toStdString();
+        const QString sheet = QString::fromUtf8(file.readAll());
+        const QRegularExpressionMatch track =
+            QRegularExpression(R"(TSkTreeEx QScrollBar:vertical \{ background: (#[0-9a-f]{6});)")
+                .match(sheet);
+        ASSERT_TRUE(track.hasMatch()) << skin.toStdString();
+        for (const bool own : {false, true}) {
+            engines.clear();
+            form = std::make_unique<TSkForm>();
+            auto* tree = Shown(text, own ? "color_scroll=$0000FF00\n" : "");
+            // The skin reaches the tree through its window's sheet.
+            form->setStyleSheet(sheet);
+            QApplication::processEvents();
+            const QColor expected = own ? QColor(0, 255, 0) : QColor(track.captured(1));
+            for (QScrollBar* bar : {tree->verticalScrollBar(), tree->horizontalScrollBar()}) {
+                ASSERT_TRUE(bar->isVisible()) << skin.toStdString();
+                const QImage image = bar->grab().toImage();
+                // The far end of the track, past the handle at the start.
+                EXPECT_EQ(image.pixelColor(image.width() - 1, image.height() - 1), expected)
+                    << skin.toStdString() << " own colour " << own;
+            }
         }
     }
 }
