@@ -200,9 +200,9 @@ void TSkTreeEx::CollapseOnRootExpand(QTreeWidgetItem* item) {
 
 void TSkTreeEx::SelectionChanged() {
     const QList<QTreeWidgetItem*> selected = selectedItems();
-    if (selected.isEmpty()) return;
-    if (AutoExpand && selected.first()->childCount() > 0) expandItem(selected.first());
-    if (OnItemCheck) OnItemCheck(this);
+    if (!selected.isEmpty() && AutoExpand && selected.first()->childCount() > 0)
+        expandItem(selected.first());
+    if (OnItemCheck) OnItemCheck(this, !selected.isEmpty());
 }
 
 bool TSkTreeEx::MakeClickAction(TSkStract&, RHelpAction& action) {
@@ -354,7 +354,9 @@ void RegisterTreeEx() {
     type.AfterKeys = [](TSkStract& engine, QWidget* c) {
         auto* tree = Tree(c);
         tree->OnClick = SkKeys::ClickHook(engine);
-        tree->OnItemCheck = SkKeys::ClickHook(engine);
+        tree->OnItemCheck = [self = engine.Self()](QObject* sender, bool selected) {
+            if (*self) (*self)->TreeExItemCheck(sender, selected);
+        };
         tree->OnKeyDown = [self = engine.Self()](QObject* sender, int key,
                                                  Qt::KeyboardModifiers shift) {
             if (*self) (*self)->ControlKeyUp(sender, key, shift);

@@ -63,8 +63,9 @@ public:
     void SetBorder(bool on);
 
     std::function<void(QObject* sender)> OnClick;
-    // The selection moved to an item (by mouse, keys or code).
-    std::function<void(QObject* sender)> OnItemCheck;
+    // The selection changed (by mouse, keys or code); selected is false
+    // when no item is left selected.
+    std::function<void(QObject* sender, bool selected)> OnItemCheck;
     // A pressed key, as a virtual-key code.
     std::function<void(QObject* sender, int key, Qt::KeyboardModifiers shift)> OnKeyDown;
 
