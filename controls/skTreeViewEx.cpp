@@ -14,9 +14,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
+
+#include <utility>
 
 namespace {
 
@@ -303,8 +305,7 @@ void TSkTreeEx::UpdateSheet() {
         const auto it = m_colors.constFind(QLatin1String(rule.Key));
         if (it == m_colors.cend()) continue;
         sheet += QStringLiteral("%1 { %2: %3; }\n")
-                     .arg(QLatin1String(rule.Selector), QLatin1String(rule.Property),
-                          it->name());
+                     .arg(QLatin1String(rule.Selector), QLatin1String(rule.Property), it->name());
     }
     setStyleSheet(sheet);
 }
@@ -314,8 +315,6 @@ TSkTreeEx* GetTreeEx(TSkStract& engine, const QString& name) {
 }
 
 namespace {
-
-using Setter = void (*)(TSkStract&, QWidget*, const QString&, const QString&);
 
 TSkTreeEx* Tree(QWidget* c) {
     return static_cast<TSkTreeEx*>(c);
@@ -398,17 +397,16 @@ void RegisterTreeEx() {
     };
     for (const auto& command : simple) {
         const Command run = command.Run;
-        TSkStract::RegisterCommand(
-            QLatin1String(command.Keyword),
-            [run](TSkStract& engine, RHelpAction&, const QString& p1, const QString&,
-                  const QString&) { OnTree(engine, p1, run); });
+        TSkStract::RegisterCommand(QLatin1String(command.Keyword),
+                                   [run](TSkStract& engine, RHelpAction&, const QString& p1,
+                                         const QString&,
+                                         const QString&) { OnTree(engine, p1, run); });
     }
 
     // An action no item has clears the selection and scrolls nowhere.
     TSkStract::RegisterCommand(
         QStringLiteral("treeex_go"),
-        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2,
-           const QString&) {
+        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2, const QString&) {
             OnTree(engine, p1, [&](TSkTreeEx& tree) {
                 tree.setFocus();
                 QTreeWidgetItem* item = tree.FindItemByAction(p2);
@@ -425,8 +423,7 @@ void RegisterTreeEx() {
     // "=" joins caption and action in a favourite, so none may stay in the caption.
     TSkStract::RegisterCommand(
         QStringLiteral("treeex_add_favorite"),
-        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&,
-           const QString&) {
+        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&, const QString&) {
             OnTree(engine, p1, [&](TSkTreeEx& tree) {
                 const QString action = tree.SelectedAction();
                 if (action.isEmpty()) return;

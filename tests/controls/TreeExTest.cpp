@@ -102,18 +102,27 @@ TEST_F(TreeExTest, TreeFileSyntax) {
         const char* Shape;
         QStringList Actions;
     } cases[] = {
-        {"levels: a child, a grandchild, back to the top", "A;a\r\n\tB;b\r\n\t\tC;c\r\nD;d\r\n",
-         "A+(B+(C+)),D+", {"A:a", "B:b", "C:c", "D:d"}},
-        {"a caption-only parent has neither box nor record", "Part\r\n\tPage;p1\r\n",
-         "Part(Page+)", {"Page:p1"}},
+        {"levels: a child, a grandchild, back to the top",
+         "A;a\r\n\tB;b\r\n\t\tC;c\r\nD;d\r\n",
+         "A+(B+(C+)),D+",
+         {"A:a", "B:b", "C:c", "D:d"}},
+        {"a caption-only parent has neither box nor record",
+         "Part\r\n\tPage;p1\r\n",
+         "Part(Page+)",
+         {"Page:p1"}},
         {"a line two levels deeper lends its action to the item above",
-         "A;a\r\n\t\tX;x\r\n \tY\r\n", "A+", {"A:a", "A:x"}},
+         "A;a\r\n\t\tX;x\r\n \tY\r\n",
+         "A+",
+         {"A:a", "A:x"}},
         {"a first line two tabs deep is still top level, one tab is its child",
-         "\t\tA;a\r\n\tB\r\n", "A+(B)", {"A:a"}},
-        {"the action is kept as written, further ; included", "A; a;b \r\n", "A+",
-         {"A: a;b "}},
-        {"spaces indent as tabs do; an empty line is a caption-only item", "A\r\n B;b\r\n\r\n",
-         "A(B+),", {"B:b"}},
+         "\t\tA;a\r\n\tB\r\n",
+         "A+(B)",
+         {"A:a"}},
+        {"the action is kept as written, further ; included", "A; a;b \r\n", "A+", {"A: a;b "}},
+        {"spaces indent as tabs do; an empty line is a caption-only item",
+         "A\r\n B;b\r\n\r\n",
+         "A(B+),",
+         {"B:b"}},
     };
     for (const auto& c : cases) {
         TSkTreeEx tree;
@@ -151,10 +160,11 @@ TEST_F(TreeExTest, ColourKeysWinOverTheSkinAndTheHorizontalStepIsTheFontSize) {
     BuildBody("[t]\ntype=tree_ex\ncolor_bg=#102030\ncolor_scroll=$0000FF00\nbordur=0\n"
               "min_width=40\nmin_height=30\n");
     auto* tree = Tree();
-    EXPECT_THAT(tree->styleSheet().toStdString(),
-                ::testing::AllOf(::testing::HasSubstr("TSkTreeEx { background: #102030; }"),
-                                 ::testing::HasSubstr("TSkTreeEx QScrollBar { background: #00ff00; }"),
-                                 ::testing::HasSubstr("border: none")));
+    EXPECT_THAT(
+        tree->styleSheet().toStdString(),
+        ::testing::AllOf(::testing::HasSubstr("TSkTreeEx { background: #102030; }"),
+                         ::testing::HasSubstr("TSkTreeEx QScrollBar { background: #00ff00; }"),
+                         ::testing::HasSubstr("border: none")));
     EXPECT_EQ(tree->minimumSize(), QSize(40, 30));
     QFont font = tree->font();
     font.setPointSize(17);
@@ -242,9 +252,9 @@ TEST_F(TreeExTest, EveryKeywordAndAMissingTreeIsReportedWhileTheTextGoesOn) {
     EXPECT_FALSE(tree->isHidden());
     EXPECT_THAT(dialogs.Messages, IsEmpty());
 
-    for (const char* keyword : {"treeex_go", "treeex_next", "treeex_prev", "treeex_check_all",
-                                "treeex_un_check_all", "treeex_show_or_hide",
-                                "treeex_add_favorite"}) {
+    for (const char* keyword :
+         {"treeex_go", "treeex_next", "treeex_prev", "treeex_check_all", "treeex_un_check_all",
+          "treeex_show_or_hide", "treeex_add_favorite"}) {
         dialogs.Messages.clear();
         hostCommands.clear();
         Engine().ExecCommand(QString::fromLatin1(keyword) + "*nope*a//after");
@@ -274,7 +284,8 @@ TEST_F(TreeExTest, GoToAnUnknownActionClearsTheSelectionAndScrollsNothing) {
 TEST_F(TreeExTest, AFavouriteWritesEqualsInTheCaptionAsADash) {
     TRegistry().DeleteKey("Software\\Velmora\\TreeExTest");
     WriteTree("tree.txt", "a=b;x=1\r\nnode 1;p1\r\nnode 12;p12\r\nplain\r\n");
-    BuildBody("reg_dat=Software\\Velmora\\TreeExTest\n[m]\ntype=pop_menu\nfavorite=1\nglob_action=open*insert\n"
+    BuildBody("reg_dat=Software\\Velmora\\TreeExTest\n[m]\ntype=pop_menu\nfavorite=1\nglob_action="
+              "open*insert\n"
               "[t]\ntype=tree_ex\nload=tree.txt\n");
     auto* tree = Tree();
     for (const char* caption : {"a=b", "node 12", "node 1", "plain"}) {
@@ -291,11 +302,10 @@ TEST_F(TreeExTest, EverySkinColoursTheScrollBarsAndColorScrollWinsOverIt) {
     for (int i = 0; i < 60; ++i)
         text += QStringLiteral("Строка номер %1 с длинным текстом, шире дерева;n%1\r\n").arg(i);
     const QString root = QStringLiteral(VELMORA_SOURCE);
-    const QStringList skins = {"games/figure_count/files/skins/vorn1.qss",
-                               "games/numbers_order/files/skins/vorn2.qss",
-                               "games/matching_word/files/skins/vorn3.qss",
-                               "games/hidden_words/files/skins/vorn4.qss",
-                               "launcher/files/skins/run.qss"};
+    const QStringList skins = {
+        "games/figure_count/files/skins/vorn1.qss", "games/numbers_order/files/skins/vorn2.qss",
+        "games/matching_word/files/skins/vorn3.qss", "games/hidden_words/files/skins/vorn4.qss",
+        "launcher/files/skins/run.qss"};
     for (const QString& skin : skins) {
         QFile file(root + u'/' + skin);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << skin.toStdString();
