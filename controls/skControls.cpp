@@ -11,4 +11,5 @@ void RegisterSkControls() {
     RegisterLabel();
     RegisterComboBox();
     RegisterTree();
+    RegisterTreeEx();
 }

@@ -13,3 +13,4 @@ void RegisterInputs();         // edit_box, spin_edit, check_box, list_box
 void RegisterLabel();          // label
 void RegisterComboBox();       // combo_box
 void RegisterTree();           // tree
+void RegisterTreeEx();         // tree_ex

@@ -29,3 +29,7 @@ void TSkStract::ControlKeyUp(QObject* sender, int key, Qt::KeyboardModifiers) {
     if (action.Command.isEmpty() || !*self) return;
     ExecAction(action);
 }
+
+void TSkStract::TreeExItemCheck(QObject* sender, bool selected) {
+    if (selected) ControlClick(sender);
+}

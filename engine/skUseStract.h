@@ -99,6 +99,9 @@ public:
     // The key handler of edit boxes (key up) and check-box trees (key down);
     // key is the virtual-key code.
     void ControlKeyUp(QObject* sender, int key, Qt::KeyboardModifiers shift);
+    // A check-box tree's selection changed: the item now selected sends as
+    // a click does; the item losing the selection sends nothing.
+    void TreeExItemCheck(QObject* sender, bool selected);
     // What a control's event handler holds to reach its engine: null once
     // the engine is gone (a control left by a failed build outlives it).
     std::shared_ptr<TSkStract*> Self() const { return m_self; }

@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists win1251 values tree)
+harnesses=(archive stract command records lists tree tree_ex win1251 values)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
@@ -50,6 +50,7 @@ for dir in "${interfaces[@]}"; do
 done
 printf 'Первый#;#one.htm\r\nВторой#;#two.htm\r\n\r\nТретий' | iconv -f UTF-8 -t CP1251 | seed lists
 printf 'Страница;fit\r\n\r\n;2\r\nДве;x;y\r\nБез значения' | iconv -f UTF-8 -t CP1251 | seed lists
+printf 'Раздел\r\n\tСтраница; a.htm\r\n\t\tГлубже;b;c\r\n \tВторая;two\r\n\t\tТретья\r\nКонец;end' | iconv -f UTF-8 -t CP1251 | seed tree_ex
 printf 'Bob&\\#' | seed records
 # A tree file: levels by tabs and spaces, a merged deeper line, an icon.
 printf 'Глава;one.htm;i.bmp\r\n\tРаздел;two.htm\r\n\t\t\tГлубже;x\r\n \tПробелы;a;b;c\r\n\r\nКонец' | iconv -f UTF-8 -t CP1251 | seed tree
