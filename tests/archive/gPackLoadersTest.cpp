@@ -17,14 +17,6 @@
 
 namespace {
 
-QByteArray PictureBytes(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
 // A 2 x 1 GIF, written by hand: Qt reads GIFs but cannot write them.
 const QByteArray TinyGif =
     QByteArrayLiteral("GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"

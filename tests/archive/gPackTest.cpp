@@ -8,7 +8,6 @@
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,16 +38,6 @@ QByteArray PackBytes(const QString& name) {
     TPack pack(name);
     EXPECT_EQ(pack.Position(), 0);
     return pack.Bytes();
-}
-
-QByteArray PictureBytes(const char* format) {
-    QImage image(3, 2, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
 }
 
 class PackTest : public ::testing::Test {
@@ -371,8 +360,8 @@ TEST_F(PackTest, LoadPackStringsGivesOneItemPerLine) {
 }
 
 TEST_F(PackTest, LoadPackBitmapDecodesBmpByNameAndEverythingElseAsJpeg) {
-    const QByteArray bmp = PictureBytes("BMP");
-    const QByteArray jpeg = PictureBytes("JPG");
+    const QByteArray bmp = PictureBytes(QSize(3, 2), Qt::darkGreen, "BMP");
+    const QByteArray jpeg = PictureBytes(QSize(3, 2), Qt::darkGreen, "JPG");
     ASSERT_FALSE(bmp.isEmpty());
     ASSERT_FALSE(jpeg.isEmpty());
     ASSERT_TRUE(fixture.Open({{"pics\\a.bmp", bmp},
@@ -382,7 +371,7 @@ TEST_F(PackTest, LoadPackBitmapDecodesBmpByNameAndEverythingElseAsJpeg) {
                               {"pics.bmp\\photo", jpeg},
                               {"pics\\b.bmp", jpeg},
                               {"pics\\c.jpg", bmp},
-                              {"pics\\png.jpg", PictureBytes("PNG")},
+                              {"pics\\png.jpg", PictureBytes(QSize(3, 2), Qt::darkGreen, "PNG")},
                               {"pics\\empty.bmp", ""}}));
     const struct {
         const char* Name;

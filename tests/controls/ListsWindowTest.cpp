@@ -14,7 +14,6 @@
 #include "support/StractFixture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -43,16 +42,6 @@ const QString kWindow = QStringLiteral(
     "load=checks.txt\ncheck=1\n"
     "[cb]\ntype=combo_box\nleft=400\ntop=40\nwidth=150\nheight=22\naction=zoom*insert\n"
     "load=zoom.txt\nread_only=1\n");
-
-QByteArray Bmp(QColor colour) {
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 // A press and release on the item's caption, as the mouse delivers them.
 void Click(QTreeWidget* tree, QTreeWidgetItem* item) {
@@ -90,8 +79,8 @@ protected:
     ListsWindowTest() {
         RegisterSkControls();
         TRegistry().DeleteKey(kRegKey);
-        fx.WriteFile("pics/book.bmp", Bmp(Qt::red));
-        fx.WriteFile("pics/page.bmp", Bmp(Qt::blue));
+        fx.WriteFile("pics/book.bmp", PictureBytes(QSize(16, 16), Qt::red, "BMP"));
+        fx.WriteFile("pics/page.bmp", PictureBytes(QSize(16, 16), Qt::blue, "BMP"));
         fx.WriteFile("tree.txt", Win1251::Encode("Книга;book;pics\\book.bmp\r\n"
                                                  "\tГлава 1;ch1;pics\\page.bmp\r\n"
                                                  "\tГлава 2;ch2;pics\\page.bmp\r\n"

@@ -13,7 +13,6 @@
 #include "platform/Win1251.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QProgressBar>
@@ -53,13 +52,7 @@ protected:
     MenuWindowTest() {
         RegisterSkControls();
         TRegistry().DeleteKey("Software\\Velmora\\Window");
-        QImage picture(120, 60, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        fx.WriteFile("pics/splash.png", png);
+        fx.WriteFile("pics/splash.png", PictureBytes(QSize(120, 60), Qt::darkCyan, "PNG"));
         fx.WriteFile("chapters.txt", Win1251::Encode("Глава 0;c0\r\nГлава 1;c1\r\nГлава 2;c2\r\n"));
     }
 };

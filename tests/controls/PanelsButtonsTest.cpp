@@ -12,7 +12,6 @@
 #include "platform/Exceptions.h"
 #include "support/StractFixture.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
@@ -38,14 +37,6 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint global, Qt::MouseButton but
                Qt::MouseButtons held) {
     QMouseEvent event(type, QPointF(1, 1), QPointF(global), button, held, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &event);
-}
-
-QByteArray BitmapBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
 }
 
 } // namespace
@@ -493,9 +484,9 @@ TEST_F(PanelsButtonsTest, TheGlyphIsABitmapFromTheArchive) {
     QImage image(16, 12, QImage::Format_RGB32);
     image.fill(QColor(255, 0, 255)); // the see-through colour, lower left
     image.setPixelColor(8, 6, QColor(0, 128, 0));
-    ASSERT_TRUE(fx.Open({{"pics\\snd.bmp", BitmapBytes(image)},
+    ASSERT_TRUE(fx.Open({{"pics\\snd.bmp", PictureBytes(image, "BMP")},
                          {"pics\\bad.bmp", QByteArray("this is no bitmap")},
-                         {"pics\\snd.jpg", BitmapBytes(image)}}));
+                         {"pics\\snd.jpg", PictureBytes(image, "BMP")}}));
 
     BuildBody("[sb]\ntype=sp_button\nbmp=PICS\\snd.bmp\n[named]\ntype=sp_button\n"
               "bmp=pics\\snd.jpg\n[none]\ntype=sp_button\nbmp=pics\\none.bmp\n");

@@ -8,7 +8,6 @@
 #include "support/StractFixture.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,16 +22,6 @@ using ::testing::IsEmpty;
 namespace {
 
 const QString kForm = QStringLiteral("[main]\ntype=form\n");
-
-QByteArray Bmp(QColor colour) {
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 // The nodes as "caption(children)" in order, with each node's action after "=".
 QString Shape(const QTreeWidgetItem* node, const TSkTree* tree) {
@@ -126,9 +115,9 @@ TEST_F(TreeTest, MergedLineActionsAndLookups) {
 }
 
 TEST_F(TreeTest, IconsLoadOncePerNameAndAMissingOneIsReportedOncePerLoad) {
-    fx.WriteFile("pics/Leaf.bmp", Bmp(Qt::red));
-    fx.WriteFile("pics/other.bmp", Bmp(Qt::white));
-    fx.WriteFile("i;j.bmp", Bmp(Qt::blue));
+    fx.WriteFile("pics/Leaf.bmp", PictureBytes(QSize(16, 16), Qt::red, "BMP"));
+    fx.WriteFile("pics/other.bmp", PictureBytes(QSize(16, 16), Qt::white, "BMP"));
+    fx.WriteFile("i;j.bmp", PictureBytes(QSize(16, 16), Qt::blue, "BMP"));
     TSkTree* tree = BuildTree(
         "F;f;i;j.bmp\r\nA;a;pics\\Leaf.bmp\r\nB;b;PICS\\LEAF.BMP \r\nC;c;pics\\other.bmp\r\n"
         "D;d;pics\\gone.bmp\r\nE;e;pics\\gone.bmp\r\n");

@@ -3,7 +3,6 @@
 #include "engine/skSplash.h"
 #include "engine/skTypes.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -18,17 +17,6 @@
 // per object, and its end with the build.
 
 namespace {
-
-// A picture file of the given size and format, at a path of the folder.
-QByteArray Picture(int width, int height, const char* format) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 // What a "t_probe" saw of the bar once its keys were applied: the value,
 // and the value last painted.
@@ -77,7 +65,7 @@ protected:
     SplashTest() {
         RegisterProbe();
         g_probe = TProbe();
-        fx.WriteFile("Pics/Splash.BMP", Picture(64, 48, "BMP"));
+        fx.WriteFile("Pics/Splash.BMP", PictureBytes(QSize(64, 48), Qt::darkCyan, "BMP"));
     }
 };
 
@@ -163,11 +151,11 @@ TEST_F(SplashTest, BarFieldsAreReadUntilTheFirstThatIsNoNumber) {
 }
 
 TEST_F(SplashTest, PicturesAreReadByContentWhateverTheirExtension) {
-    fx.WriteFile("a.jpg", Picture(30, 20, "JPG"));
-    fx.WriteFile("b.JPG", Picture(31, 20, "JPG"));
-    fx.WriteFile("c.jpeg", Picture(32, 20, "BMP"));
-    fx.WriteFile("d.bmp", Picture(33, 20, "BMP"));
-    fx.WriteFile("e.jpg", Picture(34, 20, "PNG"));
+    fx.WriteFile("a.jpg", PictureBytes(QSize(30, 20), Qt::darkCyan, "JPG"));
+    fx.WriteFile("b.JPG", PictureBytes(QSize(31, 20), Qt::darkCyan, "JPG"));
+    fx.WriteFile("c.jpeg", PictureBytes(QSize(32, 20), Qt::darkCyan, "BMP"));
+    fx.WriteFile("d.bmp", PictureBytes(QSize(33, 20), Qt::darkCyan, "BMP"));
+    fx.WriteFile("e.jpg", PictureBytes(QSize(34, 20), Qt::darkCyan, "PNG"));
     TSkStract& engine = Build("[main]\ntype=form\n");
     const struct {
         const char* Name;
@@ -203,7 +191,7 @@ TEST_F(SplashTest, AMissingOrUnreadablePictureShowsNoSplashAndTheBuildGoesOn) {
 }
 
 TEST_F(SplashTest, ASecondSplashReplacesPictureAndBarAndAMissingOneClosesIt) {
-    fx.WriteFile("big.bmp", Picture(120, 90, "BMP"));
+    fx.WriteFile("big.bmp", PictureBytes(QSize(120, 90), Qt::darkCyan, "BMP"));
     TSkStract& engine = Build("[main]\ntype=form\n");
     engine.ShowSplash("big.bmp*10*1*2*3*4");
     QPointer<TSkSplash> first = engine.SplashWindow();

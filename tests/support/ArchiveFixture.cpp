@@ -4,6 +4,7 @@
 #include "archive/uUtils.h"
 #include "platform/Win1251.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,4 +55,18 @@ bool TArchiveFixture::Open(const QList<TPackEntry>& entries, const QString& name
 
 TPackEntry TextEntry(const QString& name, const QString& text, quint8 flag) {
     return TPackEntry{name, Win1251::Encode(text), flag};
+}
+
+QByteArray PictureBytes(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray PictureBytes(QSize size, QColor colour, const char* format) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return PictureBytes(image, format);
 }

@@ -6,6 +6,8 @@
 #include "tools/packdat/PackWriter.h"
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -33,3 +35,8 @@ private:
 
 // An entry whose text is given in UTF-8 and stored in Windows-1251.
 TPackEntry TextEntry(const QString& name, const QString& text, quint8 flag = 0);
+
+// The bytes of a picture file: the image saved in the format ("BMP", "PNG",
+// "JPG"), or a plain picture of one colour.
+QByteArray PictureBytes(const QImage& image, const char* format);
+QByteArray PictureBytes(QSize size, QColor colour, const char* format);
