@@ -1,14 +1,10 @@
 #include "platform/Application.h"
 
 #include "platform/Exceptions.h"
+#include "platform/FirstPaint.h"
 
 #include <QFont>
-#include <QTimer>
 #include <QWidget>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -23,14 +19,7 @@ public:
         if (event->type() == QEvent::Paint && !m_seen && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->isWindow()) {
             m_seen = true;
-            QTimer::singleShot(0, [] {
-                const auto now = std::chrono::steady_clock::now().time_since_epoch();
-                std::printf("first_paint %lld\n",
-                            static_cast<long long>(
-                                std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
-                std::fflush(stdout);
-                std::_Exit(0);
-            });
+            ReportFirstPaintAndExit();
         }
         return false;
     }
