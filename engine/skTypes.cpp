@@ -10,8 +10,19 @@ QHash<QString, TSkType>& Table() {
     return table;
 }
 
+// Keys that units added to types registered elsewhere, by keyword and key;
+// they survive the type registering itself again.
+QHash<QString, QHash<QString, TKeySetter>>& AddedKeys() {
+    static QHash<QString, QHash<QString, TKeySetter>> keys;
+    return keys;
+}
+
 void Insert(TSkType type) {
     const QString keyword = type.Keyword.toLower();
+    const auto added = AddedKeys().constFind(keyword);
+    if (added != AddedKeys().cend())
+        for (auto it = added->cbegin(); it != added->cend(); ++it)
+            type.Keys.insert(it.key(), it.value());
     Table().insert(keyword, std::move(type));
 }
 
@@ -59,6 +70,14 @@ namespace SkTypes {
 void Register(TSkType type) {
     EnsureStandardTypes();
     Insert(std::move(type));
+}
+
+void AddKey(const QString& keyword, const QString& key, TKeySetter setter) {
+    EnsureStandardTypes();
+    const QString type = keyword.toLower(), name = key.toLower();
+    AddedKeys()[type].insert(name, setter);
+    const auto it = Table().find(type);
+    if (it != Table().end()) it->Keys.insert(name, std::move(setter));
 }
 
 const TSkType* Find(const QString& keyword) {

@@ -41,6 +41,9 @@ namespace SkTypes {
 
 // Adds or replaces a keyword's entry.
 void Register(TSkType type);
+// Adds or replaces one key of a type that another unit registers (before or
+// after this call): a library above the controls links its objects to them.
+void AddKey(const QString& keyword, const QString& key, TKeySetter setter);
 // Null for an unknown keyword (compare in lower case).
 const TSkType* Find(const QString& keyword);
 

@@ -4,6 +4,7 @@
 // started, then the message loop until the main form closes.
 
 #include "controls/skControls.h"
+#include "documents/skDocuments.h"
 #include "platform/Application.h"
 #include "platform/Random.h"
 
@@ -11,6 +12,7 @@ template <class TMainForm> int RunGameProgram(int argc, char** argv) {
     TApplication app(argc, argv);
     Randomize();
     RegisterSkControls();
+    RegisterSkDocuments();
     TMainForm form;
     form.FormCreate();
     if (form.isHidden()) form.show();

@@ -1,6 +1,7 @@
 #include "support/StractFixture.h"
 
 #include "archive/gPack.h"
+#include "engine/skTypes.h"
 #include "platform/AlignLayout.h"
 
 #include <QApplication>
@@ -70,6 +71,15 @@ TEST_F(StractTest, ACursorThatIsNeitherNameNorNumberEndsTheBuild) {
 TEST_F(StractTest, TypeKeysApplyInFileOrderAndUnknownKeysAreIgnored) {
     Build(QString(kForm) + "[a]\ntype=t_item\nCaption=first\nbogus=1\n");
     EXPECT_EQ(Widget("a")->property("caption").toString(), "first");
+}
+
+TEST_F(StractTest, AKeyAddedToAnotherUnitsTypeAppliesAndOutlivesItsRegistration) {
+    SkTypes::AddKey("T_Item", "Added_Note", [](TSkStract&, QWidget* c, const QString& v,
+                                               const QString&) { c->setProperty("note", v); });
+    RegisterTestTypes(); // the type registering itself again keeps the added key
+    Build(QString(kForm) + "[a]\ntype=t_item\nadded_note=first\nCaption=x\n");
+    EXPECT_EQ(Widget("a")->property("note").toString(), "first");
+    EXPECT_EQ(Widget("a")->property("caption").toString(), "x");
 }
 
 TEST_F(StractTest, SetPropertyOfAnUnknownTypeSaysSoInAPlainBox) {

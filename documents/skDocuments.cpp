@@ -1,0 +1,5 @@
+#include "documents/skDocuments.h"
+
+void RegisterSkDocuments() {
+    RegisterHtml();
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Registers the document controls of the structure engine (pages, tables,
+// thumbnail strips...) with their keys and command keywords, and the keys
+// by which labels and trees link to pages. Each program calls it once at
+// start-up beside RegisterSkControls().
+
+void RegisterSkDocuments();
+
+// One per document unit; RegisterSkDocuments() calls them all.
+void RegisterHtml(); // html, the label's "html_title", the trees' "link_html"

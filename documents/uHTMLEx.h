@@ -1,0 +1,122 @@
+#pragma once
+// The one HTML viewer of the programs: every page, table, thumbnail strip,
+// picture page and print is shown in one. It reads documents, pictures and
+// style sheets through the archive (or the disk beside it), keeps its own
+// navigation history (entry 0 the newest), shows its scroll bars only while
+// the page exceeds the view and the bar is allowed, and hands the page shown
+// to an HTML editor on Alt+E.
+//
+// Links are never followed by Qt: a click goes to OnHotSpotClick with the
+// link's raw text, and the viewer then follows it by its own rules
+// (FollowLink) unless the handler marked it handled.
+
+#include "engine/skControl.h"
+
+#include <QColor>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <QTextBrowser>
+
+#include <functional>
+
+class THtmlEx : public QTextBrowser, public THistorySource {
+    Q_OBJECT
+
+public:
+    explicit THtmlEx(QWidget* parent = nullptr);
+    ~THtmlEx() override;
+
+    // --- loading --------------------------------------------------------------
+    // The text, with the program folder as the reference for its links and
+    // pictures.
+    void LoadFromString(const QString& html);
+    // The lines as one document, with no reference (absolute names only).
+    void LoadStrings(const QStringList& lines);
+    // The file ("name#anchor") as the current document, entered in the
+    // history. A missing file throws EInOutError and the page shown stays.
+    void LoadFile(const QString& name);
+    // What relative links and pictures resolve against; empty after a
+    // string load without reference.
+    const QString& CurrentFile() const { return m_currentFile; }
+    QString DocumentTitle() const;
+
+    // The viewer's own link rules: "#anchor" jumps in the page, a ".htm" or
+    // ".html" file loads (or only jumps when it is the page shown), a
+    // picture is shown as the page; anything else is left alone.
+    void FollowLink(const QString& link);
+
+    // --- defaults for pages loaded afterwards ---------------------------------
+    QColor DefBackground() const { return m_defBackground; }
+    void SetDefBackground(const QColor& colour);
+    QString DefFontName() const;
+    void SetDefFontName(const QString& name);
+    int DefFontSize() const;
+    void SetDefFontSize(int points);
+    // No text selection (pages dragged, thumbnail strips).
+    bool NoSelect() const { return m_noSelect; }
+    void SetNoSelect(bool on);
+
+    // --- scrolling ---------------------------------------------------------------
+    bool HorzAllowed() const { return m_horzAllowed; }
+    bool VertAllowed() const { return m_vertAllowed; }
+    void SetHorzAllowed(bool on);
+    void SetVertAllowed(bool on);
+    int GetHorzPosition() const;
+    void SetHorzPosition(int position);
+    int GetVertPosition() const;
+    void SetVertPosition(int position);
+    // The document position; 0 is the top.
+    void SetPosition(int position);
+    // Each bar shows only while allowed and the page exceeds the view.
+    void SyncScrollBars();
+
+    // --- history (entry 0 the newest) ------------------------------------------
+    int HistoryMaxCount() const { return m_historyMaxCount; }
+    void SetHistoryMaxCount(int count);
+    int HistoryCount() const override;
+    int HistoryIndex() const override { return m_historyIndex; }
+    // Shows that entry; an index outside the history is ignored.
+    void SetHistoryIndex(int index);
+    // The entry's title.
+    QString HistoryCaption(int index) const override;
+    QString HistoryFile(int index) const override;
+
+    // --- the editor --------------------------------------------------------------
+    // Alt+E: the page shown goes to the "EditHtml" editor or the desktop.
+    void EditInEditor();
+
+    // --- events --------------------------------------------------------------------
+    // A link was clicked: its raw text; set handled to stop FollowLink.
+    std::function<void(const QString& link, bool& handled)> OnHotSpotClick;
+    // The mouse entered a link (its text) or left all links (empty).
+    std::function<void(const QString& link)> OnHotSpotCovered;
+    // The history changed (a load, a move in the history).
+    std::function<void()> OnHistoryChange;
+    // A key went down in the viewer (after the viewer's own handling).
+    std::function<void(QKeyEvent* event)> OnKeyDown;
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct THistoryEntry {
+        QString File;
+        QString Title;
+    };
+
+    QString m_currentFile;
+    QColor m_defBackground{Qt::white};
+    bool m_noSelect = false;
+    bool m_horzAllowed = true;
+    bool m_vertAllowed = true;
+    int m_historyMaxCount = 0;
+    int m_historyIndex = 0;
+    QList<THistoryEntry> m_history;
+    // Pictures found nowhere during the present load: asked once only.
+    QSet<QString> m_missing;
+};
