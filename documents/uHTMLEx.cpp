@@ -238,18 +238,24 @@ void THtmlEx::FollowLink(const QString& link) {
     const qsizetype hash = name.indexOf(u'#');
     const QString head = hash < 0 ? name : name.left(hash);
     const QString extension = ExtensionOf(head);
-    if (PageExtensions.contains(extension)) {
-        const QString target =
-            ResolvePath(head, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
-        if (!m_currentFile.isEmpty() && SameFile(target, m_currentFile)) {
-            if (hash >= 0) scrollToAnchor(name.mid(hash + 1));
-            SyncScrollBars();
-            return;
-        }
-        LoadDocument(name, false, true);
-    } else if (PictureExtensions.contains(extension)) {
-        LoadDocument(head, true, true);
+    const bool page = PageExtensions.contains(extension);
+    if (!page && !PictureExtensions.contains(extension)) return;
+
+    // Links are written against the page's own folder; a name found nowhere
+    // there goes to the load as written, which looks in the program folder.
+    const QString beside =
+        ResolvePath(head, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
+    const QString file = PackFileExists(beside) ? beside : head;
+    if (!page) {
+        LoadDocument(file, true, true);
+        return;
     }
+    if (!m_currentFile.isEmpty() && SameFile(beside, m_currentFile)) {
+        if (hash >= 0) scrollToAnchor(name.mid(hash + 1));
+        SyncScrollBars();
+        return;
+    }
+    LoadDocument(hash < 0 ? file : file + name.mid(hash), false, true);
 }
 
 // --- defaults ------------------------------------------------------------------------
