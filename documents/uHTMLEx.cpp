@@ -182,9 +182,19 @@ QString THtmlEx::DocumentTitle() const {
 }
 
 QVariant THtmlEx::loadResource(int type, const QUrl& name) {
-    if (type != QTextDocument::ImageResource) return QVariant();
+    // Inline data the document decodes itself.
+    if (type != QTextDocument::ImageResource || name.scheme() == QLatin1String("data"))
+        return QVariant();
     const QString written = DecodedName(name);
-    if (written.isEmpty() || m_missing.contains(written)) return QVariant();
+    // A miss answers with an empty picture: given nothing, Qt would look for
+    // the name on disk itself and draw its broken-file icon, while a picture
+    // found nowhere is simply absent.
+    static const QImage absent = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    if (written.isEmpty() || m_missing.contains(written)) return absent;
     QImage image;
     Guarded([&] {
         const QString file =
@@ -198,7 +208,7 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
     });
     if (image.isNull()) {
         m_missing.insert(written);
-        return QVariant();
+        return absent;
     }
     return image;
 }

@@ -103,6 +103,20 @@ TEST_F(HtmlViewer, PaintsPicturesFromTheArchiveNamedAsWritten) {
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
+TEST_F(HtmlViewer, MissingPicturesAreAskedForAgainOnlyByTheNextLoad) {
+    ASSERT_TRUE(fx.Open({TextEntry("page.htm", "<body style=\"margin:0\"><img src=\"late.png\" "
+                                               "width=\"40\" height=\"40\"></body>")}));
+    view.LoadFile("page.htm");
+    const int margin = int(view.document()->documentMargin());
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::white));
+
+    fx.WriteFile("late.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"));
+    view.document()->markContentsDirty(0, view.document()->characterCount());
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::white));
+    view.LoadFile("page.htm");
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
+}
+
 TEST_F(HtmlViewer, LinkedStyleSheetTakesEffect) {
     // Linked as css\main.css from a sub-folder, found only as main.css in the
     // program folder.
