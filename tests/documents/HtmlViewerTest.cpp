@@ -59,6 +59,13 @@ protected:
         return {};
     }
 
+    QTextCursor LinkSelection(const QString& href) {
+        const QPoint point = LinkPoint(href);
+        QTextCursor cursor = view.cursorForPosition(point);
+        cursor.select(QTextCursor::WordUnderCursor);
+        return cursor;
+    }
+
     QColor PixelAt(QPoint point) {
         Settle();
         return view.viewport()->grab().toImage().pixelColor(point);
@@ -312,12 +319,19 @@ TEST_F(HtmlViewer, ClickedLinksArriveAsWrittenThenTheViewerFollowsThem) {
     QTest::mouseMove(view.viewport(), command);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, command);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinkPoint("http://example.com/page.html"));
+    QTest::mouseMove(view.viewport(), QPoint(250, 180));
+    // From the keyboard: the first link selected (as Tab selects it), Return.
+    view.setTextCursor(LinkSelection("$show\\x%20y"));
+    QTest::keyClick(&view, Qt::Key_Return);
     handle = false;
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinkPoint("sub\\b.htm#part"));
 
-    EXPECT_EQ(clicked, QStringList({"$show\\x%20y", "http://example.com/page.html", "sub\\b.htm#part"}));
-    ASSERT_FALSE(covered.isEmpty());
+    EXPECT_EQ(clicked, QStringList({"$show\\x%20y", "http://example.com/page.html",
+                                    "$show\\x%20y", "sub\\b.htm#part"}));
+    // Entering a link gives its text, leaving all links an empty one.
+    ASSERT_GE(covered.size(), 2);
     EXPECT_EQ(covered.first(), "$show\\x%20y");
+    EXPECT_TRUE(covered.contains(QString()));
     // Unhandled, the page link is loaded; handled ones are not.
     EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/sub/b.htm");
     EXPECT_TRUE(dialogs.Messages.isEmpty());
