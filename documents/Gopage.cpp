@@ -17,9 +17,10 @@ TSkButton* MakeButton(QWidget* parent, const char* name, const QString& caption,
     auto* button = new TSkButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setText(caption);
-    QFont regular = button->font();
+    QFont regular = parent->window()->font();
     regular.setBold(false);
     button->setFont(regular);
+    button->setStyleSheet(FontSheet(regular));
     AlignLayout::SetBounds(button, bounds);
     button->show();
     return button;
@@ -32,7 +33,7 @@ TGoPageForm::TGoPageForm(QWidget* owner)
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     font.setBold(true);
-    setFont(font);
+    SetFormFont(font);
 
     lbIMessage = new TSkLabel(ClientArea());
     lbIMessage->setObjectName(QStringLiteral("lbIMessage"));

@@ -13,7 +13,7 @@ TPrnStatusForm::TPrnStatusForm(QWidget* owner)
     : TSkCodeForm(owner, PrintStatusText::Caption, QSize(245, 94), true) {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
-    setFont(font);
+    SetFormFont(font);
 
     CancelButton = new TSkButton(ClientArea());
     CancelButton->setObjectName(QStringLiteral("CancelButton"));

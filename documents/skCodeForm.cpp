@@ -22,9 +22,24 @@ TSkCodeForm::TSkCodeForm(QWidget* owner, const QString& caption, QSize clientSiz
     SkinForm->Relayout();
 }
 
+void TSkCodeForm::SetFormFont(const QFont& font) {
+    setFont(font);
+    ClientArea()->setStyleSheet(QStringLiteral("QWidget { %1 }").arg(FontSheet(font)));
+}
+
+QString FontSheet(const QFont& font) {
+    const QString size = font.pixelSize() > 0 ? QStringLiteral("%1px").arg(font.pixelSize())
+                                              : QStringLiteral("%1pt").arg(font.pointSizeF());
+    return QStringLiteral("font-family: \"%1\"; font-size: %2; font-weight: %3; font-style: %4;")
+        .arg(font.family(), size, font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+             font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"));
+}
+
 void ApplyFont(QWidget* control, const TFont& font) {
     control->setFont(font.Font);
     QPalette palette = control->palette();
     palette.setColor(QPalette::WindowText, ColorToQColor(font.Color));
     control->setPalette(palette);
+    control->setStyleSheet(QStringLiteral("%1 color: %2;")
+                               .arg(FontSheet(font.Font), ColorToQColor(font.Color).name()));
 }

@@ -23,7 +23,8 @@
 
 namespace {
 
-const QString kSheet = "TSkButton { background: #123456; }";
+// A skin that gives every widget its own font size, as the programs' skins do.
+const QString kSheet = "QWidget { font-size: 20px; } TSkButton { background: #123456; }";
 
 // A click as the user makes it: two events queued for the control, seen
 // only when the events are next let run.
@@ -97,7 +98,6 @@ TEST_F(PrintFormsTest, BothWindowsHaveTheirTextsPlacesAndTheOpenersSkin) {
     EXPECT_EQ(status.StatusLabel->geometry(), QRect(8, 24, 233, 13));
     EXPECT_EQ(status.StatusLabel->text(), "XXXXXXXX");
     EXPECT_FALSE(status.StatusLabel->AutoSize());
-    EXPECT_EQ(status.font().pixelSize(), 11);
     EXPECT_EQ(status.SkinForm->BorderIcons(), int(kbiClose));
 
     TGoPageForm page(opener.get());
@@ -112,9 +112,25 @@ TEST_F(PrintFormsTest, BothWindowsHaveTheirTextsPlacesAndTheOpenersSkin) {
     EXPECT_EQ(page.PageNum->parentWidget(), page.GroupBox);
     EXPECT_EQ(page.PageNum->geometry(), QRect(72, 24, 81, 23));
     EXPECT_EQ(page.PageNum->value(), 1);
-    EXPECT_TRUE(page.font().bold());
-    EXPECT_FALSE(page.OKBtn->font().bold());
     EXPECT_FALSE(page.SkinForm->Sizeable());
+
+    // The dialogs' own fonts hold in the skin, and so does a font the caller gives.
+    for (QWidget* control :
+         {static_cast<QWidget*>(status.StatusLabel), static_cast<QWidget*>(page.lbIMessage),
+          static_cast<QWidget*>(page.OKBtn)})
+        control->ensurePolished();
+    EXPECT_EQ(status.StatusLabel->font().pixelSize(), 11);
+    EXPECT_EQ(page.lbIMessage->font().pixelSize(), 11);
+    EXPECT_TRUE(page.lbIMessage->font().bold());
+    EXPECT_FALSE(page.OKBtn->font().bold());
+    TFont message;
+    message.Font = QFont("Arial");
+    message.Font.setPixelSize(14);
+    message.Color = clRed;
+    ApplyFont(status.StatusLabel, message);
+    status.StatusLabel->ensurePolished();
+    EXPECT_EQ(status.StatusLabel->font().pixelSize(), 14);
+    EXPECT_EQ(status.StatusLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
 
     for (const TSkForm* form : {static_cast<TSkForm*>(&status), static_cast<TSkForm*>(&page)}) {
         EXPECT_EQ(form->parentWidget(), opener.get());
