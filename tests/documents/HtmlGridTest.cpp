@@ -73,6 +73,7 @@ TEST(GridHtmlTest, TableFiles) {
         QStringList lines;
         int rows, cols;
         QList<QStringList> cells;
+        bool refused = false; // thrown out as a size no page shows
     };
     const Case cases[] = {
         {"2#3 and six lines: filled row by row",
@@ -88,17 +89,20 @@ TEST(GridHtmlTest, TableFiles) {
         {"negative columns count as 0", {"2#-5"}, 2, 0, {{}, {}}},
         // 65536 x 65536 is 0 in 32 bits: it must not pass with two lines.
         {"an overflowing header", {"65536#65536", "a", "b"}, 1, 1, unchanged},
-        {"a size no page shows", {"2000000#0"}, 1, 1, unchanged},
+        {"a size no page shows", {"2000000#0"}, 1, 1, unchanged, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TGridHtml grid;
         grid.SetSize(1, 1);
         (*grid.GetRow(0))[0] = "old";
+        bool refused = false;
         try {
             grid.LoadFromList(c.lines);
         } catch (const EConvertError&) {
+            refused = true;
         }
+        EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(grid.RowCount(), c.rows);
         EXPECT_EQ(grid.ColCount(), c.cols);
         EXPECT_EQ(Cells(grid), c.cells);
@@ -311,7 +315,7 @@ TEST_F(HtmlGridTest, EveryKeyOfTheTable) {
     Build("[main]\ntype=form\n"
           "[g]\ntype=html_grid\nline=2\nrow=3\nwidth_table=400\nheight_table=-1\n"
           "size_bordur=2\ncolor_bordur=navy\ncolor_even=#111111\ncolor_noteven=#222222\n"
-          "color_line=0\nwidth_one_row=30\nwidth_row=20\ncenter=1\nfont_name=DejaVu Serif\n");
+          "color_line=0\nwidth_one_row=30\nwidth_row=20\nfont_name=DejaVu Serif\nfont_size=15\n");
     TskHtmlGrid* grid = Grid("g");
     ASSERT_NE(grid, nullptr);
     const TGridHtml& t = grid->Table();
@@ -326,8 +330,10 @@ TEST_F(HtmlGridTest, EveryKeyOfTheTable) {
     EXPECT_FALSE(t.ColorByRow);
     EXPECT_EQ(t.FirstColWidth, 30);
     EXPECT_EQ(t.ColWidth, 20);
-    EXPECT_TRUE(grid->Center());
+    EXPECT_FALSE(grid->Center());
     EXPECT_EQ(grid->DefFontName(), "DejaVu Serif");
+    EXPECT_EQ(grid->DefFontSize(), 15);
+    EXPECT_EQ(grid->document()->defaultFont().family(), "DejaVu Serif");
     EXPECT_EQ(renders.value("g"), 1);
 }
 
