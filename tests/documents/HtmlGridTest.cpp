@@ -12,6 +12,8 @@
 #include "support/StractFixture.h"
 
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gmock/gmock.h>
 
@@ -368,4 +370,33 @@ TEST_F(HtmlGridTest, RowsAddedAfterTheColumnsRender) {
     EXPECT_EQ(grid->Table().Html().size(), 1 + 3 * 4 + 1);
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
     EXPECT_EQ(renders.value("g"), 1);
+}
+
+// Centred: the table in the middle of a full-size page table; not centred:
+// the table alone.
+TEST_F(HtmlGridTest, ACentredTableSitsInTheMiddleOfThePage) {
+    Build("[main]\ntype=form\n"
+          "[c]\ntype=html_grid\nline=1\nrow=2\nwidth_table=-1\ncenter=1\n"
+          "[p]\ntype=html_grid\nline=1\nrow=2\nwidth_table=-1\ncenter=0\n");
+    for (const char* name : {"c", "p"}) {
+        SCOPED_TRACE(name);
+        TskHtmlGrid* grid = Grid(name);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(renders.value(name), 1);
+        const bool centred = grid->Center();
+        EXPECT_EQ(centred, name == std::string("c"));
+        QTextFrame* frame = grid->document()->rootFrame();
+        ASSERT_EQ(frame->childFrames().size(), 1);
+        if (centred) {
+            auto* page = qobject_cast<QTextTable*>(frame->childFrames().first());
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->rows() * page->columns(), 1);
+            frame = page;
+            ASSERT_EQ(frame->childFrames().size(), 1);
+        }
+        auto* table = qobject_cast<QTextTable*>(frame->childFrames().first());
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->columns(), 2);
+        EXPECT_EQ(table->format().alignment() == Qt::AlignHCenter, centred);
+    }
 }
