@@ -75,30 +75,18 @@ void RegisterHtmlGrid() {
         {"color_bordur", TextKey(&TGridHtml::BorderColor)},
         {"color_even", TextKey(&TGridHtml::EvenColor)},
         {"color_noteven", TextKey(&TGridHtml::OddColor)},
-        {"color_line",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             Grid(c)->Table().ColorByRow = TextToBool(v, true);
-         }},
-        {"center",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             Grid(c)->SetCenter(TextToBool(v, false));
-         }},
-        {"line",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             Grid(c)->Table().SetRowCount(StrToInt(v));
-         }},
-        {"row",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             Grid(c)->Table().SetColCount(StrToInt(v));
-         }},
-        {"font_name",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             Grid(c)->SetDefFontName(v);
-         }},
-        {"font_size",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             Grid(c)->SetDefFontSize(StrToInt(v));
-         }},
+        {"color_line", [](TSkStract&, QWidget* c, const QString& v,
+                          const QString&) { Grid(c)->Table().ColorByRow = TextToBool(v, true); }},
+        {"center", [](TSkStract&, QWidget* c, const QString& v,
+                      const QString&) { Grid(c)->SetCenter(TextToBool(v, false)); }},
+        {"line", [](TSkStract&, QWidget* c, const QString& v,
+                    const QString&) { Grid(c)->Table().SetRowCount(StrToInt(v)); }},
+        {"row", [](TSkStract&, QWidget* c, const QString& v,
+                   const QString&) { Grid(c)->Table().SetColCount(StrToInt(v)); }},
+        {"font_name", [](TSkStract&, QWidget* c, const QString& v,
+                         const QString&) { Grid(c)->SetDefFontName(v); }},
+        {"font_size", [](TSkStract&, QWidget* c, const QString& v,
+                         const QString&) { Grid(c)->SetDefFontSize(StrToInt(v)); }},
         {"load",
          [](TSkStract&, QWidget* c, const QString& v, const QString&) {
              TPack pack(v);

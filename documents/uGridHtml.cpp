@@ -47,14 +47,16 @@ void TGridHtml::SetRowCount(int n) {
     if (m_rows.size() > n)
         m_rows.resize(n);
     else
-        while (m_rows.size() < n) m_rows.append(QStringList());
+        while (m_rows.size() < n)
+            m_rows.append(QStringList());
 }
 
 void TGridHtml::SetColCount(int n) {
     n = std::max(n, 0);
     CheckSize(m_rowCount, n);
     m_colCount = n;
-    for (int r = 0; r < m_rows.size(); ++r) SetCellCount(n, r);
+    for (int r = 0; r < m_rows.size(); ++r)
+        SetCellCount(n, r);
 }
 
 void TGridHtml::SetCellCount(int n, int row) {
@@ -64,7 +66,8 @@ void TGridHtml::SetCellCount(int n, int row) {
     if (cells->size() > n)
         cells->resize(n);
     else
-        while (cells->size() < n) cells->append(Blank);
+        while (cells->size() < n)
+            cells->append(Blank);
 }
 
 void TGridHtml::SetSize(int rows, int cols) {
@@ -75,7 +78,8 @@ void TGridHtml::SetSize(int rows, int cols) {
 
 void TGridHtml::ClearCells() {
     for (QStringList& row : m_rows)
-        for (QString& cell : row) cell.clear();
+        for (QString& cell : row)
+            cell.clear();
 }
 
 QStringList* TGridHtml::GetRow(int index) {
@@ -101,7 +105,8 @@ void TGridHtml::LoadFromList(const QStringList& lines) {
     SetSize(rows, cols);
     ClearCells();
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) m_rows[r][c] = lines.at(1 + qsizetype(r) * cols + c);
+        for (int c = 0; c < cols; ++c)
+            m_rows[r][c] = lines.at(1 + qsizetype(r) * cols + c);
 }
 
 void TGridHtml::LoadFromStream(TMemoryStream& stream) {
@@ -116,9 +121,8 @@ QString TGridHtml::FormatWidth(int n) {
 QString TGridHtml::TableTag() const {
     // Fixed column widths give the table's width; without them the table
     // width applies.
-    const qint64 total = FirstColWidth != 0
-                             ? FirstColWidth + qint64(m_colCount - 1) * ColWidth
-                             : qint64(m_colCount) * ColWidth;
+    const qint64 total = FirstColWidth != 0 ? FirstColWidth + qint64(m_colCount - 1) * ColWidth
+                                            : qint64(m_colCount) * ColWidth;
     const QString width = total != 0 ? QString::number(total) : SizeRule(TableWidth);
     const QString height = SizeRule(TableHeight);
     QString tag = QStringLiteral("<table");
@@ -145,13 +149,12 @@ const QStringList& TGridHtml::BuildHtml() {
                     width = QStringLiteral("Width=\"") + FormatWidth(FirstColWidth) +
                             QStringLiteral("\" ");
                 else if (ColWidth != 0)
-                    width = QStringLiteral("Width=\"") + FormatWidth(ColWidth) +
-                            QStringLiteral("\" ");
+                    width =
+                        QStringLiteral("Width=\"") + FormatWidth(ColWidth) + QStringLiteral("\" ");
             }
             // A row added after the column count was set has no cells yet.
-            const QString text = c < cells.size() && !cells.at(c).isEmpty()
-                                     ? cells.at(c)
-                                     : GridHtmlText::EmptyCell;
+            const QString text =
+                c < cells.size() && !cells.at(c).isEmpty() ? cells.at(c) : GridHtmlText::EmptyCell;
             m_html << QStringLiteral("<td ") + width + QStringLiteral("bgcolor=\"") + color +
                           QStringLiteral("\">") + text + QStringLiteral("</td>");
         }

@@ -1,10 +1,10 @@
 // The HTML table: the model read from table files and written out as HTML
 // (no window needed), and the html_grid control as the engine builds it.
 
+#include "controls/skControls.h"
 #include "documents/skDocuments.h"
 #include "documents/skHtmlGrid.h"
 #include "documents/uGridHtml.h"
-#include "controls/skControls.h"
 #include "engine/skTypes.h"
 #include "platform/Exceptions.h"
 #include "platform/MemoryStream.h"
@@ -26,12 +26,14 @@ namespace {
 void FillNamed(TGridHtml& grid, int rows, int cols) {
     grid.SetSize(rows, cols);
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) (*grid.GetRow(r))[c] = QStringLiteral("%1,%2").arg(r).arg(c);
+        for (int c = 0; c < cols; ++c)
+            (*grid.GetRow(r))[c] = QStringLiteral("%1,%2").arg(r).arg(c);
 }
 
 QList<QStringList> Cells(TGridHtml& grid) {
     QList<QStringList> rows;
-    for (int r = 0; r < grid.RowCount(); ++r) rows << *grid.GetRow(r);
+    for (int r = 0; r < grid.RowCount(); ++r)
+        rows << *grid.GetRow(r);
     return rows;
 }
 
@@ -51,9 +53,10 @@ TEST(GridHtmlTest, TheTwoByTwoExampleLineForLine) {
     EXPECT_THAT(grid.BuildHtml(),
                 ElementsAre("<table width=\"100%\" height=\"100%\" border=\"0\" cellpadding=\"5\" "
                             "cellspacing=\"1\">",
-                            "<tr>", "<td bgcolor=\"#CCCCCC\">a</td>", "<td bgcolor=\"#CCCCCC\">b</td>",
-                            "</tr>", "<tr>", "<td bgcolor=\"#FFFFFF\">c</td>",
-                            "<td bgcolor=\"#FFFFFF\">&nbsp;</td>", "</tr>", "</table>"));
+                            "<tr>", "<td bgcolor=\"#CCCCCC\">a</td>",
+                            "<td bgcolor=\"#CCCCCC\">b</td>", "</tr>", "<tr>",
+                            "<td bgcolor=\"#FFFFFF\">c</td>", "<td bgcolor=\"#FFFFFF\">&nbsp;</td>",
+                            "</tr>", "</table>"));
     EXPECT_EQ(grid.Html(), grid.BuildHtml());
 }
 
@@ -79,7 +82,10 @@ TEST(GridHtmlTest, TableFiles) {
     };
     const Case cases[] = {
         {"2#3 and six lines: filled row by row",
-         {"2#3", "a", "b", "c", "d", "e", "f"}, 2, 3, {{"a", "b", "c"}, {"d", "e", "f"}}},
+         {"2#3", "a", "b", "c", "d", "e", "f"},
+         2,
+         3,
+         {{"a", "b", "c"}, {"d", "e", "f"}}},
         {"2#3 and five lines: too few", {"2#3", "a", "b", "c", "d", "e"}, 1, 1, unchanged},
         {"lines past the cells are ignored", {"1#2", "a", "b", "c"}, 1, 2, {{"a", "b"}}},
         {"text after a second # is ignored", {"1#1#7", "a"}, 1, 1, {{"a"}}},
@@ -154,8 +160,8 @@ TEST(GridHtmlTest, TheOpeningTag) {
         grid.TableWidth = c.tableWidth;
         grid.TableHeight = c.tableHeight;
         grid.CellSpacing = 4;
-        EXPECT_EQ(grid.TableTag(), QString::fromUtf8(c.tag) +
-                                       " border=\"0\" cellpadding=\"5\" cellspacing=\"4\">");
+        EXPECT_EQ(grid.TableTag(),
+                  QString::fromUtf8(c.tag) + " border=\"0\" cellpadding=\"5\" cellspacing=\"4\">");
     }
 }
 
@@ -186,7 +192,8 @@ TEST(GridHtmlTest, ColoursByColumnTakeTheirTextAsGiven) {
     const QStringList row{"<td bgcolor=\"red\">", "<td bgcolor=\"#0f0\">", "<td bgcolor=\"red\">"};
     const QStringList lines = CellLines(grid);
     ASSERT_EQ(lines.size(), 6);
-    for (int i = 0; i < 6; ++i) EXPECT_TRUE(lines[i].startsWith(row[i % 3])) << lines[i].toStdString();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(lines[i].startsWith(row[i % 3])) << lines[i].toStdString();
 }
 
 TEST(GridHtmlTest, ResizingKeepsWhatRemains) {
