@@ -232,6 +232,14 @@ void TSkGrid::PrintGrid() {
     if (ShowPreview) ShowPreview(owner, *viewer);
 }
 
+QModelIndex TSkGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex index = QTableWidget::moveCursor(action, modifiers);
+    if (!index.isValid() || !IsFixed(index.column(), index.row())) return index;
+    const int row = std::max(index.row(), FixedRows());
+    const int col = std::max(index.column(), FixedCols());
+    return row < RowCount() && col < ColCount() ? model()->index(row, col) : QModelIndex();
+}
+
 void TSkGrid::resizeEvent(QResizeEvent* event) {
     QTableWidget::resizeEvent(event);
     // Wrapped texts break anew at once, not on the next paint the system asks for.
@@ -267,6 +275,12 @@ void TSkGrid::mousePressEvent(QMouseEvent* event) {
                 event->accept();
                 return;
             }
+        }
+        // A fixed cell is a heading: a click on it selects nothing.
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid() && IsFixed(index.column(), index.row())) {
+            event->accept();
+            return;
         }
         QTableWidget::mousePressEvent(event);
     });

@@ -92,6 +92,8 @@ public:
     static inline std::function<void(QWidget* owner, THtmlEx& viewer)> ShowPreview;
 
 protected:
+    // The cursor never enters the fixed cells.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

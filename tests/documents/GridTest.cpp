@@ -7,6 +7,7 @@
 #include "engine/skSkin.h"
 
 #include <QImage>
+#include <QTest>
 
 // The string grid as the engine makes it: its keys, its own drawing and the
 // HTML page it prints.
@@ -320,6 +321,39 @@ TEST_F(GridTest, GridPrintHandsTheLoadedPageToThePreview) {
     EXPECT_FALSE(page.contains("<b>")) << page.toStdString();
     ASSERT_EQ(dialogs.Texts().size(), 1);
     EXPECT_TRUE(dialogs.Texts()[0].endsWith(SkStractText::GetComponentMissing + "nogrid"));
+}
+
+TEST_F(GridTest, TheLinesOfTheFixedCellsResizeAndTheyTakeNoCursor) {
+    TSkGrid* grid = MakeGrid("", 4, 4);
+    ASSERT_NE(grid, nullptr);
+    grid->resize(400, 200);
+    form->show();
+    QWidget* view = grid->viewport();
+    auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    };
+
+    drag({128, 10}, {160, 10}); // column 1's right edge in the fixed row
+    EXPECT_EQ(grid->columnWidth(1), 96);
+    drag({10, 72}, {10, 90}); // row 2's bottom edge in the fixed column
+    EXPECT_EQ(grid->rowHeight(2), 42);
+    drag({224, 30}, {260, 30}); // a line between data cells stays
+    EXPECT_EQ(grid->columnWidth(2), 64);
+    EXPECT_EQ(grid->rowHeight(1), 24);
+
+    QTest::mouseClick(view, Qt::LeftButton, {}, {250, 40});
+    ASSERT_EQ(grid->currentRow(), 1);
+    ASSERT_EQ(grid->currentColumn(), 3);
+    QTest::mouseClick(view, Qt::LeftButton, {}, {30, 40}); // a fixed cell
+    QTest::mouseClick(view, Qt::LeftButton, {}, {250, 10});
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 3);
+    QTest::keyClick(grid, Qt::Key_Up);
+    QTest::keyClick(grid, Qt::Key_Home);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 1);
 }
 
 } // namespace
