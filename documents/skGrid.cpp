@@ -40,7 +40,7 @@ const QString kTableEnd = QStringLiteral("</table><p>");
 const QString kEmptyCell = QStringLiteral("&nbsp;");
 
 // Paints the cells: the grid's own drawing once a colour is given; before
-// that the plain item look, with the fixed cells in the button colour.
+// that the plain item look, with the fixed cells tinted.
 class TGridDelegate : public QStyledItemDelegate {
 public:
     explicit TGridDelegate(TSkGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
@@ -58,8 +58,9 @@ public:
             return;
         }
         painter->save();
-        painter->fillRect(option.rect, m_grid->palette().color(QPalette::Button));
-        painter->setPen(m_grid->palette().color(QPalette::ButtonText));
+        // The alternate colour is the one a skin gives a view for this.
+        painter->fillRect(option.rect, m_grid->palette().color(QPalette::AlternateBase));
+        painter->setPen(m_grid->palette().color(QPalette::Text));
         painter->setClipRect(option.rect);
         painter->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                           m_grid->Cell(col, row));
@@ -144,19 +145,22 @@ void TSkGrid::SetFixedColor(TColor color) {
     m_fixedColor = color;
 }
 
-QColor TSkGrid::CellColor(int col, int row) const {
+std::optional<QColor> TSkGrid::CellColor(int col, int row) const {
     std::optional<TColor> color;
     if (IsFixed(col, row))
         color = m_fixedColor;
     else
         color = IsEven(ColorByRow ? row : col) ? m_evenColor : m_oddColor;
-    return color ? ColorToQColor(*color) : palette().color(QPalette::Base);
+    if (!color) return std::nullopt;
+    return ColorToQColor(*color);
 }
 
 void TSkGrid::DrawCellColored(QPainter& painter, int col, int row, const QRect& rect) const {
     const TFont& font = IsFixed(col, row) ? FixedFont : CellFont;
     painter.save();
-    painter.fillRect(rect, CellColor(col, row));
+    // The delegate draws nothing else, so an unfilled cell shows the
+    // viewport's background, whatever a skin made of it.
+    if (const std::optional<QColor> color = CellColor(col, row)) painter.fillRect(rect, *color);
     painter.setClipRect(rect);
     painter.setFont(font.Font);
     painter.setPen(ColorToQColor(font.Color));

@@ -69,10 +69,12 @@ public:
     bool ColorByRow = true;
     TFont FixedFont;
     TFont CellFont;
-    // The cell's background as own drawing paints it.
-    QColor CellColor(int col, int row) const;
-    // Paints one cell completely: its colour, its font, the text wrapped
-    // inside the cell 3 pixels from the left and 1 from the top.
+    // The colour own drawing fills the cell with; none for a colour never
+    // given, where the grid's own background stays.
+    std::optional<QColor> CellColor(int col, int row) const;
+    // Paints one cell over whatever the view drew: its colour, its font,
+    // the text wrapped inside the cell 3 pixels from the left and 1 from
+    // the top.
     void DrawCellColored(QPainter& painter, int col, int row, const QRect& rect) const;
 
     // --- printing ------------------------------------------------------------------

@@ -250,6 +250,13 @@ TEST_F(GridTest, PaintsStripesAndLeavesUnsetColoursToItsBackground) {
     EXPECT_EQ(CellPixel(shot, grid, 2, 1), QColor(Qt::red));
     EXPECT_EQ(CellPixel(shot, grid, 2, 3), QColor(Qt::red));
     EXPECT_EQ(CellPixel(shot, grid, 1, 2), background);
+
+    // Under a skin too, whatever the sheet makes the view's background.
+    grid->setStyleSheet("TSkGrid { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                        "stop:0 #00FF00, stop:1 #00FF00); }");
+    shot = grid->viewport()->grab().toImage();
+    EXPECT_EQ(CellPixel(shot, grid, 1, 2), QColor(Qt::green));
+    EXPECT_EQ(CellPixel(shot, grid, 2, 2), QColor(Qt::red));
 }
 
 TEST_F(GridTest, WrapsCellTextInTheCellFontColour) {
