@@ -79,8 +79,9 @@ QString HtmlColorText(TColor color) {
 } // namespace
 
 TSkGrid::TSkGrid(QWidget* parent) : QTableWidget(kDefaultCount, kDefaultCount, parent) {
-    // Cells lie edge to edge with no lines between them; only the user's
-    // dragging of the fixed lines changes their sizes: no editing, no range.
+    // Cells lie edge to edge with no lines between them. The user sizes
+    // rows and columns by the fixed cells' lines, and neither edits a cell
+    // nor selects a range.
     setShowGrid(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -98,8 +99,12 @@ TSkGrid::TSkGrid(QWidget* parent) : QTableWidget(kDefaultCount, kDefaultCount, p
     CellFont = FixedFont;
 }
 
-void TSkGrid::SetColCount(int count) { setColumnCount(std::max(count, 0)); }
-void TSkGrid::SetRowCount(int count) { setRowCount(std::max(count, 0)); }
+void TSkGrid::SetColCount(int count) {
+    setColumnCount(std::max(count, 0));
+}
+void TSkGrid::SetRowCount(int count) {
+    setRowCount(std::max(count, 0));
+}
 
 QString TSkGrid::Cell(int col, int row) const {
     const QTableWidgetItem* cell = item(row, col);
@@ -121,7 +126,8 @@ void TSkGrid::SetFixedWidth(int width) {
 
 void TSkGrid::SetCellWidth(int width) {
     horizontalHeader()->setDefaultSectionSize(width);
-    for (int c = 0; c < ColCount(); ++c) setColumnWidth(c, width);
+    for (int c = 0; c < ColCount(); ++c)
+        setColumnWidth(c, width);
     if (m_fixedWidth != 0) setColumnWidth(0, m_fixedWidth);
 }
 
@@ -176,7 +182,8 @@ QList<QList<int>> TSkGrid::PrintChunks(int colCount, int printColumns) {
     QList<QList<int>> chunks;
     for (int first = 1; first <= last; first += step) {
         QList<int> chunk{0};
-        for (int c = first; c <= std::min(first + step - 1, last); ++c) chunk << c;
+        for (int c = first; c <= std::min(first + step - 1, last); ++c)
+            chunk << c;
         chunks << chunk;
     }
     // Column 0 alone still makes its table.
@@ -364,9 +371,9 @@ void RegisterGrid() {
     };
     SkTypes::Register(std::move(type));
 
-    TSkStract::RegisterCommand(QStringLiteral("grid_print"),
-                               [](TSkStract& engine, RHelpAction&, const QString& p1,
-                                  const QString&, const QString&) {
-                                   if (TSkGrid* grid = GetGrid(engine, p1)) grid->PrintGrid();
-                               });
+    TSkStract::RegisterCommand(
+        QStringLiteral("grid_print"),
+        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&, const QString&) {
+            if (TSkGrid* grid = GetGrid(engine, p1)) grid->PrintGrid();
+        });
 }

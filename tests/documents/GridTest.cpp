@@ -47,13 +47,16 @@ QList<QStringList> HeaderTexts(const QList<TPrintedTable>& tables) {
     QList<QStringList> result;
     for (const TPrintedTable& t : tables) {
         QStringList texts;
-        for (const TPrintedCell& c : t.value(0)) texts << c.Text;
+        for (const TPrintedCell& c : t.value(0))
+            texts << c.Text;
         result << texts;
     }
     return result;
 }
 
-QString Red() { return QStringLiteral(" bgcolor=\"#FF0000\""); }
+QString Red() {
+    return QStringLiteral(" bgcolor=\"#FF0000\"");
+}
 
 class GridTest : public StractTest {
 protected:
@@ -70,7 +73,8 @@ protected:
         grid->SetColCount(cols);
         grid->SetRowCount(rows);
         for (int c = 0; c < cols; ++c)
-            for (int r = 0; r < rows; ++r) grid->SetCell(c, r, QString("c%1r%2").arg(c).arg(r));
+            for (int r = 0; r < rows; ++r)
+                grid->SetCell(c, r, QString("c%1r%2").arg(c).arg(r));
         return grid;
     }
 
@@ -179,7 +183,11 @@ TEST_F(GridTest, PrintsColumnsInChunksWithColumnZeroFirst) {
         {6, "0", {{"c0r0", "c1r0", "c2r0", "c3r0", "c4r0", "c5r0"}}},
         {6,
          "1",
-         {{"c0r0", "c1r0"}, {"c0r0", "c2r0"}, {"c0r0", "c3r0"}, {"c0r0", "c4r0"}, {"c0r0", "c5r0"}}},
+         {{"c0r0", "c1r0"},
+          {"c0r0", "c2r0"},
+          {"c0r0", "c3r0"},
+          {"c0r0", "c4r0"},
+          {"c0r0", "c5r0"}}},
         {6, "5", {{"c0r0", "c1r0", "c2r0", "c3r0", "c4r0", "c5r0"}}},
         {6, "9", {{"c0r0", "c1r0", "c2r0", "c3r0", "c4r0", "c5r0"}}},
         // Below 0 counts as 0: one table, and the loop ends.
@@ -189,12 +197,14 @@ TEST_F(GridTest, PrintsColumnsInChunksWithColumnZeroFirst) {
         {1, "0", {{"c0r0"}}},
     };
     for (const TCase& c : cases) {
-        SCOPED_TRACE(QString("%1 columns, print_column=%2").arg(c.Cols).arg(c.PrintColumn).toStdString());
+        SCOPED_TRACE(
+            QString("%1 columns, print_column=%2").arg(c.Cols).arg(c.PrintColumn).toStdString());
         TSkGrid* grid = MakeGrid(QString("print_column=%1\n").arg(c.PrintColumn), c.Cols, 3);
         ASSERT_NE(grid, nullptr);
         const QList<TPrintedTable> tables = ParseTables(grid->PrintLines());
         EXPECT_EQ(HeaderTexts(tables), c.Tables);
-        for (const TPrintedTable& t : tables) EXPECT_EQ(t.size(), 3);
+        for (const TPrintedTable& t : tables)
+            EXPECT_EQ(t.size(), 3);
     }
 }
 
@@ -224,7 +234,8 @@ TEST_F(GridTest, PrintsOnlyTheColoursGivenInRgbOrder) {
         Rows attributes;
         for (const QList<TPrintedCell>& row : tables[0]) {
             QStringList cells;
-            for (const TPrintedCell& cell : row) cells << cell.Attributes;
+            for (const TPrintedCell& cell : row)
+                cells << cell.Attributes;
             attributes << cells;
         }
         EXPECT_EQ(attributes, c.Attributes);
@@ -301,8 +312,7 @@ TEST_F(GridTest, ALargeGridGetsAMessageInsteadOfAPage) {
         ASSERT_NE(grid, nullptr);
         grid->PrintGrid();
         EXPECT_EQ(previews, c.Printed ? 1 : 0);
-        EXPECT_EQ(dialogs.Texts(),
-                  c.Printed ? QStringList{} : QStringList{TSkGrid::TooLargeText});
+        EXPECT_EQ(dialogs.Texts(), c.Printed ? QStringList{} : QStringList{TSkGrid::TooLargeText});
     }
 }
 
