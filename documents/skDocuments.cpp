@@ -3,4 +3,5 @@
 void RegisterSkDocuments() {
     RegisterHtml();
     RegisterHtmlGrid();
+    RegisterGrid();
 }
