@@ -306,6 +306,21 @@ TEST_F(MetaFilePrinterTest, PrintsTheChosenPagesToAPdfFileAsOneJob) {
     }
 }
 
+TEST_F(MetaFilePrinterTest, ALongDocumentPrintsAsManyPagesAsThePreviewShows) {
+    QTextDocument document;
+    document.setHtml(LongHtml(250));
+    TMetaFilePrinter printer;
+    printer.SetPrintScale(1.25);
+    ASSERT_TRUE(printer.Format(document));
+    ASSERT_GT(printer.PageCount(), 2);
+    QPrinter pdf(QPrinter::HighResolution);
+    ToPdf(pdf, Pdf());
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    EXPECT_EQ(printer.CountPages(document, pdf), printer.PageCount());
+    EXPECT_TRUE(printer.Print(document, pdf, 1, 9999));
+    EXPECT_EQ(PdfPages(Pdf()), printer.PageCount());
+}
+
 TEST_F(MetaFilePrinterTest, AStopEndsThePrintWithThePagesDone) {
     QTextDocument document;
     document.setHtml(PagedHtml(5));
