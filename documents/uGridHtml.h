@@ -20,10 +20,11 @@ inline const QString EmptyCell = QStringLiteral("&nbsp;");
 
 class TGridHtml {
 public:
-    // Bigger tables are refused: no page shows them, and a stray count
-    // must not take all the memory. A row without columns counts as one
-    // cell, since it still makes a row of the page.
-    static constexpr qint64 MaxCells = 1000000;
+    // Bigger tables are refused: the page of one takes seconds and hundreds
+    // of megabytes to lay out, and a stray count must not hang the program.
+    // A row without columns counts as one cell, since it still makes a row
+    // of the page.
+    static constexpr qint64 MaxCells = 16384;
 
     TGridHtml();
     ~TGridHtml();

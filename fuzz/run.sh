@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid)
+harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
@@ -57,6 +57,8 @@ printf 'Глава;one.htm;i.bmp\r\n\tРаздел;two.htm\r\n\t\t\tГлубже
 # Table files: a header, then one cell a line.
 printf '2#3#x\r\nЯчейка\r\n<b>b</b>\r\n\r\nd\r\ne\r\nf\r\nlast' | iconv -f UTF-8 -t CP1251 | seed html_grid
 printf '3#1\r\na\r\nb' | seed html_grid
+# Pages: a title, a sheet, a picture by a "\" name, links of each kind.
+printf '<html><head><title>Страница</title><link rel="stylesheet" href="css\\main.css"></head><body><h1>Я</h1><img src="sub%%5Cpic.png"><img src="pic.png"><a href="other.htm#x">o</a><a href="#top">t</a><a href="pic.png">p</a><a href="$cmd">c</a></body></html>' | iconv -f UTF-8 -t CP1251 | seed html
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
   printf '%s' "$v" | seed values
 done

@@ -248,9 +248,9 @@ TEST(GridHtmlTest, ASizeNoPageShowsIsRefusedAndChangesNothing) {
     FillNamed(grid, 2, 2);
     EXPECT_THROW(grid.SetRowCount(2000000), EConvertError);
     EXPECT_THROW(grid.SetColCount(1000000), EConvertError);
-    EXPECT_THROW(grid.SetSize(1000, 1001), EConvertError);
+    EXPECT_THROW(grid.SetSize(128, 129), EConvertError);
     EXPECT_EQ(Cells(grid), QList<QStringList>({{"0,0", "0,1"}, {"1,0", "1,1"}}));
-    grid.SetSize(1000, 1000);
+    grid.SetSize(128, 128);
     EXPECT_EQ(grid.RowCount() * grid.ColCount(), TGridHtml::MaxCells);
 }
 

@@ -1,0 +1,81 @@
+// HTML pages: the input is a page on disk, loaded into a page view beside a
+// picture and a style sheet, laid out and painted (pictures and sheets are
+// asked for), its history moved through, and every link it holds followed
+// by the viewer's own rules.
+
+#include "FuzzSupport.h"
+
+#include "documents/uHTMLEx.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextDocument>
+
+#include <exception>
+#include <memory>
+
+namespace {
+
+QByteArray PictureBytes() {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The links of the page as written (at most a few, so one input stays quick).
+QStringList Links(const QTextDocument& document) {
+    QStringList links;
+    for (QTextBlock block = document.begin(); block.isValid() && links.size() < 8;
+         block = block.next())
+        for (auto it = block.begin(); !it.atEnd() && links.size() < 8; ++it)
+            if (const QString href = it.fragment().charFormat().anchorHref(); !href.isEmpty())
+                links << href;
+    return links;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    Fuzz::Initialize(argc, argv);
+    Fuzz::WriteFile(QStringLiteral("pic.png"), PictureBytes());
+    Fuzz::WriteFile(QStringLiteral("main.css"), QByteArrayLiteral("h1 { color: #FF0000; }\r\n"));
+    Fuzz::WriteFile(QStringLiteral("other.htm"),
+                    QByteArrayLiteral("<html><title>o</title><a href=\"page.htm\">p</a></html>"));
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Fuzz::WriteFile(QStringLiteral("page.htm"), Fuzz::Bytes(data, size));
+
+    auto view = std::make_unique<THtmlEx>();
+    view->SetHistoryMaxCount(3);
+    view->resize(240, 160);
+    try {
+        view->LoadFile(QStringLiteral("page.htm"));
+        view->LoadFile(QStringLiteral("other.htm#x"));
+        view->SetHistoryIndex(1);
+    } catch (const std::exception&) {
+    }
+    view->grab(); // lays the page out and asks for its pictures
+    for (const QString& link : Links(*view->document())) {
+        try {
+            view->FollowLink(link);
+        } catch (const std::exception&) {
+            // A link to a page found nowhere.
+        }
+    }
+    view->SetHistoryIndex(view->HistoryCount() - 1);
+    view->SetHistoryIndex(-1);
+    view->SyncScrollBars();
+    if (view->HistoryCount() > view->HistoryMaxCount()) Fuzz::Fail("history past its size");
+
+    view.reset();
+    Fuzz::EndInput();
+    return 0;
+}
