@@ -182,9 +182,19 @@ QString THtmlEx::DocumentTitle() const {
 }
 
 QVariant THtmlEx::loadResource(int type, const QUrl& name) {
-    if (type != QTextDocument::ImageResource) return QVariant();
+    // Inline data the document decodes itself.
+    if (type != QTextDocument::ImageResource || name.scheme() == QLatin1String("data"))
+        return QVariant();
     const QString written = DecodedName(name);
-    if (written.isEmpty() || m_missing.contains(written)) return QVariant();
+    // A miss answers with an empty picture: given nothing, Qt would look for
+    // the name on disk itself and draw its broken-file icon, while a picture
+    // found nowhere is simply absent.
+    static const QImage absent = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    if (written.isEmpty() || m_missing.contains(written)) return absent;
     QImage image;
     Guarded([&] {
         const QString file =
@@ -198,7 +208,7 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
     });
     if (image.isNull()) {
         m_missing.insert(written);
-        return QVariant();
+        return absent;
     }
     return image;
 }
@@ -238,18 +248,24 @@ void THtmlEx::FollowLink(const QString& link) {
     const qsizetype hash = name.indexOf(u'#');
     const QString head = hash < 0 ? name : name.left(hash);
     const QString extension = ExtensionOf(head);
-    if (PageExtensions.contains(extension)) {
-        const QString target =
-            ResolvePath(head, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
-        if (!m_currentFile.isEmpty() && SameFile(target, m_currentFile)) {
-            if (hash >= 0) scrollToAnchor(name.mid(hash + 1));
-            SyncScrollBars();
-            return;
-        }
-        LoadDocument(name, false, true);
-    } else if (PictureExtensions.contains(extension)) {
-        LoadDocument(head, true, true);
+    const bool page = PageExtensions.contains(extension);
+    if (!page && !PictureExtensions.contains(extension)) return;
+
+    // Links are written against the page's own folder; a name found nowhere
+    // there goes to the load as written, which looks in the program folder.
+    const QString beside =
+        ResolvePath(head, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
+    const QString file = PackFileExists(beside) ? beside : head;
+    if (!page) {
+        LoadDocument(file, true, true);
+        return;
     }
+    if (!m_currentFile.isEmpty() && SameFile(beside, m_currentFile)) {
+        if (hash >= 0) scrollToAnchor(name.mid(hash + 1));
+        SyncScrollBars();
+        return;
+    }
+    LoadDocument(hash < 0 ? file : file + name.mid(hash), false, true);
 }
 
 // --- defaults ------------------------------------------------------------------------
