@@ -266,7 +266,9 @@ void TSkHtml::contextMenuEvent(QContextMenuEvent* event) {
     }
     const QPointer<QMenu> menu = m_popupMenu;
     if (m_beforePopup) Guarded([&] { m_beforePopup(menu); });
-    if (menu) menu->popup(event->globalPos());
+    // A history menu with nothing to offer shows no empty box, which would
+    // hold the mouse until the next click.
+    if (menu && !menu->isEmpty()) menu->popup(event->globalPos());
     event->accept();
 }
 

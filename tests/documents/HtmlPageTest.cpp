@@ -456,4 +456,27 @@ TEST_F(HtmlPageTest, SelectAllCopyAndGoTopWorkOnAShownPage) {
     EXPECT_FALSE(page->textCursor().hasSelection());
 }
 
+TEST_F(HtmlPageTest, TheHistoryMenuOpensOnARightClickOnlyWithPagesToOffer) {
+    Build("[main]\ntype=form\n[hist]\ntype=pop_menu\nglob_action=nil\nhistory_back=page\n"
+          "[page]\ntype=html\nwidth=200\nheight=150\nmenu=hist\nload=pages\\p1.htm\n");
+    Show();
+    TSkHtml* page = Html();
+    const QPointer<TSkPopMenu> menu = Engine().GetPopMenu("hist");
+    ASSERT_TRUE(menu);
+    const auto rightClick = [page] {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            page->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(page->viewport(), &e);
+    };
+    rightClick(); // nothing behind the first page
+    EXPECT_FALSE(menu->isVisible());
+
+    page->LoadFile("pages\\p2.htm");
+    rightClick();
+    EXPECT_TRUE(menu->isVisible());
+    ASSERT_EQ(menu->ItemCount(), 1);
+    EXPECT_EQ(menu->ItemAt(0)->text(), "Первая");
+    menu->close();
+}
+
 } // namespace
