@@ -84,7 +84,7 @@ private:
     TPictureWindowOpener m_oldOpener;
 };
 
-// --- the link protocol ------------------------------------------------------------------
+// --- the link protocol --------------------------------------------------------------------------
 
 TEST_F(HtmlPageTest, EachLinkGoesWhereItsKindSays) {
     fx.WriteFile("manual.pdf", "%PDF-1.4\n");
@@ -181,7 +181,7 @@ TEST_F(HtmlPageTest, ACommandLinkRunsThroughTheEngineAndAPageLinkLoadsAndMarksTh
     EXPECT_EQ(Engine().GetComponent<TSkTree>("tree")->SelectedAction(), "pages\\p2.htm");
 }
 
-// --- the linked tree ----------------------------------------------------------------------
+// --- the linked tree ----------------------------------------------------------------------------
 
 TEST_F(HtmlPageTest, SyncTreeFindsThePageByRelativeOrAbsoluteNameOrClearsTheTree) {
     Build("[main]\ntype=form\n[tree]\ntype=tree\nload=tree.txt\n"
@@ -192,11 +192,11 @@ TEST_F(HtmlPageTest, SyncTreeFindsThePageByRelativeOrAbsoluteNameOrClearsTheTree
         QString Name;
         const char* Marked;
     } cases[] = {
-        {"p2.htm", "pages\\p2.htm"},          // beside the page shown
-        {"pages/p3.htm", "pages/p3.htm"},     // from the program folder
+        {"p2.htm", "pages\\p2.htm"},                // beside the page shown
+        {"pages/p3.htm", "pages/p3.htm"},           // from the program folder
         {fx.Path("pages/p1.htm"), "pages\\p1.htm"}, // absolute
-        {"pages\\p2.htm", "pages\\p2.htm"},   // either separator
-        {"other.htm", ""},                    // no such node: nothing stays selected
+        {"pages\\p2.htm", "pages\\p2.htm"},         // either separator
+        {"other.htm", ""},                          // no such node: nothing stays selected
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name.toStdString());
@@ -228,7 +228,7 @@ TEST_F(HtmlPageTest, OnlyTheCheckTreeFollowsWhenBothAreLinked) {
     EXPECT_EQ(checks->currentItem(), nullptr);
 }
 
-// --- history and title ----------------------------------------------------------------------
+// --- history and title --------------------------------------------------------------------------
 
 TEST_F(HtmlPageTest, BackForwardAndHistoryIndexMoveThePageTreeAndTitle) {
     Build("[main]\ntype=form\nwidth=400\nheight=300\n[tree]\ntype=tree\nload=tree.txt\n"
@@ -287,7 +287,7 @@ TEST_F(HtmlPageTest, ALongTitleIsShownWholeAlsoAfterAResize) {
     EXPECT_EQ(title->text(), longTitle);
 }
 
-// --- drag scrolling and the window drag -----------------------------------------------------------
+// --- drag scrolling and the window drag ---------------------------------------------------------
 
 TEST_F(HtmlPageTest, DragScrollStepsATenthOfTheDistanceTowardZero) {
     fx.WriteFile("big.png", PictureBytes(QSize(2000, 2000), Qt::green, "PNG"));
@@ -350,14 +350,14 @@ TEST_F(HtmlPageTest, MoveMakesAPressDragTheWindowInsteadOfThePage) {
                           Qt::NoModifier);
         QApplication::sendEvent(viewport, &press);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10),
-                            viewport->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                            Qt::NoButton, Qt::NoModifier);
+                            viewport->mapToGlobal(QPointF(10, 10)), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
         QApplication::sendEvent(viewport, &release);
     }
     EXPECT_THAT(DragForm().Dragged, ElementsAre("page"));
 }
 
-// --- keys, builders and commands --------------------------------------------------------------------
+// --- keys, builders and commands ----------------------------------------------------------------
 
 TEST_F(HtmlPageTest, KeysSetTheViewAndItsLinks) {
     Build("[main]\ntype=form\n[tree]\ntype=tree\n[checks]\ntype=tree_ex\n[title]\ntype=label\n"
