@@ -2,4 +2,6 @@
 
 void RegisterSkDocuments() {
     RegisterHtml();
+    RegisterHtmlGrid();
+    RegisterGrid();
 }

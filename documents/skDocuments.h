@@ -8,3 +8,5 @@ void RegisterSkDocuments();
 
 // One per document unit; RegisterSkDocuments() calls them all.
 void RegisterHtml(); // html, the label's "html_title", the trees' "link_html"
+void RegisterHtmlGrid(); // html_grid
+void RegisterGrid(); // grid and "grid_print"

@@ -42,6 +42,7 @@ public:
                          const QString& filter) override {
         return m_next->SaveFileName(caption, folder, filter);
     }
+    bool PrintDialog(TPrintRequest& request) override { return m_next->PrintDialog(request); }
     int RunModal(QWidget* window, const std::function<int()>& loop) override {
         return m_next->RunModal(window, loop);
     }

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +59,20 @@ public:
     QString SaveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override {
         return QFileDialog::getSaveFileName(nullptr, caption, folder, filter);
+    }
+
+    bool PrintDialog(TPrintRequest& request) override {
+        if (!request.Printer) return false;
+        QPrintDialog dialog(request.Printer, request.Parent);
+        // Printing to a file is how the PDF file printer is offered.
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
+        dialog.setMinMax(request.MinPage, request.MaxPage);
+        dialog.setFromTo(request.FromPage, std::max(request.FromPage, request.ToPage));
+        if (dialog.exec() != QDialog::Accepted) return false;
+        request.Range = dialog.printRange() == QAbstractPrintDialog::PageRange;
+        request.FromPage = dialog.fromPage();
+        request.ToPage = dialog.toPage();
+        return true;
     }
 
     int RunModal(QWidget*, const std::function<int()>& loop) override { return loop(); }

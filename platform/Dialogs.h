@@ -1,13 +1,14 @@
 #pragma once
-// The seam every message box and file dialog goes through. Production shows
-// Qt's dialogs; tests install a recorder with scripted answers, so no test
-// waits on a modal loop.
+// The seam every message box, file dialog and print dialog goes through.
+// Production shows Qt's dialogs; tests install a recorder with scripted
+// answers, so no test waits on a modal loop.
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 // Modal results. The numbers are fixed: structure files close windows with
@@ -35,6 +36,20 @@ struct TMessageRequest {
     QWidget* Parent = nullptr;
 };
 
+// What a print dialog offers, and after OK what the user chose.
+struct TPrintRequest {
+    // The dialog sets it up as chosen: the printer or a PDF file, the paper.
+    QPrinter* Printer = nullptr;
+    QWidget* Parent = nullptr;
+    int MinPage = 1;
+    int MaxPage = 9999;
+    int FromPage = 1;
+    int ToPage = 9999;
+    // After OK: true for a page range (FromPage to ToPage), false for all
+    // pages (FromPage and ToPage then hold whatever the fields showed).
+    bool Range = false;
+};
+
 class TDialogs {
 public:
     virtual ~TDialogs() = default;
@@ -45,6 +60,8 @@ public:
                                  const QString& filter) = 0;
     virtual QString SaveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
+    // The page-range print dialog over request.Printer; false when cancelled.
+    virtual bool PrintDialog(TPrintRequest& request) = 0;
     // Runs a window's modal loop: production calls loop(), which returns the
     // modal result when the window closes; a test double answers instead.
     virtual int RunModal(QWidget* window, const std::function<int()>& loop) = 0;

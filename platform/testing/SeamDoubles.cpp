@@ -1,5 +1,7 @@
 #include "platform/testing/SeamDoubles.h"
 
+#include <QPrinter>
+
 TRecordingDialogs::TRecordingDialogs() : m_previous(TDialogs::Install(this)) {}
 TRecordingDialogs::~TRecordingDialogs() {
     TDialogs::Install(m_previous);
@@ -18,6 +20,27 @@ QString TRecordingDialogs::OpenFileName(const QString& caption, const QString&, 
 QString TRecordingDialogs::SaveFileName(const QString& caption, const QString&, const QString&) {
     FileRequests << caption;
     return FileAnswers.isEmpty() ? QString() : FileAnswers.takeFirst();
+}
+
+bool TRecordingDialogs::PrintDialog(TPrintRequest& request) {
+    PrintRequests << request;
+    const TPrintAnswer answer =
+        PrintAnswers.isEmpty() ? TPrintAnswer::Cancel() : PrintAnswers.takeFirst();
+    if (!answer.Accept) return false;
+    request.Range = answer.Range;
+    if (answer.Range) {
+        request.FromPage = answer.FromPage;
+        request.ToPage = answer.ToPage;
+    }
+    if (request.Printer) {
+        if (!answer.PdfFile.isEmpty()) {
+            request.Printer->setOutputFormat(QPrinter::PdfFormat);
+            request.Printer->setOutputFileName(answer.PdfFile);
+        }
+        request.Printer->setPrintRange(answer.Range ? QPrinter::PageRange : QPrinter::AllPages);
+        if (answer.Range) request.Printer->setFromTo(answer.FromPage, answer.ToPage);
+    }
+    return true;
 }
 
 int TRecordingDialogs::RunModal(QWidget* window, const std::function<int()>&) {

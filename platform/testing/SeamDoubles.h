@@ -13,6 +13,23 @@
 
 #include <functional>
 
+// A scripted answer of the print dialog.
+struct TPrintAnswer {
+    bool Accept = false;
+    bool Range = false;
+    int FromPage = 0;
+    int ToPage = 0;
+    QString PdfFile; // when set, the printer becomes the PDF file printer writing there
+
+    static TPrintAnswer Cancel() { return {}; }
+    static TPrintAnswer AllPages(const QString& pdfFile = {}) {
+        return {true, false, 0, 0, pdfFile};
+    }
+    static TPrintAnswer PageRange(int from, int to, const QString& pdfFile = {}) {
+        return {true, true, from, to, pdfFile};
+    }
+};
+
 // Records every message box and answers with scripted results.
 class TRecordingDialogs : public TDialogs {
 public:
@@ -24,6 +41,9 @@ public:
                          const QString& filter) override;
     QString SaveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
+    // Records the request and answers with the next of PrintAnswers; as
+    // the real dialog does, it sets the printer's range and output.
+    bool PrintDialog(TPrintRequest& request) override;
 
     // Never runs the loop: OnModal (when set) plays the user's part on the
     // shown window and gives the result; otherwise ModalAnswer.
@@ -34,9 +54,11 @@ public:
     QList<TMessageRequest> Messages;
     QList<int> Answers; // taken from the front; DefaultAnswer when empty
     int DefaultAnswer = mrOk;
-    QStringList FileAnswers;      // taken from the front; empty (cancel) when none left
-    QStringList FileRequests;     // captions of the file dialogs asked for
-    QList<QWidget*> ModalWindows; // every window run modally, in order
+    QStringList FileAnswers;            // taken from the front; empty (cancel) when none left
+    QStringList FileRequests;           // captions of the file dialogs asked for
+    QList<TPrintAnswer> PrintAnswers;   // taken from the front; cancel when none left
+    QList<TPrintRequest> PrintRequests; // as asked, before the answer
+    QList<QWidget*> ModalWindows;       // every window run modally, in order
     std::function<int(QWidget*)> OnModal;
     int ModalAnswer = mrCancel;
 

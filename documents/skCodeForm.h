@@ -1,0 +1,33 @@
+#pragma once
+// The small dialogs that are made in code, not from a structure file: a
+// skinned form whose client area has a fixed size, dressed in the skin of
+// the window that opens it.
+//
+// A skin's sheet may give every widget its own font size, which would win
+// over setFont and spill the texts out of the places the dialogs were drawn
+// for. The fonts of these dialogs therefore go into style sheets of their
+// own, which win over the skin's (a nearer sheet wins a conflict); the skin
+// keeps the rest of the look.
+
+#include "engine/skForm.h"
+#include "platform/Graphics.h"
+
+#include <QSize>
+#include <QString>
+
+class TSkCodeForm : public TSkForm {
+    Q_OBJECT
+
+public:
+    // owner: the opening window; the form takes the skin of its frame. The
+    // caption bar offers only the close button.
+    TSkCodeForm(QWidget* owner, const QString& caption, QSize clientSize, bool sizeable);
+
+    // The font of everything in the client area.
+    void SetFormFont(const QFont& font);
+};
+
+// The declarations of a style sheet that give the font.
+QString FontSheet(const QFont& font);
+// The font and its colour on one control, over what the skin says.
+void ApplyFont(QWidget* control, const TFont& font);
