@@ -1,6 +1,6 @@
 // One window with the document controls, built from one structure file and
 // used as a person would: a page with its linked tree, title label and
-// history menu, links clicked with the mouse. Further document controls join
+// history menu, links clicked with the mouse; a table read from its file. Further document controls join
 // the structure text and the test as sections and steps of their own.
 
 #include "controls/skControls.h"
@@ -8,6 +8,7 @@
 #include "controls/skTreeView.h"
 #include "documents/skDocuments.h"
 #include "documents/skHTML.h"
+#include "documents/skHtmlGrid.h"
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
 #include "support/StractFixture.h"
@@ -34,7 +35,10 @@ const QString kWindow = QStringLiteral(
     "load=pages\\p1.htm\n"
     "[title]\ntype=label\nleft=170\ntop=4\nwidth=60\nheight=20\ncut_length=1\nhtml_title=page\n"
     "[tree]\ntype=tree\nleft=4\ntop=30\nwidth=160\nheight=300\naction=html_load*page*insert\n"
-    "load=tree.txt\nlink_html=page\n");
+    "load=tree.txt\nlink_html=page\n"
+    // The table of scores.
+    "[table]\ntype=html_grid\nleft=170\ntop=340\nwidth=460\nheight=120\ncenter=1\n"
+    "load=scores.txt\n");
 
 QByteArray Page(const QString& title, const QString& body) {
     return Win1251::Encode("<html><head><title>" + title + "</title></head><body>" + body +
@@ -71,6 +75,7 @@ protected:
         fx.WriteFile("tree.txt", Win1251::Encode("Страницы\r\n\tПервая;pages\\p1.htm\r\n"
                                                  "\tВторая;pages\\p2.htm\r\n"
                                                  "\tТретья;pages\\p3.htm\r\n"));
+        fx.WriteFile("scores.txt", Win1251::Encode("2#2\r\nИгрок\r\nОчки\r\nАня\r\n12\r\n"));
     }
 };
 
@@ -120,5 +125,16 @@ TEST_F(DocumentsWindowTest, APageWithItsTreeTitleAndHistoryMenu) {
     EXPECT_EQ(title->text(), second);
     Click(page->viewport(), TextAt(page, "команда"));
     EXPECT_THAT(hostCommands, ElementsAre("show*next"));
+    EXPECT_THAT(dialogs.Texts(), testing::IsEmpty());
+}
+
+TEST_F(DocumentsWindowTest, TheTableShowsItsFileFromTheStart) {
+    Build(kWindow);
+    form->show();
+    QApplication::processEvents();
+    auto* table = Engine().GetComponent<TskHtmlGrid>("table");
+    ASSERT_NE(table, nullptr);
+    for (const char* cell : {"Игрок", "Очки", "Аня", "12"})
+        EXPECT_FALSE(table->document()->find(cell).isNull()) << cell;
     EXPECT_THAT(dialogs.Texts(), testing::IsEmpty());
 }
