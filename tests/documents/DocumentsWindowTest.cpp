@@ -1,7 +1,8 @@
 // One window with the document controls, built from one structure file and
 // used as a person would: a page with its linked tree, title label and
-// history menu, links clicked with the mouse; a table read from its file. Further document controls join
-// the structure text and the test as sections and steps of their own.
+// history menu, links clicked with the mouse; a table read from its file.
+// Further document controls join the structure text and the test as
+// sections and steps of their own.
 
 #include "controls/skControls.h"
 #include "controls/skLabel.h"
