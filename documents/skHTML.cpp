@@ -63,8 +63,7 @@ QString SchemeOf(const QString& link) {
     for (qsizetype i = 0; i < scheme.size(); ++i) {
         const QChar c = scheme.at(i);
         const bool letter = c >= u'a' && c <= u'z';
-        if (!letter && (i == 0 || !(c.isDigit() || c == u'+' || c == u'-' || c == u'.')))
-            return {};
+        if (!letter && (i == 0 || !(c.isDigit() || c == u'+' || c == u'-' || c == u'.'))) return {};
     }
     return scheme;
 }
@@ -92,8 +91,11 @@ QTreeWidgetItem* FindNode(const TSkTree& tree, const QString& page) {
     return nullptr;
 }
 
-} // namespace
-
+// What the shell may be given for a link that is no command, picture or
+// page: a web address (http, https, mailto) as written; a local name or
+// file: URL only when it names an existing file that is neither executable
+// nor a desktop launcher (as an absolute path; relative names are taken
+// against the program folder); empty for anything else.
 QString ShellTargetOfLink(const QString& link) {
     static const QStringList webSchemes{"http", "https", "mailto"};
     const QString scheme = SchemeOf(link);
@@ -110,10 +112,13 @@ QString ShellTargetOfLink(const QString& link) {
     if (path.isEmpty()) return {};
     // The shell seam would start a program it is given: only documents go.
     const QFileInfo file(path);
-    if (!file.isFile() || file.isExecutable() || file.suffix().toLower() == QLatin1String("desktop"))
+    if (!file.isFile() || file.isExecutable() ||
+        file.suffix().toLower() == QLatin1String("desktop"))
         return {};
     return file.absoluteFilePath();
 }
+
+} // namespace
 
 TPictureWindowOpener SetPictureWindowOpener(TPictureWindowOpener opener) {
     return std::exchange(PictureWindowOpener(), std::move(opener));
@@ -198,8 +203,7 @@ void TSkHtml::SyncTree(const QString& fileName) {
 
 QString TSkHtml::LoadPicture(const QString& baseFile, const QString& pictureName) {
     const QString resolved = ResolvePath(pictureName, FolderOf(baseFile));
-    LoadStrings({QStringLiteral("<img src=\"") + resolved.toHtmlEscaped() +
-                 QStringLiteral("\">")});
+    LoadStrings({QStringLiteral("<img src=\"") + resolved.toHtmlEscaped() + QStringLiteral("\">")});
     return resolved;
 }
 
@@ -266,7 +270,9 @@ void TSkHtml::contextMenuEvent(QContextMenuEvent* event) {
     }
     const QPointer<QMenu> menu = m_popupMenu;
     if (m_beforePopup) Guarded([&] { m_beforePopup(menu); });
-    if (menu) menu->popup(event->globalPos());
+    // A history menu with nothing to offer shows no empty box, which would
+    // hold the mouse until the next click.
+    if (menu && !menu->isEmpty()) menu->popup(event->globalPos());
     event->accept();
 }
 
@@ -333,9 +339,8 @@ void RegisterHtmlType() {
          })},
         {"font_name",
          OnPage([](TSkStract&, TSkHtml* p, const QString& v) { p->SetDefFontName(v); })},
-        {"font_size", OnPage([](TSkStract&, TSkHtml* p, const QString& v) {
-             p->SetDefFontSize(StrToInt(v));
-         })},
+        {"font_size",
+         OnPage([](TSkStract&, TSkHtml* p, const QString& v) { p->SetDefFontSize(StrToInt(v)); })},
         {"min_width",
          OnPage([](TSkStract&, TSkHtml* p, const QString& v) { p->MinWidth = StrToInt(v); })},
         {"min_height",
@@ -399,8 +404,7 @@ void RegisterHtmlCommands() {
              p.LoadFile(p2);
          }},
         {"html_go_top", [](TSkHtml& p, const QString&) { p.SetPosition(0); }},
-        {"html_go_history",
-         [](TSkHtml& p, const QString& p2) { p.SetHistoryIndex(StrToInt(p2)); }},
+        {"html_go_history", [](TSkHtml& p, const QString& p2) { p.SetHistoryIndex(StrToInt(p2)); }},
     };
     for (const auto& c : commands)
         TSkStract::RegisterCommand(QString::fromLatin1(c.Keyword), PageCommand(c.Run));

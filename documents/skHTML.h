@@ -92,10 +92,3 @@ TSkHtml* GetHtml(TSkStract& engine, const QString& name);
 using TPictureWindowOpener =
     std::function<void(const QString& baseFile, const QString& pictureName)>;
 TPictureWindowOpener SetPictureWindowOpener(TPictureWindowOpener opener);
-
-// What the shell may be given for a link that is no command, picture or
-// page: a web address (http, https, mailto) as written; a local name or
-// file: URL only when it is an existing file that is neither executable nor
-// a desktop launcher (absolute path); empty for anything else. Relative
-// names are taken against the program folder.
-QString ShellTargetOfLink(const QString& link);
