@@ -2,4 +2,5 @@
 
 void RegisterSkDocuments() {
     RegisterHtml();
+    RegisterListImg();
 }

@@ -8,3 +8,4 @@ void RegisterSkDocuments();
 
 // One per document unit; RegisterSkDocuments() calls them all.
 void RegisterHtml(); // html, the label's "html_title", the trees' "link_html"
+void RegisterListImg(); // list_img
