@@ -466,7 +466,6 @@ void RegisterTree() {
          })},
         {"open_block",
          OnTree([](T* t, const QString& v) { t->SetOpenBlock(TextToBool(v, false)); })},
-        {"link_html", OnTree([](T* t, const QString& v) { t->LinkHtml = v; })},
         {"color",
          OnTree([](T* t, const QString& v) { t->SetColors(ColorToQColor(TextToColor(v)), {}); })},
         {"font", OnTree([](T* t, const QString& v) {

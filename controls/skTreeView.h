@@ -87,9 +87,6 @@ public:
     int IconCount() const { return int(m_icons.size()); }
     const std::vector<std::unique_ptr<TData>>& Records() const { return m_records; }
 
-    // The html page this tree is linked to, kept until the page control exists.
-    QString LinkHtml;
-
     // Fired by a click on a node, a key release and a step or a history move.
     std::function<void(QObject* sender)> OnClick;
 

@@ -377,8 +377,6 @@ void RegisterTreeEx() {
                      const QString&) { Tree(c)->ShowCheckboxes = TextToBool(v, true); }},
         {"bordur", [](TSkStract&, QWidget* c, const QString& v,
                       const QString&) { Tree(c)->SetBorder(TextToBool(v, true)); }},
-        // Links the tree to an HTML page once that control exists.
-        {"link_html", [](TSkStract&, QWidget*, const QString&, const QString&) {}},
         {"anchor", SkKeys::Anchor},
     };
     SkTypes::Register(std::move(type));

@@ -10,10 +10,13 @@
 #include "engine/skAction.h"
 #include "engine/skControl.h"
 
+#include <QMenu>
+#include <QPoint>
 #include <QPointer>
 
 #include <functional>
 
+class TSkForm;
 class TSkLabel;
 class TSkStract;
 class TSkTree;
@@ -51,11 +54,48 @@ public:
     void LoadCentered(const QString& content, const QString& alignment);
 
     bool DragScroll() const { return m_dragScroll; }
+    // Also switches text selection off while on: a press starts a drag.
     void SetDragScroll(bool on);
 
+    // A press of the left button drags the form's window (while its Moving
+    // flag is on) instead of starting a drag scroll. Null: back to dragging.
+    void SetMoveForm(TSkForm* form);
+    // Shown on a right click instead of the viewer's own menu; beforePopup
+    // (may be empty) fills it first, as history menus need.
+    void SetPopupMenu(QMenu* menu, std::function<void(QMenu*)> beforePopup);
+    QMenu* PopupMenu() const { return m_popupMenu; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
+    void SendCommand(const QString& text);
+    void HistoryChange();
+
     bool m_dragScroll = false;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    QPointer<TSkForm> m_moveForm;
+    QPointer<QMenu> m_popupMenu;
+    std::function<void(QMenu*)> m_beforePopup;
 };
 
 // The TSkHtml of that name, or null with the miss reported.
 TSkHtml* GetHtml(TSkStract& engine, const QString& name);
+
+// The window that shows a picture link's picture enlarged: (the page shown,
+// the link as written). Until one is installed a picture link with zoom on
+// is taken and opens nothing. Returns the opener it replaces.
+using TPictureWindowOpener =
+    std::function<void(const QString& baseFile, const QString& pictureName)>;
+TPictureWindowOpener SetPictureWindowOpener(TPictureWindowOpener opener);
+
+// What the shell may be given for a link that is no command, picture or
+// page: a web address (http, https, mailto) as written; a local name or
+// file: URL only when it is an existing file that is neither executable nor
+// a desktop launcher (absolute path); empty for anything else. Relative
+// names are taken against the program folder.
+QString ShellTargetOfLink(const QString& link);

@@ -1,41 +1,452 @@
 #include "documents/uHTMLEx.h"
 
-// Skeleton: the loading, history, bars and editor are being built.
+#include "archive/gPackLoaders.h"
+#include "archive/skUtils.h"
+#include "archive/uUtils.h"
+#include "platform/Exceptions.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
+#include "platform/System.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+const QString EditorKey = QStringLiteral("\\Software\\Qvo\\Kestrowan");
+const QString EditorValue = QStringLiteral("EditHtml");
+
+const QStringList PageExtensions = {QStringLiteral(".htm"), QStringLiteral(".html")};
+const QStringList PictureExtensions = {QStringLiteral(".bmp"), QStringLiteral(".gif"),
+                                       QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
+                                       QStringLiteral(".png")};
+
+QString FolderOf(const QString& fileName) {
+    const QString path = NativePath(fileName);
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// ".ext" lower-cased, or empty when a separator or ":" follows the last ".".
+QString ExtensionOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) return QString();
+    const QString tail = name.mid(dot);
+    if (tail.contains(u'\\') || tail.contains(u'/') || tail.contains(u':')) return QString();
+    return tail.toLower();
+}
+
+// A link naming a scheme of its own ("http:", "mailto:") is no file here;
+// "file:" links are turned into their local name.
+bool LocalLinkName(const QString& link, QString& name) {
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+    const QRegularExpressionMatch match = scheme.match(link);
+    if (!match.hasMatch()) {
+        name = link;
+        return true;
+    }
+    if (match.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) return false;
+    name = QUrl(link).toLocalFile();
+    return !name.isEmpty();
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    return NativePath(a).compare(NativePath(b), Qt::CaseInsensitive) == 0;
+}
+
+// The value of one attribute of a tag's text, quoted or bare; entities left.
+QString AttributeOf(const QString& tag, const QString& attribute) {
+    const QRegularExpression pattern(
+        QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
+            .arg(QRegularExpression::escape(attribute)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(tag);
+    if (!match.hasMatch()) return QString();
+    for (int i = 1; i <= 3; ++i)
+        if (match.capturedStart(i) >= 0) return match.captured(i);
+    return QString();
+}
+
+QString UnescapeEntities(QString text) {
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}
+
+// Qt re-spells names in URLs ("\" as %5C, blanks as %20); the archive
+// wants them as written.
+QString DecodedName(const QUrl& url) {
+    return QUrl::fromPercentEncoding(url.toEncoded());
+}
+
+} // namespace
 
 THtmlEx::THtmlEx(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    m_defFont = document()->defaultFont();
+    viewport()->setMouseTracking(true);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { Guarded([&] { LinkClicked(url); }); });
+    connect(this, &QTextBrowser::highlighted, this,
+            [this](const QUrl& url) { Guarded([&] { LinkCovered(url); }); });
+    SetDefBackground(m_defBackground);
+    SyncScrollBars();
 }
 
 THtmlEx::~THtmlEx() = default;
 
-void THtmlEx::LoadFromString(const QString& html) { setHtml(html); }
-void THtmlEx::LoadStrings(const QStringList& lines) { setHtml(lines.join(u'\n')); }
-void THtmlEx::LoadFile(const QString& name) { Q_UNUSED(name); }
-QString THtmlEx::DocumentTitle() const { return documentTitle(); }
-void THtmlEx::FollowLink(const QString& link) { Q_UNUSED(link); }
-void THtmlEx::SetDefBackground(const QColor& colour) { m_defBackground = colour; }
-QString THtmlEx::DefFontName() const { return document()->defaultFont().family(); }
-void THtmlEx::SetDefFontName(const QString& name) { Q_UNUSED(name); }
-int THtmlEx::DefFontSize() const { return document()->defaultFont().pointSize(); }
-void THtmlEx::SetDefFontSize(int points) { Q_UNUSED(points); }
-void THtmlEx::SetNoSelect(bool on) { m_noSelect = on; }
-void THtmlEx::SetHorzAllowed(bool on) { m_horzAllowed = on; }
-void THtmlEx::SetVertAllowed(bool on) { m_vertAllowed = on; }
-int THtmlEx::GetHorzPosition() const { return 0; }
-void THtmlEx::SetHorzPosition(int position) { Q_UNUSED(position); }
-int THtmlEx::GetVertPosition() const { return 0; }
-void THtmlEx::SetVertPosition(int position) { Q_UNUSED(position); }
-void THtmlEx::SetPosition(int position) { Q_UNUSED(position); }
-void THtmlEx::SyncScrollBars() {}
-void THtmlEx::SetHistoryMaxCount(int count) { m_historyMaxCount = count; }
-int THtmlEx::HistoryCount() const { return int(m_history.size()); }
-void THtmlEx::SetHistoryIndex(int index) { Q_UNUSED(index); }
-QString THtmlEx::HistoryCaption(int index) const { Q_UNUSED(index); return {}; }
-QString THtmlEx::HistoryFile(int index) const { Q_UNUSED(index); return {}; }
-void THtmlEx::EditInEditor() {}
-QVariant THtmlEx::loadResource(int type, const QUrl& name) { return QTextBrowser::loadResource(type, name); }
-void THtmlEx::keyPressEvent(QKeyEvent* event) { QTextBrowser::keyPressEvent(event); }
-void THtmlEx::keyReleaseEvent(QKeyEvent* event) { QTextBrowser::keyReleaseEvent(event); }
-void THtmlEx::wheelEvent(QWheelEvent* event) { QTextBrowser::wheelEvent(event); }
-void THtmlEx::resizeEvent(QResizeEvent* event) { QTextBrowser::resizeEvent(event); }
+// --- loading ---------------------------------------------------------------------
+
+void THtmlEx::LoadFromString(const QString& html) {
+    ShowHtml(html, GetProgramFolder(), QString());
+    SyncScrollBars();
+}
+
+void THtmlEx::LoadStrings(const QStringList& lines) {
+    ShowHtml(lines.join(u'\n'), QString(), QString());
+    SyncScrollBars();
+}
+
+void THtmlEx::LoadFile(const QString& name) {
+    LoadDocument(name, false, true);
+}
+
+void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory) {
+    const THtmlDocumentLoad load = LoadHtmlDocument(
+        name, picture ? THtmlDocumentKind::Picture : THtmlDocumentKind::Html, m_currentFile);
+    // The picture page names the file as resolved: its own folder is no
+    // longer the one a relative name was written against.
+    const QString text =
+        picture ? QStringLiteral("<img src=\"%1\">").arg(load.CurrentFile.toHtmlEscaped())
+                : load.Text;
+    ShowHtml(text, load.CurrentFile, load.Anchor);
+    if (enterHistory) {
+        QString file = load.CurrentFile;
+        if (name.contains(u'#')) file += u'#' + load.Anchor;
+        EnterHistory({file, DocumentTitle(), picture});
+    }
+    SyncScrollBars();
+}
+
+void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QString& anchor) {
+    m_currentFile = currentFile;
+    m_missing.clear();
+    document()->setDefaultFont(m_defFont);
+    // Pictures are asked for while the text is laid out, so the current
+    // file must be in place before.
+    setHtml(InlineStyleSheets(html));
+    if (!anchor.isEmpty()) scrollToAnchor(anchor);
+}
+
+QString THtmlEx::InlineStyleSheets(const QString& html) const {
+    static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(QLatin1String("<link"), Qt::CaseInsensitive)) return html;
+    QString result;
+    qsizetype done = 0;
+    QSet<QString> seen;
+    for (auto it = linkTag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString tag = match.captured();
+        const QString href = UnescapeEntities(AttributeOf(tag, QStringLiteral("href")));
+        if (AttributeOf(tag, QStringLiteral("rel")).compare(QLatin1String("stylesheet"),
+                                                            Qt::CaseInsensitive) != 0 ||
+            href.isEmpty())
+            continue;
+        result += QStringView(html).mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        // A sheet linked twice is read (and reported missing) once.
+        if (seen.contains(href)) continue;
+        seen.insert(href);
+        const QString sheet = LoadLinkedStyleSheet(href, m_currentFile);
+        if (!sheet.isEmpty())
+            result += QStringLiteral("<style type=\"text/css\">") + sheet +
+                      QStringLiteral("</style>");
+    }
+    result += QStringView(html).mid(done);
+    return result;
+}
+
+QString THtmlEx::DocumentTitle() const {
+    return documentTitle();
+}
+
+QVariant THtmlEx::loadResource(int type, const QUrl& name) {
+    // Inline data the document decodes itself.
+    if (type != QTextDocument::ImageResource || name.scheme() == QLatin1String("data"))
+        return QVariant();
+    const QString written = DecodedName(name);
+    // A miss answers with an empty picture: given nothing, Qt would look for
+    // the name on disk itself and draw its broken-file icon, while a picture
+    // found nowhere is simply absent.
+    static const QImage absent = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    if (written.isEmpty() || m_missing.contains(written)) return absent;
+    QImage image;
+    Guarded([&] {
+        const QString file =
+            m_currentFile.isEmpty() ? written : ResolvePath(written, FolderOf(m_currentFile));
+        if (ExtensionOf(file) == QLatin1String(".gif")) {
+            // A still of the first frame: the text engine does not animate.
+            if (PackFileExists(file)) image = QImage::fromData(LoadPackGif(file), "gif");
+        } else {
+            image = LoadPackPicture(file).Image;
+        }
+    });
+    if (image.isNull()) {
+        m_missing.insert(written);
+        return absent;
+    }
+    return image;
+}
+
+// --- links -------------------------------------------------------------------------
+
+QString THtmlEx::RawLink(const QUrl& url, const QPointF& at) const {
+    const QString atMouse = anchorAt(at.toPoint());
+    if (!atMouse.isEmpty() && QUrl(atMouse) == url) return atMouse;
+    // Activated from the keyboard: the cursor holds the link.
+    const QString atCursor = textCursor().charFormat().anchorHref();
+    if (!atCursor.isEmpty() && QUrl(atCursor) == url) return atCursor;
+    return DecodedName(url);
+}
+
+void THtmlEx::LinkClicked(const QUrl& url) {
+    const QString link = RawLink(url, m_mousePos);
+    bool handled = false;
+    if (OnHotSpotClick) OnHotSpotClick(link, handled);
+    if (!handled) FollowLink(link);
+}
+
+void THtmlEx::LinkCovered(const QUrl& url) {
+    const QString link = url.isEmpty() ? QString() : RawLink(url, m_mousePos);
+    if (OnHotSpotCovered) OnHotSpotCovered(link);
+}
+
+void THtmlEx::FollowLink(const QString& link) {
+    if (link.isEmpty()) return;
+    if (link.startsWith(u'#')) {
+        scrollToAnchor(link.mid(1));
+        SyncScrollBars();
+        return;
+    }
+    QString name;
+    if (!LocalLinkName(link, name)) return;
+    const qsizetype hash = name.indexOf(u'#');
+    const QString head = hash < 0 ? name : name.left(hash);
+    const QString extension = ExtensionOf(head);
+    const bool page = PageExtensions.contains(extension);
+    if (!page && !PictureExtensions.contains(extension)) return;
+
+    // Links are written against the page's own folder; a name found nowhere
+    // there goes to the load as written, which looks in the program folder.
+    const QString beside =
+        ResolvePath(head, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
+    const QString file = PackFileExists(beside) ? beside : head;
+    if (!page) {
+        LoadDocument(file, true, true);
+        return;
+    }
+    if (!m_currentFile.isEmpty() && SameFile(beside, m_currentFile)) {
+        if (hash >= 0) scrollToAnchor(name.mid(hash + 1));
+        SyncScrollBars();
+        return;
+    }
+    LoadDocument(hash < 0 ? file : file + name.mid(hash), false, true);
+}
+
+// --- defaults ------------------------------------------------------------------------
+
+void THtmlEx::SetDefBackground(const QColor& colour) {
+    m_defBackground = colour;
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, colour);
+    viewport()->setPalette(palette);
+    QPalette own = this->palette();
+    own.setColor(QPalette::Base, colour);
+    setPalette(own);
+}
+
+void THtmlEx::SetDefFontName(const QString& name) {
+    m_defFont.setFamily(name);
+}
+
+void THtmlEx::SetDefFontSize(int points) {
+    if (points > 0) m_defFont.setPointSize(points);
+}
+
+void THtmlEx::SetNoSelect(bool on) {
+    m_noSelect = on;
+    setTextInteractionFlags(on ? Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard
+                               : Qt::TextBrowserInteraction);
+}
+
+// --- scrolling -----------------------------------------------------------------------
+
+void THtmlEx::SetHorzAllowed(bool on) {
+    m_horzAllowed = on;
+    SyncScrollBars();
+}
+
+void THtmlEx::SetVertAllowed(bool on) {
+    m_vertAllowed = on;
+    SyncScrollBars();
+}
+
+int THtmlEx::GetHorzPosition() const {
+    return horizontalScrollBar()->value();
+}
+
+void THtmlEx::SetHorzPosition(int position) {
+    horizontalScrollBar()->setValue(position);
+    SyncScrollBars();
+}
+
+int THtmlEx::GetVertPosition() const {
+    return verticalScrollBar()->value();
+}
+
+void THtmlEx::SetVertPosition(int position) {
+    verticalScrollBar()->setValue(position);
+    SyncScrollBars();
+}
+
+void THtmlEx::SetPosition(int position) {
+    verticalScrollBar()->setValue(position);
+    SyncScrollBars();
+}
+
+// Qt's own bars show while the page exceeds the view; a disallowed bar is
+// hidden, yet still moves with keys and the wheel.
+void THtmlEx::SyncScrollBars() {
+    setHorizontalScrollBarPolicy(m_horzAllowed ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(m_vertAllowed ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+// --- history -------------------------------------------------------------------------
+
+void THtmlEx::SetHistoryMaxCount(int count) {
+    m_historyMaxCount = qMax(0, count);
+    if (m_history.size() > m_historyMaxCount) {
+        m_history.resize(m_historyMaxCount);
+        m_historyIndex = qMin(m_historyIndex, qMax(0, int(m_history.size()) - 1));
+        if (OnHistoryChange) OnHistoryChange();
+    }
+}
+
+int THtmlEx::HistoryCount() const {
+    return int(m_history.size());
+}
+
+void THtmlEx::EnterHistory(const THistoryEntry& entry) {
+    if (m_historyMaxCount <= 0) return;
+    // Moved back, a new page drops the pages ahead, as browsers do.
+    m_history.remove(0, qMin<qsizetype>(m_historyIndex, m_history.size()));
+    m_historyIndex = 0;
+    const QString file = entry.File.left(entry.File.indexOf(u'#'));
+    const QString shown = m_history.isEmpty()
+                              ? QString()
+                              : m_history.first().File.left(m_history.first().File.indexOf(u'#'));
+    // The page shown again (another anchor of it) takes its own entry.
+    if (!m_history.isEmpty() && SameFile(file, shown))
+        m_history.first() = entry;
+    else
+        m_history.prepend(entry);
+    if (m_history.size() > m_historyMaxCount) m_history.resize(m_historyMaxCount);
+    if (OnHistoryChange) OnHistoryChange();
+}
+
+void THtmlEx::SetHistoryIndex(int index) {
+    if (index < 0 || index >= m_history.size() || index == m_historyIndex) return;
+    const THistoryEntry entry = m_history.at(index);
+    LoadDocument(entry.File, entry.Picture, false);
+    m_historyIndex = index;
+    if (OnHistoryChange) OnHistoryChange();
+    SyncScrollBars();
+}
+
+QString THtmlEx::HistoryCaption(int index) const {
+    return index >= 0 && index < m_history.size() ? m_history.at(index).Title : QString();
+}
+
+QString THtmlEx::HistoryFile(int index) const {
+    return index >= 0 && index < m_history.size() ? m_history.at(index).File : QString();
+}
+
+// --- the editor ------------------------------------------------------------------------
+
+void THtmlEx::EditInEditor() {
+    if (DriveTypeOf(GetProgramFolder()) == dtCdRom) return;
+    // Only a page that exists as a file can be edited: one inside the
+    // archive (or a text) has nothing to hand out.
+    const QString file = NativePath(m_currentFile);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+
+    QString editor;
+    bool named = false;
+    {
+        TRegistry registry;
+        if (registry.OpenKey(EditorKey, false) && registry.ValueExists(EditorValue)) {
+            named = true;
+            editor = registry.ReadString(EditorValue);
+        }
+        registry.CloseKey();
+    }
+    // One argument, so a path with blanks reaches the editor whole.
+    if (named)
+        TShell::Current().StartDetached(editor, {file}, QString());
+    else
+        TShell::Current().OpenDocument(file, QString());
+}
+
+// --- events ------------------------------------------------------------------------------
+
+void THtmlEx::keyPressEvent(QKeyEvent* event) {
+    const bool altE = event->key() == Qt::Key_E && event->modifiers() == Qt::AltModifier &&
+                      QGuiApplication::mouseButtons() == Qt::NoButton;
+    if (altE) {
+        event->accept();
+        Guarded([this] { EditInEditor(); });
+    } else {
+        QTextBrowser::keyPressEvent(event);
+        SyncScrollBars();
+    }
+    if (OnKeyDown) Guarded([&] { OnKeyDown(event); });
+}
+
+void THtmlEx::keyReleaseEvent(QKeyEvent* event) {
+    QTextBrowser::keyReleaseEvent(event);
+    SyncScrollBars();
+}
+
+void THtmlEx::wheelEvent(QWheelEvent* event) {
+    QTextBrowser::wheelEvent(event);
+}
+
+void THtmlEx::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    SyncScrollBars();
+}
+
+void THtmlEx::mouseMoveEvent(QMouseEvent* event) {
+    m_mousePos = event->position();
+    QTextBrowser::mouseMoveEvent(event);
+}
+
+void THtmlEx::mouseReleaseEvent(QMouseEvent* event) {
+    m_mousePos = event->position();
+    QTextBrowser::mouseReleaseEvent(event);
+}

@@ -13,6 +13,7 @@
 #include "engine/skControl.h"
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -49,9 +50,9 @@ public:
     // --- defaults for pages loaded afterwards ---------------------------------
     QColor DefBackground() const { return m_defBackground; }
     void SetDefBackground(const QColor& colour);
-    QString DefFontName() const;
+    QString DefFontName() const { return m_defFont.family(); }
     void SetDefFontName(const QString& name);
-    int DefFontSize() const;
+    int DefFontSize() const { return m_defFont.pointSize(); }
     void SetDefFontSize(int points);
     // No text selection (pages dragged, thumbnail strips).
     bool NoSelect() const { return m_noSelect; }
@@ -102,15 +103,33 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Both note where the mouse is, so that a link's raw text can be read
+    // from the page; a subclass that overrides them calls them.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct THistoryEntry {
-        QString File;
+        QString File; // resolved, with "#anchor" when there was one
         QString Title;
+        bool Picture = false; // a picture shown as the page
     };
+
+    // Loads a page or a picture file and shows it; throws before anything
+    // changes when it is missing.
+    void LoadDocument(const QString& name, bool picture, bool enterHistory);
+    void ShowHtml(const QString& html, const QString& currentFile, const QString& anchor);
+    void EnterHistory(const THistoryEntry& entry);
+    QString InlineStyleSheets(const QString& html) const;
+    // The link as written in the page, not as QUrl re-spells it.
+    QString RawLink(const QUrl& url, const QPointF& at) const;
+    void LinkClicked(const QUrl& url);
+    void LinkCovered(const QUrl& url);
 
     QString m_currentFile;
     QColor m_defBackground{Qt::white};
+    QFont m_defFont;
+    QPointF m_mousePos;
     bool m_noSelect = false;
     bool m_horzAllowed = true;
     bool m_vertAllowed = true;

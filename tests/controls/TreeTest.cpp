@@ -345,7 +345,7 @@ TEST_F(TreeTest, OpenBlockExpandsEverythingAndHidesTheButtons) {
 
 TEST_F(TreeTest, KeysOfSizeColourAndLinks) {
     BuildTree("A\r\n", "[s]\ntype=tree\nmax_width=200\nmax_height=300\nmin_height=20\n"
-                       "color=$0000FF\ncolor_select=$00FF00\nlink_html=page\nbordur=1\n"
+                       "color=$0000FF\ncolor_select=$00FF00\nbordur=1\n"
                        "font=Tahoma*9*$FF0000\nfont_select=Tahoma*14*$00FF00*b\n"
                        "[z]\ntype=tree\nmax_width=0\nmax_height=0\n");
     TSkTree* s = Tree("s");
@@ -359,7 +359,6 @@ TEST_F(TreeTest, KeysOfSizeColourAndLinks) {
     EXPECT_EQ(s->SelectFont().pointSize(), 14);
     EXPECT_TRUE(s->SelectFont().bold());
     EXPECT_EQ(s->SelectFontColor(), QColor(0, 255, 0));
-    EXPECT_EQ(s->LinkHtml, "page");
     EXPECT_EQ(s->frameShape(), QFrame::StyledPanel);
     EXPECT_EQ(Tree()->frameShape(), QFrame::NoFrame);
 }

@@ -1,0 +1,424 @@
+#include "documents/uHTMLEx.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Registry.h"
+#include "platform/System.h"
+#include "platform/testing/SeamDoubles.h"
+#include "support/ArchiveFixture.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+
+#include <gtest/gtest.h>
+
+// The HTML viewer over pages, pictures and style sheets of a test archive.
+
+namespace {
+
+// A 2 x 1 GIF, red then blue, written by hand: Qt reads GIFs but cannot write them.
+const QByteArray TinyGif =
+    QByteArrayLiteral("GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+                      "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b");
+
+const QString EditorKey = "\\Software\\Qvo\\Kestrowan";
+
+QString Page(const QString& title, const QString& body) {
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+QString TallBody(int paragraphs) {
+    QString body;
+    for (int i = 0; i < paragraphs; ++i) body += QString("<p>Строка %1</p>").arg(i);
+    return body;
+}
+
+class HtmlViewer : public ::testing::Test {
+protected:
+    HtmlViewer() {
+        view.resize(300, 200);
+        view.show();
+    }
+
+    // Layout and the bars settle in the event loop.
+    void Settle() { QApplication::processEvents(); }
+
+    // Where the link with that href is shown, in viewport coordinates.
+    QPoint LinkPoint(const QString& href) {
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorHref() == href) {
+                    QTextCursor cursor(view.document());
+                    cursor.setPosition(it.fragment().position() + it.fragment().length() / 2);
+                    return view.cursorRect(cursor).center();
+                }
+        ADD_FAILURE() << "no link " << href.toStdString();
+        return {};
+    }
+
+    QColor PixelAt(QPoint point) {
+        Settle();
+        return view.viewport()->grab().toImage().pixelColor(point);
+    }
+
+    TArchiveFixture fx;
+    TRecordingDialogs dialogs;
+    THtmlEx view;
+};
+
+TEST_F(HtmlViewer, ShowsAWindows1251PageWithItsTitle) {
+    ASSERT_TRUE(fx.Open({TextEntry("help\\page.htm", Page("Справка", "<p>Привет, мир</p>"))}));
+    view.LoadFile("help\\page.htm");
+    EXPECT_TRUE(view.toPlainText().contains("Привет, мир"));
+    EXPECT_EQ(view.DocumentTitle(), "Справка");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/page.htm");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(HtmlViewer, PaintsPicturesFromTheArchiveNamedAsWritten) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("help\\page.htm",
+                  "<body style=\"margin:0\"><img src=\"pics\\red%20one.png\">"
+                  "<img src=\"pics/anim.gif\" width=\"40\" height=\"20\">"
+                  "<img src=\"pics\\none.png\" width=\"40\" height=\"40\"></body>"),
+        {"help\\pics\\red one.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"), 1},
+        {"help\\pics\\anim.gif", TinyGif, 0},
+    }));
+    view.SetDefBackground(Qt::white);
+    view.LoadFile("help\\page.htm");
+    const int margin = int(view.document()->documentMargin());
+
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
+    // The GIF's first frame, stretched: red at its left end, blue at its right.
+    const QColor left = PixelAt({margin + 43, margin + 30});
+    const QColor right = PixelAt({margin + 78, margin + 30});
+    EXPECT_GT(left.red(), 200);
+    EXPECT_LT(left.blue(), 60);
+    EXPECT_GT(right.blue(), 200);
+    EXPECT_LT(right.red(), 60);
+    // A picture found nowhere is simply absent, without a message.
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(HtmlViewer, MissingPicturesAreAskedForAgainOnlyByTheNextLoad) {
+    ASSERT_TRUE(fx.Open({TextEntry("page.htm", "<body style=\"margin:0\"><img src=\"late.png\" "
+                                               "width=\"40\" height=\"40\"></body>")}));
+    view.LoadFile("page.htm");
+    const int margin = int(view.document()->documentMargin());
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::white));
+
+    fx.WriteFile("late.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"));
+    view.document()->markContentsDirty(0, view.document()->characterCount());
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::white));
+    view.LoadFile("page.htm");
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
+}
+
+TEST_F(HtmlViewer, LinkedStyleSheetTakesEffect) {
+    // Linked as css\main.css from a sub-folder, found only as main.css in the
+    // program folder.
+    ASSERT_TRUE(fx.Open({
+        TextEntry("docs\\page.htm",
+                  "<html><head><LINK REL=StyleSheet HREF='css\\main.css'></head>"
+                  "<body><p class=\"x\">Текст</p></body></html>"),
+        TextEntry("main.css", "p.x { color: #ff0000; }\n"),
+    }));
+    view.LoadFile("docs\\page.htm");
+    const QTextBlock block = view.document()->begin();
+    ASSERT_EQ(block.text(), "Текст");
+    EXPECT_EQ(block.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(HtmlViewer, FindsPagesBesideThePreviousOneThenInTheProgramFolder) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("help\\a.htm", Page("A", "a")),
+        TextEntry("help\\b.htm", Page("B", "b")),
+        TextEntry("c.htm", Page("C", "c")),
+    }));
+    view.LoadFile("help\\a.htm");
+    view.FollowLink("b.htm");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/b.htm");
+    view.FollowLink("c.htm");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "c.htm");
+    EXPECT_EQ(view.DocumentTitle(), "C");
+    EXPECT_EQ(view.HistoryCount(), 0); // no history unless asked for
+}
+
+TEST_F(HtmlViewer, MissingPageRaisesAndKeepsThePageShown) {
+    ASSERT_TRUE(fx.Open({TextEntry("a.htm", Page("A", "первая"))}));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("a.htm");
+    int changes = 0;
+    view.OnHistoryChange = [&] { ++changes; };
+    try {
+        view.LoadFile("nowhere.htm#глава");
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Не найден файл (HtmlView): nowhere.htm");
+    }
+    EXPECT_TRUE(view.toPlainText().contains("первая"));
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "a.htm");
+    EXPECT_EQ(view.HistoryCount(), 1);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(HtmlViewer, AnchorsScrollTheirPage) {
+    ASSERT_TRUE(fx.Open({TextEntry(
+        "long.htm", Page("L", "<a name=\"top\"></a>" + TallBody(80) + "<a name=\"end\">конец</a>"))}));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("long.htm#end");
+    Settle();
+    EXPECT_GT(view.GetVertPosition(), 0);
+
+    view.FollowLink("#top");
+    EXPECT_LE(view.GetVertPosition(), view.document()->documentMargin());
+    // A link to the page shown with an anchor only moves in it.
+    view.FollowLink("LONG.HTM#end");
+    EXPECT_GT(view.GetVertPosition(), 0);
+    EXPECT_EQ(view.HistoryCount(), 1);
+    view.SetPosition(0);
+    EXPECT_EQ(view.GetVertPosition(), 0);
+}
+
+TEST_F(HtmlViewer, BarsShowOnlyWhilePageExceedsTheViewAndIsAllowed) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("short.htm", Page("S", "<p>коротко</p>")),
+        TextEntry("tall.htm", Page("T", TallBody(80))),
+    }));
+    view.LoadFile("short.htm");
+    Settle();
+    EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+
+    view.LoadFile("tall.htm");
+    Settle();
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+
+    view.SetVertAllowed(false);
+    Settle();
+    EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+    // Keys and the wheel still scroll the page.
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_GT(view.GetVertPosition(), 0);
+    view.SetPosition(0);
+    QWheelEvent wheel(QPointF(50, 50), view.mapToGlobal(QPointF(50, 50)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_GT(view.GetVertPosition(), 0);
+
+    view.SetVertAllowed(true);
+    Settle();
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+}
+
+TEST_F(HtmlViewer, HistoryGoesBackForwardAndIgnoresIndexesOutside) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("a.htm", Page("Первая", "a")),
+        TextEntry("b.htm", Page("Вторая", "b")),
+        TextEntry("c.htm", Page("Третья", "c")),
+        TextEntry("d.htm", Page("Четвёртая", "d")),
+    }));
+    view.SetHistoryMaxCount(20);
+    int changes = 0;
+    view.OnHistoryChange = [&] { ++changes; };
+    for (const char* name : {"a.htm", "b.htm", "c.htm"}) view.LoadFile(name);
+    ASSERT_EQ(view.HistoryCount(), 3);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(view.HistoryIndex(), 0);
+    EXPECT_EQ(view.HistoryCaption(0), "Третья");
+    EXPECT_EQ(view.HistoryFile(2), fx.Folder() + "a.htm");
+
+    view.SetHistoryIndex(1); // back
+    EXPECT_EQ(view.DocumentTitle(), "Вторая");
+    EXPECT_EQ(view.HistoryIndex(), 1);
+    EXPECT_EQ(changes, 4);
+    for (int outside : {-1, 3, 99}) view.SetHistoryIndex(outside);
+    EXPECT_EQ(view.DocumentTitle(), "Вторая");
+    EXPECT_EQ(view.HistoryIndex(), 1);
+    EXPECT_EQ(changes, 4);
+    view.SetHistoryIndex(0); // forward
+    EXPECT_EQ(view.DocumentTitle(), "Третья");
+
+    // A new page while moved back drops the pages ahead.
+    view.SetHistoryIndex(2);
+    view.LoadFile("d.htm");
+    EXPECT_EQ(view.HistoryCount(), 2);
+    EXPECT_EQ(view.HistoryCaption(0), "Четвёртая");
+    EXPECT_EQ(view.HistoryCaption(1), "Первая");
+
+    view.SetHistoryMaxCount(2);
+    view.LoadFile("b.htm");
+    EXPECT_EQ(view.HistoryCount(), 2);
+    EXPECT_EQ(view.HistoryCaption(1), "Четвёртая");
+}
+
+TEST_F(HtmlViewer, StringLoadsResolveAgainstTheProgramFolderAndStayOutOfHistory) {
+    ASSERT_TRUE(fx.Open({{"pics\\red.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"), 0},
+                         TextEntry("a.htm", Page("A", "a"))}));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("a.htm");
+    view.LoadFromString("<body style=\"margin:0\"><img src=\"pics\\red.png\"></body>");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder());
+    const int margin = int(view.document()->documentMargin());
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
+
+    view.LoadStrings({"<p>один</p>", "<p>два</p>"});
+    EXPECT_EQ(view.CurrentFile(), QString());
+    EXPECT_EQ(view.toPlainText(), "один\nдва");
+    EXPECT_EQ(view.HistoryCount(), 1);
+}
+
+TEST_F(HtmlViewer, DefaultsApplyToPagesLoadedAfterwards) {
+    view.LoadStrings({"<p>прежняя</p>"});
+    const int before = view.document()->defaultFont().pointSize();
+    view.SetDefFontSize(before + 7);
+    view.SetDefFontName("Serif");
+    EXPECT_EQ(view.document()->defaultFont().pointSize(), before);
+    view.LoadStrings({"<p>новая</p>"});
+    EXPECT_EQ(view.document()->defaultFont().pointSize(), before + 7);
+    EXPECT_EQ(view.document()->defaultFont().family(), "Serif");
+    EXPECT_EQ(view.DefFontSize(), before + 7);
+
+    view.SetDefBackground(QColor(0, 128, 0));
+    EXPECT_EQ(PixelAt({view.viewport()->width() - 5, view.viewport()->height() - 5}),
+              QColor(0, 128, 0));
+}
+
+TEST_F(HtmlViewer, ClickedLinksArriveAsWrittenThenTheViewerFollowsThem) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("help\\a.htm",
+                  Page("A", "<p><a href=\"$show\\x%20y\">команда</a></p>"
+                            "<p><a href=\"sub\\b.htm#part\">страница</a></p>"
+                            "<p><a href=\"http://example.com/page.html\">сеть</a></p>")),
+        TextEntry("help\\sub\\b.htm", Page("B", "<a name=\"part\">b</a>")),
+    }));
+    view.LoadFile("help\\a.htm");
+    Settle();
+    QStringList clicked;
+    QStringList covered;
+    bool handle = true;
+    view.OnHotSpotClick = [&](const QString& link, bool& handled) {
+        clicked << link;
+        handled = handle;
+    };
+    view.OnHotSpotCovered = [&](const QString& link) { covered << link; };
+
+    const QPoint command = LinkPoint("$show\\x%20y");
+    QTest::mouseMove(view.viewport(), command);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, command);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinkPoint("http://example.com/page.html"));
+    handle = false;
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinkPoint("sub\\b.htm#part"));
+
+    EXPECT_EQ(clicked, QStringList({"$show\\x%20y", "http://example.com/page.html", "sub\\b.htm#part"}));
+    ASSERT_FALSE(covered.isEmpty());
+    EXPECT_EQ(covered.first(), "$show\\x%20y");
+    // Unhandled, the page link is loaded; handled ones are not.
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/sub/b.htm");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(HtmlViewer, FollowsPicturesAsThePageAndLeavesOtherLinksAlone) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("help\\a.htm", Page("A", "a")),
+        {"help\\pics\\photo.jpeg", PictureBytes(QSize(40, 40), Qt::blue, "JPG"), 0},
+    }));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("help\\a.htm");
+    for (const char* other : {"$cmd", "readme.txt", "mailto:x@example.com", "https://x/y.htm"})
+        view.FollowLink(other);
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/a.htm");
+
+    view.FollowLink("pics\\photo.jpeg");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/pics/photo.jpeg");
+    EXPECT_EQ(view.HistoryCount(), 2);
+    const QColor pixel = PixelAt({20, 20});
+    EXPECT_GT(pixel.blue(), 200);
+    EXPECT_LT(pixel.red(), 60);
+    view.SetHistoryIndex(1);
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/a.htm");
+    view.SetHistoryIndex(0);
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/pics/photo.jpeg");
+}
+
+// --- Alt+E ---------------------------------------------------------------------------
+
+class HtmlEditor : public HtmlViewer {
+protected:
+    ~HtmlEditor() override {
+        TRegistry registry;
+        registry.DeleteKey(EditorKey);
+    }
+    void SetEditor(const QString& program) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(EditorKey, true));
+        registry.WriteString("EditHtml", program);
+        registry.CloseKey();
+    }
+
+    TRecordingShell shell;
+    TFakeSystem system;
+};
+
+TEST_F(HtmlEditor, AltEHandsThePageFileToTheEditorOrTheDesktop) {
+    fx.WriteFile("my pages/page one.htm", Page("P", "p").toUtf8());
+    ASSERT_TRUE(fx.Open({TextEntry("inside.htm", Page("I", "i"))}));
+    const QString file = fx.Folder() + "my pages/page one.htm";
+    view.LoadFile("my pages/page one.htm");
+
+    // No editor named: the desktop's handler.
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(shell.Opened, QStringList{file + "|"});
+    EXPECT_TRUE(shell.Started.isEmpty());
+
+    // The editor gets the path as one argument, blanks and all; once per press.
+    shell.Opened.clear();
+    SetEditor("/opt/html editor/edit");
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(shell.Started.size(), 1);
+    EXPECT_EQ(shell.Started.first().Program, "/opt/html editor/edit");
+    EXPECT_EQ(shell.Started.first().Arguments, QStringList{file});
+    EXPECT_TRUE(shell.Opened.isEmpty());
+
+    // Neither another chord nor a release alone starts it.
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&view, Qt::Key_E);
+    QTest::keyRelease(&view, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(shell.Started.size(), 1);
+
+    // A page that exists only in the archive goes nowhere.
+    view.LoadFile("inside.htm");
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(shell.Started.size(), 1);
+    EXPECT_TRUE(shell.Opened.isEmpty());
+}
+
+TEST_F(HtmlEditor, AltEFromACdRomDoesNothing) {
+    fx.WriteFile("page.htm", Page("P", "p").toUtf8());
+    ASSERT_TRUE(fx.Open({}));
+    system.Drives.insert(fx.Folder(), dtCdRom);
+    SetEditor("/usr/bin/editor");
+    view.LoadFile("page.htm");
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(shell.Started.isEmpty());
+    EXPECT_TRUE(shell.Opened.isEmpty());
+}
+
+TEST_F(HtmlEditor, OtherKeysStillReachTheHandler) {
+    fx.WriteFile("page.htm", Page("P", "p").toUtf8());
+    ASSERT_TRUE(fx.Open({}));
+    view.LoadFile("page.htm");
+    QList<int> keys;
+    view.OnKeyDown = [&](QKeyEvent* event) { keys << event->key(); };
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(keys, QList<int>({Qt::Key_Down, Qt::Key_Left}));
+}
+
+} // namespace
