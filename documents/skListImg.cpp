@@ -37,9 +37,9 @@ QString Img(const QString& source) {
     return QStringLiteral("<img src=\"") + source.toHtmlEscaped() + QStringLiteral("\">");
 }
 
-QString Arrow(const QString& image, const QString& disabledImage, bool atEnd,
-              const QString& link) {
-    if (atEnd && !disabledImage.isEmpty()) return QStringLiteral("<td>") + Img(disabledImage) + QStringLiteral("</td>");
+QString Arrow(const QString& image, const QString& disabledImage, bool atEnd, const QString& link) {
+    if (atEnd && !disabledImage.isEmpty())
+        return QStringLiteral("<td>") + Img(disabledImage) + QStringLiteral("</td>");
     return QStringLiteral("<td><a href=\"") + link + QStringLiteral("\"><img src=\"") +
            image.toHtmlEscaped() + QStringLiteral("\" Active></a></td>");
 }
@@ -278,7 +278,8 @@ void RegisterListImg() {
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"action", SkKeys::Action},
-        {"color", On([](T* s, const QString& v) { s->SetBackground(ColorToQColor(TextToColor(v))); })},
+        {"color",
+         On([](T* s, const QString& v) { s->SetBackground(ColorToQColor(TextToColor(v))); })},
         {"center", On([](T* s, const QString& v) { s->Center = TextToBool(v, false); })},
         {"scroll", On([](T* s, const QString& v) { s->SetScroll(TextToBool(v, false)); })},
         {"load", On([](T* s, const QString& v) { s->LoadList(v); })},

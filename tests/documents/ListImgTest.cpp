@@ -7,6 +7,12 @@
 #include "documents/skListImg.h"
 #include "engine/skUseStract.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMouseEvent>
+#include <QRect>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -53,6 +59,21 @@ QStringList LinksAndPictures(const QTextDocument* document) {
     }
     out.removeDuplicates();
     return out;
+}
+
+// The box of the pixels of that colour; empty when there are none.
+QRect BoxOf(const QImage& image, QColor colour) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == colour) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+void MoveMouse(QWidget* viewport, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
 }
 
 } // namespace
@@ -135,10 +156,9 @@ TEST_F(ListImgTest, AfterALoadNoItemIsFramedAndWithoutArrowsOnlyThumbnailsShow) 
 }
 
 TEST_F(ListImgTest, SelectingTheSecondOfThreeFramesItAndMovesTheArrowsAndButtons) {
-    TListImg* strip = Strip(
-        "center=1\nnext_gif=nx.gif*nx_off.gif\nprev_gif=pv.gif*pv_off.gif\n"
-        "next_button=next\nprev_button=prev\n",
-        "[next]\ntype=button\n[prev]\ntype=button\n");
+    TListImg* strip = Strip("center=1\nnext_gif=nx.gif*nx_off.gif\nprev_gif=pv.gif*pv_off.gif\n"
+                            "next_button=next\nprev_button=prev\n",
+                            "[next]\ntype=button\n[prev]\ntype=button\n");
     ASSERT_NE(strip, nullptr);
     TSkButton* next = Button("next");
     TSkButton* prev = Button("prev");
@@ -198,12 +218,11 @@ TEST_F(ListImgTest, CommandsMoveTheCurrentItemAndReportItsNameAfterTheAction) {
         QString Command;
         QString Current; // after the command
     } steps[] = {
-        {"next", "b.jpg"},            // from nothing selected at index 0
-        {"next", "c.jpg"},
-        {"next", "c.jpg"},            // the last item stays and is reported again
-        {Abs("a.jpg"), "a.jpg"},      // a clicked thumbnail
-        {"prev", "a.jpg"},            // the first stays
-        {Abs("zzz.jpg"), "a.jpg"},    // an unknown target moves nothing, is still reported
+        {"next", "b.jpg"},                            // from nothing selected at index 0
+        {"next", "c.jpg"},         {"next", "c.jpg"}, // the last item stays and is reported again
+        {Abs("a.jpg"), "a.jpg"},                      // a clicked thumbnail
+        {"prev", "a.jpg"},                            // the first stays
+        {Abs("zzz.jpg"), "a.jpg"}, // an unknown target moves nothing, is still reported
     };
     QStringList expected;
     for (const auto& s : steps) {
@@ -250,4 +269,103 @@ TEST_F(ListImgTest, TheKeysSetTheViewAndTheStrip) {
     EXPECT_TRUE(strip->View()->NoSelect());
     strip->SetScroll(false);
     EXPECT_FALSE(strip->View()->HorzAllowed());
+}
+
+// --- on screen ---------------------------------------------------------------------------
+
+class ListImgScreenTest : public ListImgTest {
+protected:
+    // Three thumbnails from the archive, green, blue and yellow, in a strip
+    // on a shown form; the second is current.
+    TListImg* Shown() {
+        EXPECT_TRUE(fx.Open({
+            TextEntry("pics\\list.txt", "pics\\ta.png=a.jpg;Первая\r\npics\\tb.png=b.jpg;B\r\n"
+                                        "pics\\tc.png=c.jpg;C\r\n"),
+            {"pics\\ta.png", PictureBytes(QSize(40, 40), Qt::green, "PNG"), 0},
+            {"pics\\tb.png", PictureBytes(QSize(40, 40), Qt::blue, "PNG"), 1},
+            {"pics\\tc.png", PictureBytes(QSize(40, 40), Qt::yellow, "PNG"), 0},
+            {"pics\\nx.png", PictureBytes(QSize(20, 40), Qt::cyan, "PNG"), 0},
+            {"pics\\nx_off.png", PictureBytes(QSize(20, 40), Qt::gray, "PNG"), 0},
+        }));
+        Build(kForm + "[strip]\ntype=list_img\nleft=0\ntop=0\nwidth=400\nheight=80\n"
+                      "next_gif=pics\\nx.png*pics\\nx_off.png\nload=pics\\list.txt\n");
+        auto* strip = qobject_cast<TListImg*>(Widget("strip"));
+        if (!strip) return nullptr;
+        strip->OnCommand = [this](RHelpAction& a) { reports << a.Command; };
+        form->resize(420, 100);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        strip->SelectIndex(1);
+        return strip;
+    }
+};
+
+TEST_F(ListImgScreenTest, TheCurrentThumbnailAloneIsFramedInRed) {
+    TListImg* strip = Shown();
+    ASSERT_NE(strip, nullptr);
+    const QImage shot = strip->grab().toImage();
+    const QRect green = BoxOf(shot, Qt::green);
+    const QRect blue = BoxOf(shot, Qt::blue);
+    const QRect yellow = BoxOf(shot, Qt::yellow);
+    ASSERT_EQ(blue.size(), QSize(40, 40));
+    ASSERT_FALSE(green.isEmpty());
+    ASSERT_FALSE(yellow.isEmpty());
+    const QRect red = BoxOf(shot, Qt::red);
+    ASSERT_FALSE(red.isEmpty());
+    // The frame runs round the blue picture, clear of its neighbours.
+    EXPECT_TRUE(red.contains(blue))
+        << red.x() << "," << red.y() << " " << red.width() << "x" << red.height();
+    EXPECT_GT(red.left(), green.right());
+    EXPECT_LT(red.right(), yellow.left());
+}
+
+TEST_F(ListImgScreenTest, OverAThumbnailTheZoomCursorAndItsHintShow) {
+    TListImg* strip = Shown();
+    ASSERT_NE(strip, nullptr);
+    QWidget* viewport = strip->View()->viewport();
+    const QRect green = BoxOf(viewport->grab().toImage(), Qt::green);
+    ASSERT_FALSE(green.isEmpty());
+    const Qt::CursorShape before = viewport->cursor().shape();
+
+    MoveMouse(viewport, green.center());
+    EXPECT_EQ(strip->View()->toolTip(), "Первая");
+    EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(viewport->cursor().pixmap().toImage(), EngineCursor(141).pixmap().toImage());
+
+    MoveMouse(viewport, QPoint(390, 70));
+    EXPECT_EQ(strip->View()->toolTip(), QString());
+    EXPECT_EQ(viewport->cursor().shape(), before);
+}
+
+TEST_F(ListImgScreenTest, AClickedThumbnailBecomesCurrentAndTheArrowKeysMoveOn) {
+    TListImg* strip = Shown();
+    ASSERT_NE(strip, nullptr);
+    QWidget* viewport = strip->View()->viewport();
+    const QRect green = BoxOf(viewport->grab().toImage(), Qt::green);
+    ASSERT_FALSE(green.isEmpty());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, green.center());
+    EXPECT_EQ(strip->CurrentName(), Abs("a.jpg"));
+
+    strip->View()->setFocus();
+    QTest::keyClick(strip->View(), Qt::Key_Right);
+    EXPECT_EQ(strip->CurrentName(), Abs("b.jpg"));
+    EXPECT_TRUE(strip->View()->hasFocus());
+    QTest::keyClick(strip->View(), Qt::Key_Left);
+    QTest::keyClick(strip->View(), Qt::Key_Left); // the first stays
+    EXPECT_EQ(strip->CurrentName(), Abs("a.jpg"));
+    EXPECT_TRUE(strip->View()->hasFocus());
+
+    // The arrow's link goes through the page as "next"; at the end of the
+    // list its place holds the picture without a link.
+    const QRect arrow = BoxOf(viewport->grab().toImage(), Qt::cyan);
+    ASSERT_EQ(arrow.size(), QSize(20, 40));
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    EXPECT_EQ(strip->CurrentName(), Abs("c.jpg"));
+    const QImage atEnd = viewport->grab().toImage();
+    EXPECT_TRUE(BoxOf(atEnd, Qt::cyan).isEmpty());
+    EXPECT_EQ(BoxOf(atEnd, Qt::gray), arrow);
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, arrow.center());
+    EXPECT_EQ(reports, (QStringList{Abs("a.jpg"), Abs("b.jpg"), Abs("a.jpg"), Abs("a.jpg"),
+                                    Abs("b.jpg"), Abs("c.jpg")}));
 }
