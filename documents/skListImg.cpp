@@ -9,13 +9,10 @@
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/AlignLayout.h"
-#include "platform/Exceptions.h"
 #include "platform/Graphics.h"
-#include "platform/SysUtils.h"
 
 #include <QCursor>
 #include <QKeyEvent>
-#include <QScrollBar>
 
 namespace {
 
@@ -25,7 +22,8 @@ constexpr int ZoomInCursor = 141;
 const QString CurrentFrame = QStringLiteral(
     "<table width=\"52\" height=\"52\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" "
     "bordercolor=\"#FF0000\"><tr><td>");
-// Two blanks before bordercolor: the page has always been written so.
+// Two blanks before bordercolor, on purpose: the lines of the page are
+// compared as they stand.
 const QString OtherFrame = QStringLiteral(
     "<table width=\"52\" height=\"52\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\"  "
     "bordercolor=\"#FFFFFF\"><tr><td>");
@@ -78,7 +76,13 @@ TListImg::TListImg(QWidget* parent) : QWidget(parent) {
     m_view->OnKeyDown = [this](QKeyEvent* event) { ViewerKeyDown(event); };
 }
 
-TListImg::~TListImg() = default;
+TListImg::~TListImg() {
+    // The view outlives this object by a moment (QWidget deletes children
+    // last): nothing it fires may reach the strip any more.
+    m_view->OnCommand = nullptr;
+    m_view->OnHotSpotCovered = nullptr;
+    m_view->OnKeyDown = nullptr;
+}
 
 void TListImg::LoadList(const QString& name) {
     PrepareList(LoadPackStrings(name));
@@ -126,7 +130,7 @@ QStringList TListImg::HtmlLines() const {
                        QStringLiteral("$next"));
     lines << QStringLiteral("</tr></table>");
     if (Center) lines << QStringLiteral("</center>");
-    // "rigthMargin" is the attribute's name as the pages have always had it.
+    // "rigthMargin" is spelt so on purpose; no viewer reads it either way.
     InsertHtmlHead(lines, QStringLiteral("Link=FFFFFF leftMargin=%1 topMargin=%2 rigthMargin=%3")
                               .arg(LeftMargin)
                               .arg(TopMargin)
