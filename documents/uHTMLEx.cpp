@@ -159,8 +159,8 @@ QString THtmlEx::InlineStyleSheets(const QString& html) const {
         const QRegularExpressionMatch match = it.next();
         const QString tag = match.captured();
         const QString href = UnescapeEntities(AttributeOf(tag, QStringLiteral("href")));
-        if (AttributeOf(tag, QStringLiteral("rel")).compare(QLatin1String("stylesheet"),
-                                                            Qt::CaseInsensitive) != 0 ||
+        if (AttributeOf(tag, QStringLiteral("rel"))
+                    .compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) != 0 ||
             href.isEmpty())
             continue;
         result += QStringView(html).mid(done, match.capturedStart() - done);
@@ -170,8 +170,8 @@ QString THtmlEx::InlineStyleSheets(const QString& html) const {
         seen.insert(href);
         const QString sheet = LoadLinkedStyleSheet(href, m_currentFile);
         if (!sheet.isEmpty())
-            result += QStringLiteral("<style type=\"text/css\">") + sheet +
-                      QStringLiteral("</style>");
+            result +=
+                QStringLiteral("<style type=\"text/css\">") + sheet + QStringLiteral("</style>");
     }
     result += QStringView(html).mid(done);
     return result;

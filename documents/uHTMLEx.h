@@ -32,7 +32,8 @@ public:
     // The text, with the program folder as the reference for its links and
     // pictures.
     void LoadFromString(const QString& html);
-    // The lines as one document, with no reference (absolute names only).
+    // The lines as one document, with no reference: names are looked up as
+    // written (absolute ones, or archive keys).
     void LoadStrings(const QStringList& lines);
     // The file ("name#anchor") as the current document, entered in the
     // history. A missing file throws EInOutError and the page shown stays.
@@ -44,7 +45,8 @@ public:
 
     // The viewer's own link rules: "#anchor" jumps in the page, a ".htm" or
     // ".html" file loads (or only jumps when it is the page shown), a
-    // picture is shown as the page; anything else is left alone.
+    // picture is shown as the page; anything else, web addresses included,
+    // is left alone. A missing file throws as LoadFile does.
     void FollowLink(const QString& link);
 
     // --- defaults for pages loaded afterwards ---------------------------------

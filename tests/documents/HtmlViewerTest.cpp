@@ -32,7 +32,8 @@ QString Page(const QString& title, const QString& body) {
 
 QString TallBody(int paragraphs) {
     QString body;
-    for (int i = 0; i < paragraphs; ++i) body += QString("<p>Строка %1</p>").arg(i);
+    for (int i = 0; i < paragraphs; ++i)
+        body += QString("<p>Строка %1</p>").arg(i);
     return body;
 }
 
@@ -57,6 +58,13 @@ protected:
                 }
         ADD_FAILURE() << "no link " << href.toStdString();
         return {};
+    }
+
+    QTextCursor LinkSelection(const QString& href) {
+        const QPoint point = LinkPoint(href);
+        QTextCursor cursor = view.cursorForPosition(point);
+        cursor.select(QTextCursor::WordUnderCursor);
+        return cursor;
     }
 
     QColor PixelAt(QPoint point) {
@@ -121,9 +129,8 @@ TEST_F(HtmlViewer, LinkedStyleSheetTakesEffect) {
     // Linked as css\main.css from a sub-folder, found only as main.css in the
     // program folder.
     ASSERT_TRUE(fx.Open({
-        TextEntry("docs\\page.htm",
-                  "<html><head><LINK REL=StyleSheet HREF='css\\main.css'></head>"
-                  "<body><p class=\"x\">Текст</p></body></html>"),
+        TextEntry("docs\\page.htm", "<html><head><LINK REL=StyleSheet HREF='css\\main.css'></head>"
+                                    "<body><p class=\"x\">Текст</p></body></html>"),
         TextEntry("main.css", "p.x { color: #ff0000; }\n"),
     }));
     view.LoadFile("docs\\page.htm");
@@ -167,8 +174,8 @@ TEST_F(HtmlViewer, MissingPageRaisesAndKeepsThePageShown) {
 }
 
 TEST_F(HtmlViewer, AnchorsScrollTheirPage) {
-    ASSERT_TRUE(fx.Open({TextEntry(
-        "long.htm", Page("L", "<a name=\"top\"></a>" + TallBody(80) + "<a name=\"end\">конец</a>"))}));
+    ASSERT_TRUE(fx.Open({TextEntry("long.htm", Page("L", "<a name=\"top\"></a>" + TallBody(80) +
+                                                             "<a name=\"end\">конец</a>"))}));
     view.SetHistoryMaxCount(20);
     view.LoadFile("long.htm#end");
     Settle();
@@ -206,8 +213,8 @@ TEST_F(HtmlViewer, BarsShowOnlyWhilePageExceedsTheViewAndIsAllowed) {
     QTest::keyClick(&view, Qt::Key_PageDown);
     EXPECT_GT(view.GetVertPosition(), 0);
     view.SetPosition(0);
-    QWheelEvent wheel(QPointF(50, 50), view.mapToGlobal(QPointF(50, 50)), QPoint(),
-                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(50, 50), view.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view.viewport(), &wheel);
     EXPECT_GT(view.GetVertPosition(), 0);
 
@@ -226,7 +233,8 @@ TEST_F(HtmlViewer, HistoryGoesBackForwardAndIgnoresIndexesOutside) {
     view.SetHistoryMaxCount(20);
     int changes = 0;
     view.OnHistoryChange = [&] { ++changes; };
-    for (const char* name : {"a.htm", "b.htm", "c.htm"}) view.LoadFile(name);
+    for (const char* name : {"a.htm", "b.htm", "c.htm"})
+        view.LoadFile(name);
     ASSERT_EQ(view.HistoryCount(), 3);
     EXPECT_EQ(changes, 3);
     EXPECT_EQ(view.HistoryIndex(), 0);
@@ -237,7 +245,8 @@ TEST_F(HtmlViewer, HistoryGoesBackForwardAndIgnoresIndexesOutside) {
     EXPECT_EQ(view.DocumentTitle(), "Вторая");
     EXPECT_EQ(view.HistoryIndex(), 1);
     EXPECT_EQ(changes, 4);
-    for (int outside : {-1, 3, 99}) view.SetHistoryIndex(outside);
+    for (int outside : {-1, 3, 99})
+        view.SetHistoryIndex(outside);
     EXPECT_EQ(view.DocumentTitle(), "Вторая");
     EXPECT_EQ(view.HistoryIndex(), 1);
     EXPECT_EQ(changes, 4);
@@ -311,13 +320,21 @@ TEST_F(HtmlViewer, ClickedLinksArriveAsWrittenThenTheViewerFollowsThem) {
     const QPoint command = LinkPoint("$show\\x%20y");
     QTest::mouseMove(view.viewport(), command);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, command);
-    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinkPoint("http://example.com/page.html"));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      LinkPoint("http://example.com/page.html"));
+    QTest::mouseMove(view.viewport(), QPoint(250, 180));
+    // From the keyboard: the first link selected (as Tab selects it), Return.
+    view.setTextCursor(LinkSelection("$show\\x%20y"));
+    QTest::keyClick(&view, Qt::Key_Return);
     handle = false;
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinkPoint("sub\\b.htm#part"));
 
-    EXPECT_EQ(clicked, QStringList({"$show\\x%20y", "http://example.com/page.html", "sub\\b.htm#part"}));
-    ASSERT_FALSE(covered.isEmpty());
+    EXPECT_EQ(clicked, QStringList({"$show\\x%20y", "http://example.com/page.html", "$show\\x%20y",
+                                    "sub\\b.htm#part"}));
+    // Entering a link gives its text, leaving all links an empty one.
+    ASSERT_GE(covered.size(), 2);
     EXPECT_EQ(covered.first(), "$show\\x%20y");
+    EXPECT_TRUE(covered.contains(QString()));
     // Unhandled, the page link is loaded; handled ones are not.
     EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/sub/b.htm");
     EXPECT_TRUE(dialogs.Messages.isEmpty());
