@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists tree tree_ex win1251 values)
+harnesses=(archive stract command records lists tree tree_ex win1251 values list_img)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
@@ -54,6 +54,8 @@ printf 'Раздел\r\n\tСтраница; a.htm\r\n\t\tГлубже;b;c\r\n \t
 printf 'Bob&\\#' | seed records
 # A tree file: levels by tabs and spaces, a merged deeper line, an icon.
 printf 'Глава;one.htm;i.bmp\r\n\tРаздел;two.htm\r\n\t\t\tГлубже;x\r\n \tПробелы;a;b;c\r\n\r\nКонец' | iconv -f UTF-8 -t CP1251 | seed tree
+# Thumbnail lists: a picture, its target and hint; a picture alone; names to escape.
+printf 'pics\\a.jpg=big\\a.jpg;Первая\r\npics\\b.png\r\nt"1<&>.png=x"y.jpg;\r\n=;\r\nc.gif=c.htm' | iconv -f UTF-8 -t CP1251 | seed list_img
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
   printf '%s' "$v" | seed values
 done
@@ -90,7 +92,7 @@ for h in "${harnesses[@]}"; do
     failed+=("$h")
     echo "fuzz_$h: FINDING (log $run/logs/$h.log)"
     # The finding and the frames of our own code.
-    grep -a -E 'ERROR: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
+    grep -a -E 'ERROR: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|documents|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
       "$run/logs/$h.log" | head -n 25 | sed 's/^/  /' || true
     for input in "$run/findings/$h/"*; do [[ -e "$input" ]] && echo "  input: $input"; done
   fi
