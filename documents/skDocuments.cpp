@@ -3,4 +3,5 @@
 void RegisterSkDocuments() {
     RegisterHtml();
     RegisterListImg();
+    RegisterHtmlGrid();
 }
