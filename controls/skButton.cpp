@@ -235,9 +235,13 @@ namespace {
 template <class TButton> TButton* Made(TButton* button, TSkStract& engine, const QString& name) {
     button->setObjectName(name);
     // Only the user's click: code that changes the button sends nothing.
-    QObject::connect(
-        button, &QAbstractButton::clicked, button,
-        [hook = SkKeys::ClickHook(engine), button] { Guarded([&] { hook(button); }); });
+    // Through OnClick, so that a control linked to the button can take it over.
+    button->OnClick = SkKeys::ClickHook(engine);
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+        Guarded([&] {
+            if (button->OnClick) button->OnClick(button);
+        });
+    });
     SetSkinObject(button, QStringLiteral("default"));
     return button;
 }

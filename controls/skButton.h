@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <functional>
+
 class TSkButton : public QPushButton, public TSkControl {
     Q_OBJECT
     // Skins select on it: TSkButton[transparent="false"].
@@ -33,6 +35,10 @@ public:
     void SetTransparent(bool on);
 
     void ToggleVisible() { setVisible(isHidden()); }
+
+    // The user's click goes here: the engine's click handler, unless a
+    // control the button is linked to takes its clicks over.
+    std::function<void(QObject* sender)> OnClick;
 
     bool MakeClickAction(TSkStract& engine, RHelpAction& action) override;
 
@@ -93,6 +99,9 @@ public:
     void ToggleDown();
     // The hint of the present state, when one is given for it.
     void UpdateHint();
+
+    // The user's click goes here; the engine's click handler by default.
+    std::function<void(QObject* sender)> OnClick;
 
     bool MakeClickAction(TSkStract& engine, RHelpAction& action) override;
 

@@ -2,6 +2,7 @@
 
 void RegisterSkDocuments() {
     RegisterHtml();
+    RegisterListImg();
     RegisterHtmlGrid();
     RegisterGrid();
 }

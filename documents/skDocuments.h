@@ -8,5 +8,6 @@ void RegisterSkDocuments();
 
 // One per document unit; RegisterSkDocuments() calls them all.
 void RegisterHtml(); // html, the label's "html_title", the trees' "link_html"
+void RegisterListImg(); // list_img
 void RegisterHtmlGrid(); // html_grid
 void RegisterGrid(); // grid and "grid_print"

@@ -246,6 +246,10 @@ void RegisterCursors() {
     }
 }
 
+QCursor EngineCursor(int number) {
+    return EngineCursors().value(number, QCursor(Qt::ArrowCursor));
+}
+
 void TSkStract::SetProperty(QWidget* control, const QString& section, bool commonOnly,
                             const QString& typeName) {
     // Every object moves the bar, also one whose section has no keys.

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 
+class QCursor;
 class QWidget;
 class TPakIniFile;
 class TSkPopMenu;
@@ -203,6 +204,9 @@ private:
 
 // Loads the engine's own cursors (numbers 140 to 144) once per program.
 void RegisterCursors();
+// One of those cursors by its number ("ZOOM_IN" is 141); the arrow for a
+// number that has none.
+QCursor EngineCursor(int number);
 // Enters the engine's own command keywords into the table, once per program.
 void RegisterEngineCommands();
 

@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html)
+harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
@@ -54,6 +54,8 @@ printf 'Раздел\r\n\tСтраница; a.htm\r\n\t\tГлубже;b;c\r\n \t
 printf 'Bob&\\#' | seed records
 # A tree file: levels by tabs and spaces, a merged deeper line, an icon.
 printf 'Глава;one.htm;i.bmp\r\n\tРаздел;two.htm\r\n\t\t\tГлубже;x\r\n \tПробелы;a;b;c\r\n\r\nКонец' | iconv -f UTF-8 -t CP1251 | seed tree
+# Thumbnail lists: a picture, its target and hint; a picture alone; names to escape.
+printf 'pics\\a.jpg=big\\a.jpg;Первая\r\npics\\b.png\r\nt"1<&>.png=x"y.jpg;\r\n=;\r\nc.gif=c.htm' | iconv -f UTF-8 -t CP1251 | seed list_img
 # Table files: a header, then one cell a line.
 printf '2#3#x\r\nЯчейка\r\n<b>b</b>\r\n\r\nd\r\ne\r\nf\r\nlast' | iconv -f UTF-8 -t CP1251 | seed html_grid
 printf '3#1\r\na\r\nb' | seed html_grid

@@ -1,0 +1,308 @@
+#include "documents/skListImg.h"
+
+#include "archive/gPack.h"
+#include "archive/uUtils.h"
+#include "controls/skKeySetters.h"
+#include "documents/skDocuments.h"
+#include "engine/skCommandArgs.h"
+#include "engine/skHtmlPage.h"
+#include "engine/skTypes.h"
+#include "engine/skUseStract.h"
+#include "platform/AlignLayout.h"
+#include "platform/Graphics.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+
+namespace {
+
+// The engine's cursor "ZOOM_IN": a thumbnail link enlarges the picture.
+constexpr int ZoomInCursor = 141;
+
+const QString CurrentFrame = QStringLiteral(
+    "<table width=\"52\" height=\"52\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\" "
+    "bordercolor=\"#FF0000\"><tr><td>");
+// Two blanks before bordercolor, on purpose: the lines of the page are
+// compared as they stand.
+const QString OtherFrame = QStringLiteral(
+    "<table width=\"52\" height=\"52\" border=\"1\" cellpadding=\"0\" cellspacing=\"0\"  "
+    "bordercolor=\"#FFFFFF\"><tr><td>");
+const QString FrameEnd = QStringLiteral("</td></tr></table>");
+
+// Names go into attributes: a quote, "<" or "&" in one must not end the
+// attribute or start markup.
+QString Img(const QString& source) {
+    return QStringLiteral("<img src=\"") + source.toHtmlEscaped() + QStringLiteral("\">");
+}
+
+QString Arrow(const QString& image, const QString& disabledImage, bool atEnd, const QString& link) {
+    if (atEnd && !disabledImage.isEmpty())
+        return QStringLiteral("<td>") + Img(disabledImage) + QStringLiteral("</td>");
+    return QStringLiteral("<td><a href=\"") + link + QStringLiteral("\"><img src=\"") +
+           image.toHtmlEscaped() + QStringLiteral("\" Active></a></td>");
+}
+
+// Absolute against the program folder, lower case, as the archive keys are.
+QString ListPath(const QString& name) {
+    return ResolvePath(name, GetProgramFolder()).toLower();
+}
+
+// The viewer is switched off while the page is rebuilt and comes back on
+// whatever happens meanwhile.
+class TViewerOff {
+public:
+    explicit TViewerOff(QWidget* viewer) : m_viewer(viewer) { m_viewer->setEnabled(false); }
+    ~TViewerOff() { m_viewer->setEnabled(true); }
+    TViewerOff(const TViewerOff&) = delete;
+    TViewerOff& operator=(const TViewerOff&) = delete;
+
+private:
+    QWidget* m_viewer;
+};
+
+} // namespace
+
+TListImg::TListImg(QWidget* parent) : QWidget(parent) {
+    m_view = new TSkHtml(this);
+    AlignLayout::SetAlign(m_view, alClient);
+    m_view->show();
+    // A thumbnail's link is reported, not opened in the picture window.
+    m_view->PictureZoom = false;
+    m_view->OnCommand = [this](RHelpAction& action) { DoAction(action); };
+    m_view->OnHotSpotCovered = [this](const QString& link) { HotSpotCovered(link); };
+    m_view->SetNoSelect(true);
+    m_view->SetHorzAllowed(true);
+    m_view->SetVertAllowed(false);
+    m_view->OnKeyDown = [this](QKeyEvent* event) { ViewerKeyDown(event); };
+}
+
+TListImg::~TListImg() {
+    // The view outlives this object by a moment (QWidget deletes children
+    // last): nothing it fires may reach the strip any more.
+    m_view->OnCommand = nullptr;
+    m_view->OnHotSpotCovered = nullptr;
+    m_view->OnKeyDown = nullptr;
+}
+
+void TListImg::LoadList(const QString& name) {
+    PrepareList(LoadPackStrings(name));
+    BuildHtml();
+}
+
+void TListImg::PrepareList(const QStringList& lines) {
+    m_items.clear();
+    if (lines.isEmpty()) return;
+    m_hints.clear();
+    for (const QString& line : lines) {
+        const qsizetype equals = line.indexOf(u'=');
+        const QString thumbnail = equals < 0 ? line : line.left(equals);
+        const QString rest = equals < 0 ? QString() : line.mid(equals + 1);
+        const qsizetype semicolon = rest.indexOf(u';');
+        const QString target = semicolon < 0 ? rest : rest.left(semicolon);
+        const QString hint = semicolon < 0 ? QString() : rest.mid(semicolon + 1);
+        const QString name = ListPath(target);
+        m_items.append({name, ListPath(thumbnail)});
+        m_hints.append({name, hint});
+    }
+}
+
+QStringList TListImg::HtmlLines() const {
+    QStringList lines;
+    if (Center) lines << QStringLiteral("<center>");
+    lines << QStringLiteral("<table border=\"0\"><tr>");
+    if (!PrevImage.isEmpty())
+        lines << Arrow(PrevImage, PrevDisabledImage, m_currentIndex == 0, QStringLiteral("$prev"));
+    for (const TItem& item : m_items) {
+        lines << QStringLiteral("<td>");
+        // An item without a target is a picture only: never current, never a link.
+        if (item.Name.isEmpty())
+            lines << Img(item.Value);
+        else if (item.Name == m_currentName)
+            lines << CurrentFrame + Img(item.Value) + FrameEnd;
+        else
+            lines << OtherFrame + QStringLiteral("<a href=\"") + item.Name.toHtmlEscaped() +
+                         QStringLiteral("\">") + Img(item.Value) + QStringLiteral("</a>") +
+                         FrameEnd;
+        lines << QStringLiteral("</td>");
+    }
+    if (!NextImage.isEmpty())
+        lines << Arrow(NextImage, NextDisabledImage, m_currentIndex == m_items.size() - 1,
+                       QStringLiteral("$next"));
+    lines << QStringLiteral("</tr></table>");
+    if (Center) lines << QStringLiteral("</center>");
+    // "rigthMargin" is spelt so on purpose; no viewer reads it either way.
+    InsertHtmlHead(lines, QStringLiteral("Link=FFFFFF leftMargin=%1 topMargin=%2 rigthMargin=%3")
+                              .arg(LeftMargin)
+                              .arg(TopMargin)
+                              .arg(RightMargin));
+    AppendHtmlTail(lines);
+    return lines;
+}
+
+void TListImg::BuildHtml() {
+    if (m_items.isEmpty()) return;
+    m_view->LoadFromString(HtmlLines().join(u'\n'));
+}
+
+int TListImg::IndexOfName(const QString& name) const {
+    for (qsizetype i = m_items.size() - 1; i >= 0; --i)
+        if (m_items.at(i).Name == name) return int(i);
+    return -1;
+}
+
+void TListImg::SelectName(const QString& name) {
+    const int index = IndexOfName(name);
+    if (index < 0) return;
+    m_currentName = name;
+    m_currentIndex = index;
+    const int position = m_view->GetHorzPosition();
+    BuildHtml();
+    UpdateButtons();
+    m_view->SetHorzPosition(position);
+}
+
+void TListImg::SelectIndex(int index) {
+    if (index < 0 || index >= m_items.size()) return;
+    m_currentIndex = index;
+    SelectName(m_items.at(index).Name);
+}
+
+void TListImg::UpdateButtons() {
+    if (m_prevButton) m_prevButton->setEnabled(m_currentIndex != 0);
+    if (m_nextButton) m_nextButton->setEnabled(m_currentIndex < m_items.size() - 1);
+}
+
+void TListImg::SetNextButton(TSkButton* button) {
+    if (!button) return;
+    m_nextButton = button;
+    button->OnClick = [strip = QPointer<TListImg>(this)](QObject* sender) {
+        if (strip) strip->ButtonClick(sender);
+    };
+}
+
+void TListImg::SetPrevButton(TSkButton* button) {
+    if (!button) return;
+    m_prevButton = button;
+    button->OnClick = [strip = QPointer<TListImg>(this)](QObject* sender) {
+        if (strip) strip->ButtonClick(sender);
+    };
+}
+
+void TListImg::ButtonClick(QObject* sender) {
+    if (sender && sender == m_nextButton)
+        SelectIndex(m_currentIndex + 1);
+    else if (sender && sender == m_prevButton)
+        SelectIndex(m_currentIndex - 1);
+    RHelpAction action;
+    action.Command = m_currentName;
+    DoAction(action);
+}
+
+void TListImg::ViewerKeyDown(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Right ? 1 : event->key() == Qt::Key_Left ? -1 : 0;
+    if (step != 0) {
+        SelectIndex(m_currentIndex + step);
+        RHelpAction action;
+        action.Command = m_currentName;
+        DoAction(action);
+    }
+    if (m_view->isVisible()) m_view->setFocus();
+}
+
+void TListImg::DoAction(RHelpAction& action) {
+    if (action.Command == QLatin1String("prev")) {
+        SelectIndex(m_currentIndex - 1);
+        action.Command = m_currentName;
+    } else if (action.Command == QLatin1String("next")) {
+        SelectIndex(m_currentIndex + 1);
+        action.Command = m_currentName;
+    }
+    const QString text = Action.isEmpty() ? action.Command : Action + u'*' + action.Command;
+    {
+        TViewerOff off(m_view);
+        SelectName(action.Command);
+        if (OnCommand) {
+            RHelpAction report;
+            report.Command = text;
+            OnCommand(report);
+        }
+    }
+    if (m_view->isVisible()) m_view->setFocus();
+}
+
+void TListImg::HotSpotCovered(const QString& link) {
+    // The viewer puts its own link cursor up as the mouse enters a link;
+    // this comes after it and replaces it.
+    if (!link.isEmpty()) {
+        m_view->viewport()->setCursor(EngineCursor(ZoomInCursor));
+        m_view->setToolTip(HintOf(link));
+    } else {
+        m_view->viewport()->unsetCursor();
+        m_view->setToolTip(QString());
+    }
+}
+
+QString TListImg::HintOf(const QString& name) const {
+    for (const TItem& hint : m_hints)
+        if (hint.Name == name) return hint.Value;
+    return {};
+}
+
+void TListImg::SetScroll(bool on) {
+    m_scroll = on;
+    m_view->SetHorzAllowed(on);
+}
+
+void TListImg::SetBackground(const QColor& colour) {
+    m_view->SetDefBackground(colour);
+}
+
+// --- engine ----------------------------------------------------------------------------
+
+namespace {
+
+using T = TListImg;
+
+TKeySetter On(void (*set)(T*, const QString&)) {
+    return [set](TSkStract&, QWidget* c, const QString& v, const QString&) {
+        set(static_cast<T*>(c), v);
+    };
+}
+
+} // namespace
+
+void RegisterListImg() {
+    TSkType type;
+    type.Keyword = T::TypeKeyword;
+    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
+        auto* strip = new T(parent);
+        strip->setObjectName(name);
+        return strip;
+    };
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"action", SkKeys::Action},
+        {"color",
+         On([](T* s, const QString& v) { s->SetBackground(ColorToQColor(TextToColor(v))); })},
+        {"center", On([](T* s, const QString& v) { s->Center = TextToBool(v, false); })},
+        {"scroll", On([](T* s, const QString& v) { s->SetScroll(TextToBool(v, false)); })},
+        {"load", On([](T* s, const QString& v) { s->LoadList(v); })},
+        {"next_button",
+         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
+             static_cast<T*>(c)->SetNextButton(engine.GetComponent<TSkButton>(v));
+         }},
+        {"prev_button",
+         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
+             static_cast<T*>(c)->SetPrevButton(engine.GetComponent<TSkButton>(v));
+         }},
+        {"next_gif", On([](T* s, const QString& v) {
+             s->NextImage = GetField(v, 1);
+             s->NextDisabledImage = GetField(v, 2);
+         })},
+        {"prev_gif", On([](T* s, const QString& v) {
+             s->PrevImage = GetField(v, 1);
+             s->PrevDisabledImage = GetField(v, 2);
+         })},
+    };
+    SkTypes::Register(std::move(type));
+}
