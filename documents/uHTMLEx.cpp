@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -227,8 +228,10 @@ QString THtmlEx::RawLink(const QUrl& url, const QPointF& at) const {
 void THtmlEx::LinkClicked(const QUrl& url) {
     const QString link = RawLink(url, m_mousePos);
     bool handled = false;
+    // A command sent from the link may close the window that holds the page.
+    const QPointer<THtmlEx> alive(this);
     if (OnHotSpotClick) OnHotSpotClick(link, handled);
-    if (!handled) FollowLink(link);
+    if (alive && !handled) FollowLink(link);
 }
 
 void THtmlEx::LinkCovered(const QUrl& url) {
