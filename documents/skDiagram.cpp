@@ -35,8 +35,8 @@ void TskDiagram::ClearRows() {
 
 void TskDiagram::UpdateHeight() {
     const qint64 height = qint64(m_rows.size()) * m_rowHeight;
-    AlignLayout::SetBounds(this, QRect(pos(), QSize(width(), int(std::clamp<qint64>(
-                                                                 height, 0, QWIDGETSIZE_MAX)))));
+    AlignLayout::SetBounds(
+        this, QRect(pos(), QSize(width(), int(std::clamp<qint64>(height, 0, QWIDGETSIZE_MAX)))));
 }
 
 void TskDiagram::LoadFromFile(const QString& name) {
@@ -50,7 +50,8 @@ void TskDiagram::LoadFromFile(const QString& name) {
             QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw EReadError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        throw EReadError(
+            QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
     LoadFromList(StringsFromBytes(bytes));
 }
 

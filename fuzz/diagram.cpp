@@ -42,14 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const auto& rows = chart->Rows();
     if (rows.size() != StringsFromBytes(bytes).size()) Fuzz::Fail("one row per line");
-    if (chart->height() != Expected(rows.size(), 20)) Fuzz::Fail("the chart is as high as its rows");
+    if (chart->height() != Expected(rows.size(), 20))
+        Fuzz::Fail("the chart is as high as its rows");
     const double max = chart->Max();
     if (!std::isfinite(max) || max < 0) Fuzz::Fail("the maximum is finite and not negative");
     QHash<QString, double> valueOf;
     const int fullBar = chart->width() - 2 * chart->Margin;
     for (const TPoloska* row : rows) {
         const double value = row->Value();
-        if (!std::isfinite(value) || value > max) Fuzz::Fail("values are finite and within the maximum");
+        if (!std::isfinite(value) || value > max)
+            Fuzz::Fail("values are finite and within the maximum");
         const auto seen = valueOf.constFind(row->Caption.toLower());
         if (seen != valueOf.cend() && *seen != value) Fuzz::Fail("one caption, one value");
         valueOf.insert(row->Caption.toLower(), value);

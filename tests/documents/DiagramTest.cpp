@@ -45,7 +45,9 @@ protected:
         return qobject_cast<TskDiagram*>(Widget("chart"));
     }
 
-    static QImage Grab(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    static QImage Grab(QWidget* w) {
+        return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 // Every pixel of that colour in the box.
@@ -121,8 +123,9 @@ TEST_F(DiagramTest, ValuesAreNumbersOfTheSystemsFormAndFiniteOrElseZero) {
         const char* Text;
         double Value;
     } cases[] = {
-        {"2,5", 2.5}, {"-3", -3},   {"1,5e2", 150}, {"2.5", 0}, {"inf", 0},  {"-inf", 0},
-        {"nan", 0},   {"NaN", 0},   {"1e999", 0},   {"abc", 0}, {"", 0},     {"1 000", 0},
+        {"2,5", 2.5}, {"-3", -3},   {"1,5e2", 150},    {"2.5", 0},   {"inf", 0},
+        {"-inf", 0},  {"nan", 0},   {"NaN", 0},        {"1e999", 0}, {"abc", 0},
+        {"", 0},      {"1 000", 0}, {"1\u00a0000", 0}, {" 4 ", 4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(TskDiagram::ParseValue(QString::fromUtf8(c.Text)), c.Value) << c.Text;
@@ -133,7 +136,8 @@ TEST_F(DiagramTest, ValuesAreNumbersOfTheSystemsFormAndFiniteOrElseZero) {
         double Value;
         const char* Text;
     } shown[] = {{2.5, "2,5"}, {10, "10"}, {-0.0, "0"}, {123456, "123456"}, {0.1 + 0.2, "0,3"}};
-    for (const auto& s : shown) EXPECT_EQ(TPoloska::FloatText(s.Value), s.Text) << s.Value;
+    for (const auto& s : shown)
+        EXPECT_EQ(TPoloska::FloatText(s.Value), s.Text) << s.Value;
 }
 
 TEST_F(DiagramTest, InfinityAndNanInAFileCountAsZeroAndLeaveTheOtherBars) {
@@ -157,7 +161,8 @@ TEST_F(DiagramTest, ZeroAndNegativeValuesDrawNoBar) {
         ASSERT_EQ(chart.Rows().size(), 3);
         EXPECT_EQ(chart.Max(), c.Max);
         if (c.Max == 0) {
-            for (const TPoloska* row : chart.Rows()) EXPECT_EQ(row->Scale(), 0.0);
+            for (const TPoloska* row : chart.Rows())
+                EXPECT_EQ(row->Scale(), 0.0);
         }
         const QImage image = Grab(&chart);
         EXPECT_EQ(Count(image, QRect(0, 20, 300, 40), kRed), 0);
@@ -198,7 +203,8 @@ TEST_F(DiagramTest, MaxCountsOnlyWhenLargerAndOnlyAfterTheLoad) {
 }
 
 TEST_F(DiagramTest, RowsAndChartAgreeOnTheRowHeightBeforeAndAfterALoad) {
-    for (const char* keys : {"height_line=30\nload=chart.txt\n", "load=chart.txt\nheight_line=30\n"}) {
+    for (const char* keys :
+         {"height_line=30\nload=chart.txt\n", "load=chart.txt\nheight_line=30\n"}) {
         SCOPED_TRACE(keys);
         TskDiagram* chart = Chart("a=1\r\nb=2\r\n", keys);
         ASSERT_NE(chart, nullptr);
@@ -217,9 +223,9 @@ TEST_F(DiagramTest, RowsAndChartAgreeOnTheRowHeightBeforeAndAfterALoad) {
 
 TEST_F(DiagramTest, RowKeysCountForLaterLoadsAndFontKeysForEveryRow) {
     TskDiagram* chart = Chart("a=1\r\n", "color_separat=#0000FF\nmargin=4\nseparate=3\n"
-                                        "load=chart.txt\ncolor_polosa=$00FF00\n"
-                                        "font_caption=Arial*12*$00FFFF\nfont_number=*-10\n"
-                                        "hint=Подсказка\n");
+                                         "load=chart.txt\ncolor_polosa=$00FF00\n"
+                                         "font_caption=Arial*12*$00FFFF\nfont_number=*-10\n"
+                                         "hint=Подсказка\n");
     ASSERT_NE(chart, nullptr);
     ASSERT_EQ(chart->Rows().size(), 1);
     const TPoloska* row = chart->Rows()[0];
