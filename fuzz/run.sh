@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img)
+harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
@@ -56,6 +56,8 @@ printf 'Bob&\\#' | seed records
 printf 'Глава;one.htm;i.bmp\r\n\tРаздел;two.htm\r\n\t\t\tГлубже;x\r\n \tПробелы;a;b;c\r\n\r\nКонец' | iconv -f UTF-8 -t CP1251 | seed tree
 # Thumbnail lists: a picture, its target and hint; a picture alone; names to escape.
 printf 'pics\\a.jpg=big\\a.jpg;Первая\r\npics\\b.png\r\nt"1<&>.png=x"y.jpg;\r\n=;\r\nc.gif=c.htm' | iconv -f UTF-8 -t CP1251 | seed list_img
+# Charts: a caption and a value a line; a repeated caption, one without "=", numbers of both forms.
+printf 'Яблоки=5\r\nГруши=10,5\r\nяблоки=7\r\nбез знака\r\n=2.5\r\nМинус=-3\r\nМного=1e300' | iconv -f UTF-8 -t CP1251 | seed diagram
 # Table files: a header, then one cell a line.
 printf '2#3#x\r\nЯчейка\r\n<b>b</b>\r\n\r\nd\r\ne\r\nf\r\nlast' | iconv -f UTF-8 -t CP1251 | seed html_grid
 printf '3#1\r\na\r\nb' | seed html_grid
