@@ -13,7 +13,8 @@
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
-#include <QVideoWidget>
+#include <QPainter>
+#include <QVideoSink>
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +27,29 @@ int ToBarPosition(qint64 ms) {
 
 } // namespace
 
+TVideoView::TVideoView(QWidget* parent) : QWidget(parent), m_sink(new QVideoSink(this)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        m_frame = frame;
+        update();
+    });
+}
+
+void TVideoView::ClearFrame() {
+    m_frame = QVideoFrame();
+    update();
+}
+
+void TVideoView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_frame.isValid()) return;
+    QVideoFrame::PaintOptions options;
+    options.aspectRatioMode = Qt::KeepAspectRatio;
+    QVideoFrame frame = m_frame; // painting maps it
+    frame.paint(&painter, rect(), options);
+}
+
 TSkMedia::TSkMedia(QWidget* display)
     : QWidget(display), m_timer(new QTimer(this)), m_player(new QMediaPlayer(this)),
       m_audio(new QAudioOutput(this)) {
@@ -35,13 +59,13 @@ TSkMedia::TSkMedia(QWidget* display)
     // Without an audio output the player never reaches the end of a clip.
     m_player->setAudioOutput(m_audio);
     if (display) {
-        m_video = new QVideoWidget(display);
+        m_video = new TVideoView(display);
         m_video->setObjectName(QStringLiteral("video"));
         m_video->hide();
         PlaceControl(m_video, QStringLiteral("0 0 0 0"));
         // Under the parent's own controls, as video drawn into the parent is.
         m_video->lower();
-        m_player->setVideoOutput(m_video.data());
+        m_player->setVideoSink(m_video->VideoSink());
     }
     connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this](bool video) {
         if (m_video) m_video->setVisible(video);
@@ -68,7 +92,7 @@ TSkMedia::~TSkMedia() {
     m_timer->stop();
     if (m_trackBar) m_trackBar->removeEventFilter(this);
     m_player->stop();
-    m_player->setVideoOutput(static_cast<QObject*>(nullptr));
+    m_player->setVideoSink(nullptr);
     delete m_video.data();
 }
 
@@ -180,7 +204,10 @@ bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
 void TSkMedia::Close() {
     m_player->stop();
     m_player->setSource(QUrl());
-    if (m_video) m_video->hide();
+    if (m_video) {
+        m_video->hide();
+        m_video->ClearFrame();
+    }
 }
 
 void TSkMedia::Unload() {

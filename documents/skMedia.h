@@ -1,8 +1,8 @@
 #pragma once
 // The media clip of structure files (type "media"): a sound or video clip
 // played by a QMediaPlayer. The control itself is never shown; video shows
-// in a QVideoWidget laid over the section's parent, behind the parent's
-// other controls, while the clip has video. A linked track bar follows the
+// in a view laid over the section's parent, behind the parent's other
+// controls, while the clip has video. A linked track bar follows the
 // clip on a timer, and pressing and releasing the bar seeks and tells the
 // engine. Positions and lengths are in milliseconds.
 
@@ -11,7 +11,7 @@
 
 #include <QPointer>
 #include <QString>
-#include <QVideoWidget>
+#include <QVideoFrame>
 #include <QWidget>
 
 #include <functional>
@@ -19,7 +19,32 @@
 class QAudioOutput;
 class QMediaPlayer;
 class QTimer;
+class QVideoSink;
 class TSkStract;
+
+// Video frames painted by an ordinary child widget, kept in proportion on
+// black. It stacks among its siblings like any control; QVideoWidget embeds
+// a native window, which would cover the parent's controls, the clip's own
+// track bar among them.
+class TVideoView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TVideoView(QWidget* parent);
+
+    QVideoSink* VideoSink() const { return m_sink; }
+    // The last frame the player gave; invalid before the first.
+    const QVideoFrame& Frame() const { return m_frame; }
+    // Back to black, so a clip opened next never shows the last one's frame.
+    void ClearFrame();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVideoSink* m_sink;
+    QVideoFrame m_frame;
+};
 
 class TSkMedia : public QWidget {
     Q_OBJECT
@@ -70,7 +95,7 @@ public:
 
     QMediaPlayer* Player() const { return m_player; }
     QTimer* Timer() const { return m_timer; }
-    QVideoWidget* Display() const { return m_video; }
+    TVideoView* Display() const { return m_video; }
 
     void setVisible(bool visible) override;
 
@@ -88,7 +113,7 @@ private:
     QMediaPlayer* m_player;
     QAudioOutput* m_audio;
     // A child of the display, not of this hidden control: deleted here.
-    QPointer<QVideoWidget> m_video;
+    QPointer<TVideoView> m_video;
 };
 
 // The TSkMedia of that name, or null with the miss reported.

@@ -103,17 +103,16 @@ QByteArray WavBytes(int ms) {
     return Chunk("RIFF", "WAVE" + Chunk("fmt ", fmt) + Chunk("data", data));
 }
 
-// An AVI of JPEG frames (MJPEG) at 10 frames a second.
+const QColor kFrameColour(200, 180, 60);
+
+// An AVI of JPEG frames (MJPEG) at 10 frames a second, all of one colour.
 QByteArray AviBytes(int frames, int width = 32, int height = 24) {
-    QList<QByteArray> jpegs;
-    for (int i = 0; i < frames; ++i) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(QColor::fromHsv(i * 30 % 360, 200, 200));
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPG");
-        jpegs << buffer.data();
-    }
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(kFrameColour);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    const QList<QByteArray> jpegs(frames, buffer.data());
     QByteArray avih;
     for (quint32 v : {100000u, 0u, 0u, 0x10u, quint32(frames), 0u, 1u, 0u, quint32(width),
                       quint32(height), 0u, 0u, 0u, 0u})
@@ -326,7 +325,7 @@ TEST_F(MediaTest, NothingPlaysOnOrTicksOnceTheEngineIsFreed) {
     ASSERT_TRUE(Running(media));
     const QPointer<QMediaPlayer> player = media->Player();
     const QPointer<QTimer> timer = media->Timer();
-    const QPointer<QVideoWidget> video = media->Display();
+    const QPointer<TVideoView> video = media->Display();
     engines.clear();
     EXPECT_TRUE(player.isNull());
     EXPECT_TRUE(timer.isNull());
@@ -338,7 +337,7 @@ TEST_F(MediaTest, VideoShowsOverTheParentOnlyWhileTheClipHasVideo) {
     fx.WriteFile("movie.avi", AviBytes(15));
     TSkMedia* media = Clip("track_bar=bar\nload=movie.avi\n");
     ASSERT_NE(media, nullptr);
-    QWidget* video = media->Display();
+    TVideoView* video = media->Display();
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->parentWidget(), media->parentWidget());
     ASSERT_TRUE(QTest::qWaitFor([&] { return media->Player()->hasVideo(); }, kWait));
@@ -347,8 +346,15 @@ TEST_F(MediaTest, VideoShowsOverTheParentOnlyWhileTheClipHasVideo) {
     // Behind the parent's own controls.
     EXPECT_EQ(media->parentWidget()->children().indexOf(video), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->Position() > 0; }, kWait));
+    // A frame of the clip fills the middle of the view.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video->Frame().isValid(); }, kWait));
+    const QColor shown = video->grab().toImage().pixelColor(video->rect().center());
+    EXPECT_NEAR(shown.red(), kFrameColour.red(), 25);
+    EXPECT_NEAR(shown.green(), kFrameColour.green(), 25);
+    EXPECT_NEAR(shown.blue(), kFrameColour.blue(), 25);
 
     Engine().ExecCommand("media_load*clip*tone.wav");
+    EXPECT_FALSE(video->Frame().isValid());
     EXPECT_TRUE(video->isHidden());
     ASSERT_TRUE(Running(media));
     EXPECT_FALSE(media->Player()->hasVideo());
