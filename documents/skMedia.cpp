@@ -11,9 +11,9 @@
 #include <QAudioOutput>
 #include <QEvent>
 #include <QMediaPlayer>
+#include <QPainter>
 #include <QTimer>
 #include <QUrl>
-#include <QPainter>
 #include <QVideoSink>
 
 #include <algorithm>
@@ -118,8 +118,7 @@ void TSkMedia::LoadMedia(const QString& name) {
     m_fileName = name;
     Close();
     const QString path = FindLooseFile(MakeFullPath(name));
-    if (path.isEmpty())
-        throw EFOpenError(QStringLiteral("Cannot open the clip \"%1\"").arg(name));
+    if (path.isEmpty()) throw EFOpenError(QStringLiteral("Cannot open the clip \"%1\"").arg(name));
     m_player->setSource(QUrl::fromLocalFile(path));
     if (m_trackBar) {
         m_trackBar->setMaximum(ToBarPosition(m_player->duration()));
@@ -238,10 +237,10 @@ template <class F> TKeySetter OnMedia(F f) {
 }
 
 template <class F> TSkStract::TCommandHandler MediaCommand(F f) {
-    return [f](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2,
-               const QString&) {
-        if (TSkMedia* media = GetMedia(engine, p1)) f(media, p2);
-    };
+    return
+        [f](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2, const QString&) {
+            if (TSkMedia* media = GetMedia(engine, p1)) f(media, p2);
+        };
 }
 
 } // namespace
@@ -261,9 +260,8 @@ void RegisterMedia() {
     type.Keys = {
         // The program folder is put in front as it is, even of a name that
         // starts with a separator.
-        {"load", OnMedia([](TSkStract&, T* m, const QString& v) {
-             m->LoadMedia(GetProgramFolder() + v);
-         })},
+        {"load",
+         OnMedia([](TSkStract&, T* m, const QString& v) { m->LoadMedia(GetProgramFolder() + v); })},
         {"track_bar",
          OnMedia([](TSkStract& e, T* m, const QString& v) { m->SetTrackBar(GetTrackBar(e, v)); })},
         {"anchor", OnMedia([](TSkStract&, T* m, const QString& v) { m->PlaceDisplay(v); })},

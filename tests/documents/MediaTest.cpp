@@ -25,6 +25,17 @@
 // The media clip as the engine makes it: clips the tests write themselves
 // play under a null sound sink of the test's own PulseAudio.
 
+// Under LeakSanitizer: what the sound and media libraries of the system keep
+// until the process ends is theirs, not ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libgstreamer-1.0.so\n"
+           "leak:libgstbase-1.0.so\n"
+           "leak:libglib-2.0.so\n"
+           "leak:libgobject-2.0.so\n"
+           "leak:libpulse.so\n"
+           "leak:libpulsecommon\n";
+}
+
 namespace {
 
 // A PulseAudio of this test program alone: a private runtime folder, its
@@ -133,14 +144,13 @@ QByteArray AviBytes(int frames, int width = 32, int height = 24) {
     QByteArray movi, idx;
     for (const QByteArray& jpeg : jpegs) {
         idx += "00dc";
-        PutLE(idx, 0x10, 4); // a key frame
+        PutLE(idx, 0x10, 4);                     // a key frame
         PutLE(idx, quint32(movi.size() + 4), 4); // from the "movi" type
         PutLE(idx, quint32(jpeg.size()), 4);
         movi += Chunk("00dc", jpeg);
     }
     const QByteArray header =
-        List("hdrl", Chunk("avih", avih) +
-                         List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
+        List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
     return Chunk("RIFF", "AVI " + header + List("movi", movi) + Chunk("idx1", idx));
 }
 
@@ -164,8 +174,8 @@ protected:
     }
     // Playing and past its first moments.
     static bool Running(TSkMedia* media) {
-        return QTest::qWaitFor(
-            [media] { return Playing(media) && media->Position() > 100; }, kWait);
+        return QTest::qWaitFor([media] { return Playing(media) && media->Position() > 100; },
+                               kWait);
     }
 };
 
@@ -215,7 +225,8 @@ TEST_F(MediaTest, PressAndReleaseOfTheBarHaltSeekAndTellTheEngine) {
     ASSERT_EQ(hostCommands.size(), 2);
     EXPECT_EQ(hostCommands[1], "media_track_up*1000");
     EXPECT_TRUE(media->Timer()->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Playing(media) && media->Position() >= 1000; }, kWait));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Playing(media) && media->Position() >= 1000; }, kWait));
     EXPECT_GE(bar->Position(), 0);
 }
 
@@ -283,7 +294,8 @@ TEST_F(MediaTest, MediaLoadOpensAnotherClipAndAMissingControlIsReported) {
     EXPECT_NEAR(Bar()->maximum(), 800, 50);
 
     Engine().ExecCommand("media_play*nothing//host");
-    EXPECT_EQ(dialogs.Texts(), QStringList{"struct_main.txt\r\nGetComponent. Не найден контрол: nothing"});
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{"struct_main.txt\r\nGetComponent. Не найден контрол: nothing"});
     EXPECT_EQ(hostCommands, QStringList{"host"});
 }
 
