@@ -159,7 +159,7 @@ protected:
     MediaTest() {
         RegisterSkControls();
         RegisterSkDocuments();
-        fx.WriteFile("tone.wav", WavBytes(1500));
+        fx.WriteFile("tone.wav", WavBytes(2000));
     }
 
     // The clip "clip" with its keys, after the bar "bar".
@@ -193,7 +193,7 @@ TEST_F(MediaTest, AClipPlaysToItsEndWithTheBarFollowingAndTheControlHidden) {
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, kWait));
     EXPECT_EQ(bar->maximum(), media->Length());
-    EXPECT_NEAR(bar->maximum(), 1500, 50);
+    EXPECT_NEAR(bar->maximum(), 2000, 50);
     // The timer puts the bar on the clip's position while it plays.
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->Position() > 0; }, kWait));
     const int early = bar->Position();
