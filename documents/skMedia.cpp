@@ -27,9 +27,9 @@ int ToBarPosition(qint64 ms) {
 
 } // namespace
 
-TVideoView::TVideoView(QWidget* parent) : QWidget(parent), m_sink(new QVideoSink(this)) {
+TVideoView::TVideoView(QWidget* parent, QVideoSink* sink) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+    connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
         m_frame = frame;
         update();
     });
@@ -52,21 +52,21 @@ void TVideoView::paintEvent(QPaintEvent*) {
 
 TSkMedia::TSkMedia(QWidget* display)
     : QWidget(display), m_timer(new QTimer(this)), m_player(new QMediaPlayer(this)),
-      m_audio(new QAudioOutput(this)) {
+      m_audio(new QAudioOutput(this)), m_sink(new QVideoSink(this)) {
     m_timer->setInterval(TimerInterval);
     connect(m_timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTick(); }); });
 
     // Without an audio output the player never reaches the end of a clip.
     m_player->setAudioOutput(m_audio);
     if (display) {
-        m_video = new TVideoView(display);
+        m_video = new TVideoView(display, m_sink);
         m_video->setObjectName(QStringLiteral("video"));
         m_video->hide();
         PlaceControl(m_video, QStringLiteral("0 0 0 0"));
         // Under the parent's own controls, as video drawn into the parent is.
         m_video->lower();
-        m_player->setVideoSink(m_video->VideoSink());
     }
+    m_player->setVideoSink(m_sink);
     connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this](bool video) {
         if (m_video) m_video->setVisible(video);
     });

@@ -30,9 +30,10 @@ class TVideoView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit TVideoView(QWidget* parent);
+    // The sink belongs to the player's side: it outlives this view whichever
+    // of the two goes first.
+    TVideoView(QWidget* parent, QVideoSink* sink);
 
-    QVideoSink* VideoSink() const { return m_sink; }
     // The last frame the player gave; invalid before the first.
     const QVideoFrame& Frame() const { return m_frame; }
     // Back to black, so a clip opened next never shows the last one's frame.
@@ -42,7 +43,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QVideoSink* m_sink;
     QVideoFrame m_frame;
 };
 
@@ -112,6 +112,7 @@ private:
     QTimer* m_timer;
     QMediaPlayer* m_player;
     QAudioOutput* m_audio;
+    QVideoSink* m_sink;
     // A child of the display, not of this hidden control: deleted here.
     QPointer<TVideoView> m_video;
 };

@@ -345,6 +345,20 @@ TEST_F(MediaTest, NothingPlaysOnOrTicksOnceTheEngineIsFreed) {
     QTest::qWait(2 * TSkMedia::TimerInterval);
 }
 
+TEST_F(MediaTest, AVideoClipOutlivesNeitherItsParentNorItsView) {
+    fx.WriteFile("movie.avi", AviBytes(30));
+    TSkMedia* media = Clip("load=movie.avi\n");
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media->Display()->Frame().isValid(); }, kWait));
+    // The view first, then the control with the parent that holds both.
+    delete media->Display();
+    QTest::qWait(200);
+    const QPointer<QMediaPlayer> player = media->Player();
+    delete media->parentWidget();
+    EXPECT_TRUE(player.isNull());
+    QTest::qWait(200);
+}
+
 TEST_F(MediaTest, VideoShowsOverTheParentOnlyWhileTheClipHasVideo) {
     fx.WriteFile("movie.avi", AviBytes(15));
     TSkMedia* media = Clip("track_bar=bar\nload=movie.avi\n");
