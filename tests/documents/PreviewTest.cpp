@@ -732,3 +732,31 @@ TEST_F(PreviewCommandsTest, GridPrintPreviewsTheGridsPage) {
     e.ExecCommand("grid_print*g");
     EXPECT_EQ(previews, QList<int>({1}));
 }
+
+TEST_F(PreviewTest, PopupPrintOpensTheMenuUnderTheButtonInsteadOfTheDialog) {
+    TfrmPreviewForm& p = Open(2);
+    p.PopupPrint = true;
+    RHelpAction action;
+    action.Command = "print";
+    action.X = 40;
+    action.Y = 60;
+    action.Height = 28;
+    p.DoCommand(action);
+    TSkPopMenu* menu = p.Engine()->GetPopMenu("menu_double");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), QPoint(40, 88));
+    EXPECT_TRUE(dialogs.PrintRequests.isEmpty());
+    menu->hide();
+}
+
+TEST_F(PreviewTest, WithoutItsStructureFileTheWindowStillOpensAndSaysWhatIsMissing) {
+    ASSERT_TRUE(fx.Open({TextEntry("other.txt", "[main]\ntype=form\n")}, "none.dat"));
+    TfrmPreviewForm& p = Open(2);
+    EXPECT_FALSE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(p.PageCount(), 2);
+    for (const char* command : {"next_page", "zoom", "two_page", "print_zoom", "num_page"})
+        Run(command);
+    p.PageMouseDown(Qt::LeftButton, Qt::LeftButton, QPoint(3, 3));
+    EXPECT_EQ(p.Page(), 1);
+}
