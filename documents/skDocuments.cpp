@@ -7,4 +7,5 @@ void RegisterSkDocuments() {
     RegisterGrid();
     RegisterDiagram();
     RegisterMedia();
+    RegisterPreview();
 }

@@ -13,3 +13,4 @@ void RegisterHtmlGrid(); // html_grid
 void RegisterGrid(); // grid and "grid_print"
 void RegisterDiagram(); // diagram
 void RegisterMedia(); // media and its commands
+void RegisterPreview(); // "html_preview", "html_print", the grid's print preview

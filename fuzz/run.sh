@@ -13,7 +13,7 @@ run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
 
-interfaces=("$here"/games/*/interface "$here"/launcher/interface)
+interfaces=("$here"/games/*/interface "$here"/launcher/interface "$here"/documents/interface)
 # seed HARNESS < bytes
 seed() { cat >"$(mktemp "$run/corpus/$1/seed.XXXXXX")"; }
 # The programs' text files are UTF-8 in the source and Windows-1251 in their
