@@ -6,4 +6,5 @@ void RegisterSkDocuments() {
     RegisterHtmlGrid();
     RegisterGrid();
     RegisterDiagram();
+    RegisterFlash();
 }

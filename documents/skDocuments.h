@@ -12,3 +12,4 @@ void RegisterListImg(); // list_img
 void RegisterHtmlGrid(); // html_grid
 void RegisterGrid(); // grid and "grid_print"
 void RegisterDiagram(); // diagram
+void RegisterFlash(); // flash
