@@ -224,9 +224,12 @@ TFlashPlayer::TFlashPlayer(QObject* parent) : QObject(parent), m_timer(this) {
 
 bool TFlashPlayer::LoadMovie(const QString& file) {
     QFile in(file);
-    // Read one byte past the limit, so an oversized file is still seen as such.
     const bool opened = in.open(QIODevice::ReadOnly);
-    LoadMovieBytes(opened ? in.read(FlashMovieLimits::MaxMovieSize + 1) : QByteArray());
+    // One byte past the limit at most, so an oversized file is still seen
+    // as such; no more than the file holds, since read() makes room for all
+    // it is asked for.
+    const qint64 wanted = std::min<qint64>(in.size(), FlashMovieLimits::MaxMovieSize + 1);
+    LoadMovieBytes(opened ? in.read(wanted) : QByteArray());
     return opened;
 }
 
