@@ -194,12 +194,11 @@ void RegisterFlashCommands() {
          }},
     };
     for (const auto& c : commands)
-        TSkStract::RegisterCommand(
-            QString::fromLatin1(c.Keyword),
-            [run = c.Run](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2,
-                          const QString&) {
-                if (TSkFlash* flash = GetFlash(engine, p1)) run(*flash, p2);
-            });
+        TSkStract::RegisterCommand(QString::fromLatin1(c.Keyword),
+                                   [run = c.Run](TSkStract& engine, RHelpAction&, const QString& p1,
+                                                 const QString& p2, const QString&) {
+                                       if (TSkFlash* flash = GetFlash(engine, p1)) run(*flash, p2);
+                                   });
 }
 
 } // namespace

@@ -24,7 +24,7 @@ struct TFlashCommand {
 struct TFlashMovie {
     int Version = 0;
     bool Compressed = false;
-    QSize FrameSize; // pixels
+    QSize FrameSize;  // pixels
     quint16 Rate = 0; // frames a second, 8.8 fixed point
     int FrameCount = 0;
     // The FSCommand calls of each frame that has any, in the movie's order.

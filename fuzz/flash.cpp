@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         flash->SetTrackBar(bar.get());
         flash->LoadMovie(QStringLiteral("movie.swf"));
         TFlashPlayer& player = flash->Player();
-        if (bar->maximum() != player.TotalFrames()) Fuzz::Fail("bar maximum is not the frame count");
+        if (bar->maximum() != player.TotalFrames())
+            Fuzz::Fail("bar maximum is not the frame count");
         for (const auto& [frame, commands] : player.Movie().Commands.asKeyValueRange())
             if (frame < 0 || frame >= player.TotalFrames() || commands.isEmpty())
                 Fuzz::Fail("commands of a frame outside the movie");

@@ -11,8 +11,8 @@
 #include "platform/System.h"
 
 #include <QMouseEvent>
-#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <ostream>
 
@@ -197,9 +197,8 @@ TEST(FlashMovie, EveryCutOfAMovieAndEveryDamageLoadsNoFrames) {
     claimsLessThanItsHeader[5] = claimsLessThanItsHeader[6] = claimsLessThanItsHeader[7] = 0;
     QByteArray damagedStream = Cws(spec);
     damagedStream[12] = char(~damagedStream[12]);
-    for (const QByteArray& bad :
-         {otherSignature, tagPastTheEnd, claimsLessThanItsHeader, damagedStream,
-          Cws(spec, 0xFFFFFFFFu), QByteArray("FWS")})
+    for (const QByteArray& bad : {otherSignature, tagPastTheEnd, claimsLessThanItsHeader,
+                                  damagedStream, Cws(spec, 0xFFFFFFFFu), QByteArray("FWS")})
         EXPECT_EQ(ReadFlashMovie(bad).FrameCount, 0) << bad.toHex().left(40).toStdString();
 }
 
@@ -501,4 +500,7 @@ TEST_F(FlashTest, NothingTicksOnceTheControlIsGone) {
     QTest::qWait(60);
     EXPECT_TRUE(hostCommands.isEmpty());
     EXPECT_EQ(GetFlash(Engine(), "movie"), nullptr);
+    // No timer of the movie is left behind on the form.
+    for (const QTimer* timer : form->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->parent()->metaObject()->className();
 }
