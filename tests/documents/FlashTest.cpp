@@ -477,15 +477,8 @@ TEST_F(FlashTest, TheViewerGetsTheMovieAndTheFrameAsTwoArguments) {
 
 TEST_F(FlashTest, ACommandForAMissingMovieIsReportedAndTheRestGoesOn) {
     ASSERT_NE(Movie(), nullptr);
-    for (const char* keyword :
-         {"flash_view", "flash_load", "flash_pause", "flash_play", "flash_stop"}) {
-        dialogs.Messages.clear();
-        hostCommands.clear();
-        Engine().ExecCommand(QString(keyword) + "*nope//back_to_host");
-        ASSERT_EQ(dialogs.Texts().size(), 1) << keyword;
-        EXPECT_TRUE(dialogs.Texts()[0].endsWith(SkStractText::GetComponentMissing + "nope"));
-        EXPECT_EQ(hostCommands, QStringList{"back_to_host"}) << keyword;
-    }
+    ExpectEachReportsAMissingControl(
+        {"flash_view", "flash_load", "flash_pause", "flash_play", "flash_stop"});
 }
 
 TEST_F(FlashTest, NothingTicksOnceTheControlIsGone) {
