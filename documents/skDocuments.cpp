@@ -8,4 +8,5 @@ void RegisterSkDocuments() {
     RegisterDiagram();
     RegisterMedia();
     RegisterPreview();
+    RegisterFlash();
 }

@@ -14,3 +14,4 @@ void RegisterGrid(); // grid and "grid_print"
 void RegisterDiagram(); // diagram
 void RegisterMedia(); // media and its commands
 void RegisterPreview(); // "html_preview", "html_print", the grid's print preview
+void RegisterFlash(); // flash

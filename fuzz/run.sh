@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram)
+harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram flash)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
@@ -63,6 +63,12 @@ printf '2#3#x\r\nЯчейка\r\n<b>b</b>\r\n\r\nd\r\ne\r\nf\r\nlast' | iconv -f
 printf '3#1\r\na\r\nb' | seed html_grid
 # Pages: a title, a sheet, a picture by a "\" name, links of each kind.
 printf '<html><head><title>Страница</title><link rel="stylesheet" href="css\\main.css"></head><body><h1>Я</h1><img src="sub%%5Cpic.png"><img src="pic.png"><a href="other.htm#x">o</a><a href="#top">t</a><a href="pic.png">p</a><a href="$cmd">c</a></body></html>' | iconv -f UTF-8 -t CP1251 | seed html
+# Movies (the first byte says how the harness takes the rest): a plain file
+# of three frames whose second calls FSCommand, then the same body to be
+# wrapped in a plain and a deflated header.
+printf '\x00\x46\x57\x53\x08\x37\x00\x00\x00\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
+printf '\x01\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
+printf '\x02\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
   printf '%s' "$v" | seed values
 done
