@@ -196,11 +196,15 @@ TEST_F(ImageTest, APictureThatFitsExactlyIsShownAsRead) {
     EXPECT_EQ(image->Shown().convertToFormat(QImage::Format_RGB32), Gradient({400, 200}));
 }
 
-TEST_F(ImageTest, AParentUnderThreePixelsFitsNothing) {
-    for (const QSize parent : {QSize(2, 302), QSize(402, 2), QSize(0, 302), QSize(0, 0)}) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(parent.width()).arg(parent.height()).toStdString());
+TEST_F(ImageTest, AParentUnderThreePixelsOrANegativeScaleFitsNothing) {
+    const QList<std::pair<QSize, QString>> cases = {
+        {{2, 302}, ""}, {{402, 2}, ""}, {{0, 302}, ""}, {{0, 0}, ""}, {{402, 302}, "max_scale=-50\n"},
+    };
+    for (const auto& [parent, limits] : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(parent.width()).arg(parent.height()).arg(limits)
+                         .toStdString());
         Picture("pic.bmp", {80, 40});
-        TSkImage* image = BuildImage(parent, "scale=1\nload=pic.bmp\n");
+        TSkImage* image = BuildImage(parent, "scale=1\n" + limits + "load=pic.bmp\n");
         EXPECT_EQ(image->Shown().size(), QSize(80, 40)) << "the picture stays as read";
         EXPECT_EQ(image->size(), QSize(105, 105)) << "the control keeps its size";
         engines.clear();
