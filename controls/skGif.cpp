@@ -6,6 +6,7 @@
 #include "controls/skMoving.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
+#include "platform/AlignLayout.h"
 #include "platform/Exceptions.h"
 
 TSkGif::TSkGif(QWidget* parent) : QLabel(parent) {
@@ -54,6 +55,9 @@ void TSkGif::LoadGif(const QString& name) {
         m_movie->start();
     else
         m_movie->jumpToFrame(0);
+    // The control shows the whole GIF: it takes the size of its frames.
+    if (const QSize frame = m_movie->frameRect().size(); !frame.isEmpty())
+        AlignLayout::SetBounds(this, QRect(pos(), frame));
 }
 
 void RegisterGif() {

@@ -1,6 +1,7 @@
 #pragma once
 // The animated GIF of structure files: a QMovie over the GIF's bytes from
-// the archive (or the disk beside it), playing from the moment it is made.
+// the archive (or the disk beside it), playing from the moment it is made,
+// in a control the size of the GIF's frames.
 
 #include <QBuffer>
 #include <QLabel>

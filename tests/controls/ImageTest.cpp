@@ -450,6 +450,7 @@ TEST_F(ImageTest, AGifPlaysFromTheStartAndANewNameReplacesIt) {
     ASSERT_TRUE(gif && gif->Movie());
     QMovie* movie = gif->Movie();
     EXPECT_EQ(movie->state(), QMovie::Running);
+    EXPECT_EQ(gif->size(), QSize(2, 2)) << "the size of its frames";
     const auto colourNow = [&] { return gif->Movie()->currentImage().pixel(1, 1); };
     EXPECT_TRUE(QTest::qWaitFor([&] { return colourNow() == qRgb(0, 0, 255); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return colourNow() == qRgb(255, 0, 0); }, 3000))
