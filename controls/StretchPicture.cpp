@@ -10,8 +10,8 @@ namespace {
 
 // What one target pixel takes from a row or column of the source.
 struct TContribution {
-    int First = 0;          // index of the first source pixel
-    QList<float> Weights;   // for First, First + 1, ...; they add up to 1
+    int First = 0;        // index of the first source pixel
+    QList<float> Weights; // for First, First + 1, ...; they add up to 1
 };
 
 // A source index outside 0..n-1 mirrored about the edge pixel, so that
@@ -67,7 +67,8 @@ QList<TContribution> Contributions(int src, int dst, int filter) {
                 last = std::max(last, m);
             }
             c.First = first;
-            for (int m = first; m <= last; ++m) c.Weights << float(folded[m] / total);
+            for (int m = first; m <= last; ++m)
+                c.Weights << float(folded[m] / total);
         }
     }
     return result;
@@ -120,7 +121,8 @@ void StretchBitmap(const QImage& source, QImage& target, int filter) {
             for (qsizetype k = 0; k < c.Weights.size(); ++k) {
                 const float* in = &mid[(size_t(c.First + k) * size_t(dw) + size_t(x)) * 4];
                 const float w = c.Weights[k];
-                for (int j = 0; j < 4; ++j) v[j] += w * in[j];
+                for (int j = 0; j < 4; ++j)
+                    v[j] += w * in[j];
             }
             line[x] = qRgba(channel(v[1]), channel(v[2]), channel(v[3]), channel(v[0]));
         }

@@ -34,16 +34,14 @@ void TSkGif::LoadGif(const QString& name) {
     if (name.isEmpty() || name == m_gifName) return;
     m_gifName = name;
     const QByteArray bytes = LoadPackGif(name);
-    if (bytes.isEmpty())
-        throw EInvalidGraphic(QStringLiteral("GIF image is not valid: ") + name);
+    if (bytes.isEmpty()) throw EInvalidGraphic(QStringLiteral("GIF image is not valid: ") + name);
 
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadOnly);
     auto movie = std::make_unique<QMovie>(buffer.get(), QByteArrayLiteral("gif"));
     movie->setCacheMode(QMovie::CacheAll);
-    if (!movie->isValid())
-        throw EInvalidGraphic(QStringLiteral("GIF image is not valid: ") + name);
+    if (!movie->isValid()) throw EInvalidGraphic(QStringLiteral("GIF image is not valid: ") + name);
 
     setMovie(movie.get());
     // The old movie stops before its buffer goes.

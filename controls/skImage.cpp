@@ -246,8 +246,7 @@ void TSkImage::paintEvent(QPaintEvent*) {
     if (m_shown.isNull()) return;
     QPainter painter(this);
     QPoint at(0, 0);
-    if (m_center)
-        at = QPoint((width() - m_shown.width()) / 2, (height() - m_shown.height()) / 2);
+    if (m_center) at = QPoint((width() - m_shown.width()) / 2, (height() - m_shown.height()) / 2);
     painter.drawImage(at, m_shown);
 }
 
@@ -337,16 +336,17 @@ void RegisterImage() {
     };
     SkTypes::Register(std::move(type));
 
-    TSkStract::RegisterCommand(QStringLiteral("img_load"),
-                               ImageCommand([](TSkImage* i, const QString& p2) { i->LoadPicture(p2); }));
+    TSkStract::RegisterCommand(
+        QStringLiteral("img_load"),
+        ImageCommand([](TSkImage* i, const QString& p2) { i->LoadPicture(p2); }));
     TSkStract::RegisterCommand(QStringLiteral("img_save_as"),
                                ImageCommand([](TSkImage* i, const QString&) { i->SaveAsJpeg(); }));
-    TSkStract::RegisterCommand(QStringLiteral("img_wallpaper"),
-                               ImageCommand([](TSkImage* i, const QString&) { i->SetAsWallpaper(); }));
-    TSkStract::RegisterCommand(QStringLiteral("img_visible"),
-                               ImageCommand([](TSkImage* i, const QString& p2) {
-                                   i->setVisible(TextToBool(p2, true));
-                               }));
+    TSkStract::RegisterCommand(
+        QStringLiteral("img_wallpaper"),
+        ImageCommand([](TSkImage* i, const QString&) { i->SetAsWallpaper(); }));
+    TSkStract::RegisterCommand(
+        QStringLiteral("img_visible"),
+        ImageCommand([](TSkImage* i, const QString& p2) { i->setVisible(TextToBool(p2, true)); }));
     // "img_print" joins from the documents library: it prints through a
     // hidden page view and the print preview, which live there.
 }

@@ -31,7 +31,8 @@ QImage Grey(QSize size, const QList<int>& values) {
 QList<int> GreyValues(const QImage& image) {
     QList<int> values;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) values << qGray(image.pixel(x, y));
+        for (int x = 0; x < image.width(); ++x)
+            values << qGray(image.pixel(x, y));
     return values;
 }
 
@@ -45,7 +46,8 @@ QImage Stretched(const QImage& source, QSize size, int filter = sfLinear) {
 QImage Checkerboard(QSize size) {
     QList<int> values;
     for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x) values << ((x + y) % 2 ? 255 : 0);
+        for (int x = 0; x < size.width(); ++x)
+            values << ((x + y) % 2 ? 255 : 0);
     return Grey(size, values);
 }
 
@@ -66,16 +68,17 @@ TEST(StretchBitmap, EnlargingKeepsTheCornersAndBlendsBetweenThem) {
     const QImage source = Grey({2, 2}, {0, 90, 180, 255});
     const QImage big = Stretched(source, {4, 4});
     // Corner to corner in thirds: each row and column a straight blend.
-    EXPECT_THAT(GreyValues(big), ElementsAre(0, 30, 60, 90,       //
-                                             60, 88, 117, 145,    //
-                                             120, 147, 173, 200,  //
+    EXPECT_THAT(GreyValues(big), ElementsAre(0, 30, 60, 90,      //
+                                             60, 88, 117, 145,   //
+                                             120, 147, 173, 200, //
                                              180, 205, 230, 255));
 }
 
 TEST(StretchBitmap, ShrinkingAOnePixelCheckerboardGivesFlatGrey) {
     for (const QSize target : {QSize(4, 4), QSize(2, 2), QSize(1, 1), QSize(4, 8), QSize(1, 8)}) {
         const QList<int> values = GreyValues(Stretched(Checkerboard({8, 8}), target));
-        for (const int v : values) EXPECT_NEAR(v, 128, 1) << target.width() << "x" << target.height();
+        for (const int v : values)
+            EXPECT_NEAR(v, 128, 1) << target.width() << "x" << target.height();
     }
 }
 
@@ -90,12 +93,14 @@ TEST(StretchBitmap, TheKernelAveragesWhatItCovers) {
     // A flat picture stays flat at every size.
     const QImage flat = Grey({5, 3}, QList<int>(15, 99));
     for (const QSize size : {QSize(2, 7), QSize(9, 9), QSize(1, 1), QSize(5, 1)})
-        for (const int v : GreyValues(Stretched(flat, size))) EXPECT_EQ(v, 99);
+        for (const int v : GreyValues(Stretched(flat, size)))
+            EXPECT_EQ(v, 99);
 }
 
 TEST(StretchBitmap, OnePixelEdges) {
     // A one-pixel source fills any target with its colour.
-    EXPECT_THAT(GreyValues(Stretched(Grey({1, 1}, {42}), {3, 2})), ElementsAre(42, 42, 42, 42, 42, 42));
+    EXPECT_THAT(GreyValues(Stretched(Grey({1, 1}, {42}), {3, 2})),
+                ElementsAre(42, 42, 42, 42, 42, 42));
     // A column enlarged both ways repeats across, blending down.
     EXPECT_THAT(GreyValues(Stretched(Grey({1, 2}, {0, 255}), {2, 3})),
                 ElementsAre(0, 0, 128, 128, 255, 255));
@@ -198,10 +203,17 @@ TEST_F(ImageTest, APictureThatFitsExactlyIsShownAsRead) {
 
 TEST_F(ImageTest, AParentUnderThreePixelsOrANegativeScaleFitsNothing) {
     const QList<std::pair<QSize, QString>> cases = {
-        {{2, 302}, ""}, {{402, 2}, ""}, {{0, 302}, ""}, {{0, 0}, ""}, {{402, 302}, "max_scale=-50\n"},
+        {{2, 302}, ""},
+        {{402, 2}, ""},
+        {{0, 302}, ""},
+        {{0, 0}, ""},
+        {{402, 302}, "max_scale=-50\n"},
     };
     for (const auto& [parent, limits] : cases) {
-        SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(parent.width()).arg(parent.height()).arg(limits)
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                         .arg(parent.width())
+                         .arg(parent.height())
+                         .arg(limits)
                          .toStdString());
         Picture("pic.bmp", {80, 40});
         TSkImage* image = BuildImage(parent, "scale=1\n" + limits + "load=pic.bmp\n");
@@ -374,7 +386,8 @@ TEST_F(ImageTest, CommandsReachThePictureAndAMissingOneIsReported) {
 
     Engine().ExecCommand("img_save_as*nobody//after");
     ASSERT_EQ(dialogs.Texts().size(), 1);
-    EXPECT_TRUE(dialogs.Texts()[0].endsWith(QStringLiteral("GetComponent. Не найден контрол: nobody")))
+    EXPECT_TRUE(
+        dialogs.Texts()[0].endsWith(QStringLiteral("GetComponent. Не найден контрол: nobody")))
         << dialogs.Texts()[0].toStdString();
     EXPECT_THAT(hostCommands, ElementsAre("after"));
 
