@@ -1,7 +1,6 @@
 #include "controls/skGif.h"
 
 #include "archive/gPackLoaders.h"
-#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "controls/skMoving.h"
 #include "engine/skTypes.h"

@@ -3,7 +3,6 @@
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "controls/StretchPicture.h"
-#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skForm.h"
 #include "engine/skPopMenu.h"
@@ -14,11 +13,9 @@
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
