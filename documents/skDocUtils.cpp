@@ -1,6 +1,7 @@
 #include "documents/skDocUtils.h"
 
 #include "archive/uUtils.h"
+#include "controls/skImage.h"
 #include "documents/MetaFilePrinter.h"
 #include "documents/PreviewForm.h"
 #include "documents/skGrid.h"
@@ -79,4 +80,18 @@ void RegisterPreview() {
     TSkGrid::ShowPreview = [](QWidget* owner, THtmlEx& viewer) {
         PreviewHtml(owner, &viewer, false);
     };
+    TSkStract::RegisterCommand(
+        QStringLiteral("img_print"),
+        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&, const QString&) {
+            if (TSkImage* image = GetImage(engine, p1)) PrintPicture(*image);
+        });
+}
+
+void PrintPicture(TSkImage& image) {
+    QWidget* parent = image.parentWidget();
+    // A hidden page shows the picture; a relative name is the program folder's.
+    TSkHtml view(parent);
+    view.hide();
+    view.LoadPicture(GetProgramFolder(), image.PictureName());
+    PreviewHtml(parent, &view, false);
 }

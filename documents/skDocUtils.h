@@ -8,6 +8,7 @@
 
 class QWidget;
 class THtmlEx;
+class TSkImage;
 
 inline const QString PrinterNotFound = QStringLiteral("Принтер не найден.");
 
@@ -20,6 +21,9 @@ void PreviewHtml(QWidget* owner, THtmlEx* viewer, bool popupPrint = false);
 // them: from page 1 on). A printer that refuses the job says so; any other
 // error ends the print quietly.
 void PrintHtml(THtmlEx* viewer);
+
+// The print preview of a picture control's picture ("img_print").
+void PrintPicture(TSkImage& image);
 
 // The hour-glass over the whole program, or back to the normal cursor once
 // the pending events have run.

@@ -48,8 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
     }
     const auto& items = strip->Items();
+    // Lower case below the program folder, which keeps its own case.
+    const auto below = [](const QString& path) {
+        return path.startsWith(Fuzz::Folder()) ? path.mid(Fuzz::Folder().size()) : path;
+    };
     for (const TListImg::TItem& item : items)
-        if (item.Name != item.Name.toLower() || item.Value != item.Value.toLower())
+        if (below(item.Name) != below(item.Name).toLower() ||
+            below(item.Value) != below(item.Value).toLower())
             Fuzz::Fail("names and thumbnails are lower case");
 
     // Every name reaches the page whole: each item is one picture, linked

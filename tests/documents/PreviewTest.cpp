@@ -693,13 +693,39 @@ protected:
                 QCoreApplication::processEvents();
                 return form->ModalResult;
             }
-            if (auto* p = qobject_cast<TfrmPreviewForm*>(window)) previews << p->PageCount();
+            if (auto* p = qobject_cast<TfrmPreviewForm*>(window)) {
+                previews << p->PageCount();
+                firstPage = QImage();
+                if (p->PageCount() > 0) {
+                    // A tenth of the printer's size is enough to see what is on it.
+                    const QPicture& page = p->Printer()->Page(0);
+                    firstPage = QImage(page.boundingRect().size() / 10, QImage::Format_RGB32);
+                    firstPage.fill(Qt::white);
+                    QPainter painter(&firstPage);
+                    painter.scale(0.1, 0.1);
+                    painter.drawPicture(0, 0, page);
+                }
+            }
             return mrOk;
         };
     }
 
+    // Pixels of the first page near the colour (JPEG moves them a little).
+    int Pixels(QColor colour) const {
+        int n = 0;
+        for (int y = 0; y < firstPage.height(); ++y)
+            for (int x = 0; x < firstPage.width(); ++x) {
+                const QColor c = firstPage.pixelColor(x, y);
+                if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
+                        qAbs(c.blue() - colour.blue()) < 60)
+                    ++n;
+            }
+        return n;
+    }
+
     TFakeSystem system;
     QList<int> previews;
+    QImage firstPage; // the last preview's first page, scaled down
 };
 
 TEST_F(PreviewCommandsTest, HtmlPreviewAndPrintWorkOnAPageAndReportAMissingOne) {
@@ -731,6 +757,19 @@ TEST_F(PreviewCommandsTest, GridPrintPreviewsTheGridsPage) {
     grid->SetRowCount(3);
     e.ExecCommand("grid_print*g");
     EXPECT_EQ(previews, QList<int>({1}));
+}
+
+TEST_F(PreviewCommandsTest, ImgPrintPreviewsThePictureAndReportsAMissingImage) {
+    fx.WriteFile("pics/photo.jpg", PictureBytes(QSize(60, 40), Qt::blue, "JPG"));
+    TSkStract& e = Build("[main]\ntype=form\n[img]\ntype=image\nload=pics\\photo.jpg\n");
+    e.ExecCommand("img_print*img//after1");
+    EXPECT_EQ(previews, QList<int>({1}));
+    EXPECT_GT(Pixels(Qt::blue), 100); // the picture, found in the program folder
+    e.ExecCommand("img_print*ghost//after2");
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList({"struct_main.txt\r\nGetComponent. Не найден контрол: ghost"}));
+    EXPECT_EQ(hostCommands, QStringList({"after1", "after2"}));
+    EXPECT_EQ(previews.size(), 1);
 }
 
 TEST_F(PreviewTest, PopupPrintOpensTheMenuUnderTheButtonInsteadOfTheDialog) {
