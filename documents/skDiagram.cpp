@@ -85,9 +85,11 @@ void TskDiagram::LoadFromList(const QStringList& lines) {
 }
 
 void TskDiagram::SetRowHeight(int height) {
-    m_rowHeight = height;
+    // A widget is never higher than Qt allows, and a row placed below
+    // others must not reach past the int range.
+    m_rowHeight = std::clamp(height, 0, QWIDGETSIZE_MAX);
     for (TPoloska* row : std::as_const(m_rows))
-        if (row) row->resize(row->width(), height);
+        if (row) row->resize(row->width(), m_rowHeight);
     StackRows();
     // Loaded rows and the chart keep agreeing: no row cut off, no gap left.
     if (!m_rows.isEmpty()) UpdateHeight();

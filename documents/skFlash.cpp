@@ -64,7 +64,9 @@ void TSkFlash::SetTrackBar(TSkTrackBar* bar) {
 bool TSkFlash::eventFilter(QObject* watched, QEvent* event) {
     const bool press = event->type() == QEvent::MouseButtonPress;
     const bool release = event->type() == QEvent::MouseButtonRelease;
-    if (watched != m_trackBar || !(press || release) ||
+    // The type first: a bar being destroyed still sends events, and the
+    // pointer must not be compared as a track bar then.
+    if (!(press || release) || watched != m_trackBar ||
         static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
         return QWidget::eventFilter(watched, event);
     if (press) {

@@ -183,19 +183,19 @@ void TSkMedia::PlaceDisplay(const QString& anchor) {
 }
 
 bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_trackBar) {
-        switch (event->type()) {
-        // The bar itself takes a double click as a second press.
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-            Guarded([this] { TrackMouseDown(); });
-            break;
-        case QEvent::MouseButtonRelease:
-            Guarded([this] { TrackMouseUp(); });
-            break;
-        default:
-            break;
-        }
+    // The type first: a bar being destroyed still sends events, and the
+    // pointer must not be compared as a track bar then.
+    switch (event->type()) {
+    // The bar itself takes a double click as a second press.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_trackBar) Guarded([this] { TrackMouseDown(); });
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_trackBar) Guarded([this] { TrackMouseUp(); });
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
