@@ -5,4 +5,5 @@ void RegisterSkDocuments() {
     RegisterListImg();
     RegisterHtmlGrid();
     RegisterGrid();
+    RegisterPictureWindow();
 }

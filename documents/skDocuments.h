@@ -11,3 +11,4 @@ void RegisterHtml(); // html, the label's "html_title", the trees' "link_html"
 void RegisterListImg(); // list_img
 void RegisterHtmlGrid(); // html_grid
 void RegisterGrid(); // grid and "grid_print"
+void RegisterPictureWindow(); // picture links open the picture viewer

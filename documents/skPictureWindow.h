@@ -1,0 +1,14 @@
+#pragma once
+// The entry by which any part of the programs opens the enlarged-picture
+// window, and the busy cursor of long document work.
+
+#include <QString>
+
+// Opens the picture viewer for the picture (a link as written in a page)
+// resolved against base's folder (empty: the program folder), modally, and
+// frees it before returning.
+void ShowPictureWindow(const QString& base, const QString& picture);
+
+// On: the hour-glass over the whole program. Off: pending events run first,
+// then the normal cursor comes back.
+void SetBusyCursor(bool on);
