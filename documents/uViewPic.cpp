@@ -172,6 +172,16 @@ void TfrmViewPic::FitToPicture() {
     }
 }
 
+void TfrmViewPic::showEvent(QShowEvent* event) {
+    TSkForm::showEvent(event);
+    // The page, shown first, scrolled to keep its cursor in view: the
+    // cursor's line is the whole picture, so the view went to its bottom.
+    if (m_html) {
+        m_html->SetHorzPosition(0);
+        m_html->SetVertPosition(0);
+    }
+}
+
 void TfrmViewPic::DoCommand(RHelpAction& action) {
     static const QHash<QString, void (TfrmViewPic::*)()> commands = {
         {ViewPicText::SaveAs, &TfrmViewPic::SavePictureAs},

@@ -48,6 +48,9 @@ public:
     const QString& PictureName() const { return m_pictureName; }
     const QString& BaseFile() const { return m_baseFile; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void FormCreate();
     // The window's own page, filling the client area.

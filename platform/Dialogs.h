@@ -58,7 +58,8 @@ public:
     // Empty when the user cancels.
     virtual QString OpenFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
-    // Asks before it gives back a file that exists (Qt's dialog does so).
+    // folder may end in a file name, which the dialog offers. Asks before it
+    // gives back a file that exists (Qt's dialog does so).
     virtual QString SaveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
     // The page-range print dialog over request.Printer; false when cancelled.

@@ -106,7 +106,7 @@ protected:
 
 TEST_F(ViewPicTest, APictureThatFitsGetsANormalWindowShowingItWholeWithOnePixelToSpare) {
     OpenArchive({});
-    fx.WriteFile("pages/photo.png", PictureBytes(QSize(420, 330), Qt::blue, "PNG"));
+    fx.WriteFile("pages/photo.png", PictureBytes(QSize(560, 380), Qt::blue, "PNG"));
     TfrmViewPic& window = Open(fx.Path("pages/page.htm"), "photo.png");
 
     EXPECT_EQ(window.SkinForm->WindowState(), kwsNormal);
@@ -148,6 +148,21 @@ TEST_F(ViewPicTest, APixelPastTheWorkAreaOnEitherAxisMaximisesWithoutBorderOnTop
             EXPECT_EQ(window.minimumSize(), WorkArea().size());
         }
     }
+}
+
+TEST_F(ViewPicTest, ALargePictureShowsFromItsTopLeftCorner) {
+    OpenArchive({});
+    fx.WriteFile("big.png", PictureBytes(WorkArea().size() * 2, Qt::darkGreen, "PNG"));
+    TfrmViewPic& window = Open(QString(), "big.png");
+    // A window manager maps the window at its normal size, then maximises it.
+    window.SkinForm->SetWindowState(kwsNormal);
+    window.show();
+    QApplication::processEvents();
+    window.SkinForm->SetWindowState(kwsMaximized);
+    QApplication::processEvents();
+    ASSERT_GT(window.Html()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(window.Html()->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(window.Html()->horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(ViewPicTest, TheCaptionIsTheFirstLineOfTheCaptionFileAndAnEmptyOneKeepsIt) {
