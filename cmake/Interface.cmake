@@ -1,13 +1,23 @@
-# velmora_pack_interface(TARGET_NAME SOURCE_DIR OUTPUT_FILE)
-# Packs a program's interface folder into its archive with packdat. The
-# archive is rebuilt whenever a file of the folder changes, is added or goes.
+# The windows every program has (print preview, picture viewer) bring their
+# structure files in this folder; it goes into every program's archive.
+set(VELMORA_SHARED_INTERFACE "${CMAKE_CURRENT_LIST_DIR}/../documents/interface")
+
+# velmora_pack_interface(TARGET_NAME SOURCE_DIR OUTPUT_FILE [MORE_DIRS...])
+# Packs a program's interface folder, and any further folders, into its
+# archive with packdat. The archive is rebuilt whenever a file of the
+# folders changes, is added or goes.
 function(velmora_pack_interface target_name source_dir output_file)
-  file(GLOB_RECURSE _interface_files CONFIGURE_DEPENDS "${source_dir}/*")
+  set(_dirs "${source_dir}" ${ARGN})
+  set(_interface_files "")
+  foreach(_d IN LISTS _dirs)
+    file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${_d}/*")
+    list(APPEND _interface_files ${_found})
+  endforeach()
   get_filename_component(_output_dir "${output_file}" DIRECTORY)
   add_custom_command(
     OUTPUT "${output_file}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${_output_dir}"
-    COMMAND packdat "${source_dir}" "${output_file}"
+    COMMAND packdat ${_dirs} "${output_file}"
     DEPENDS packdat ${_interface_files}
     COMMENT "Packing ${source_dir} into ${output_file}"
     VERBATIM)
@@ -25,7 +35,8 @@ function(velmora_add_program name folder)
   target_link_libraries(${name} PRIVATE ${P_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_dir}")
   if(P_INTERFACE)
-    velmora_pack_interface(${name}_interface "${P_INTERFACE}" "${_dir}/interface.dat")
+    velmora_pack_interface(${name}_interface "${P_INTERFACE}" "${_dir}/interface.dat"
+                           "${VELMORA_SHARED_INTERFACE}")
     add_dependencies(${name} ${name}_interface)
   endif()
   if(P_FILES)

@@ -230,6 +230,19 @@ TSkSpeedButton* GetSpeedButton(TSkStract& engine, const QString& name) {
     return engine.GetComponent<TSkSpeedButton>(name);
 }
 
+TSkSpeedButton* FindSpeedButtonByAction(TSkStract& engine, const QString& name,
+                                        const QString& param) {
+    for (QObject* item : engine.List(TSkSpeedButton::TypeKeyword).Items()) {
+        auto* button = static_cast<TSkSpeedButton*>(item);
+        const qsizetype star = button->Action.indexOf(QLatin1Char('*'));
+        const QString command = star < 0 ? button->Action : button->Action.left(star);
+        if (!SameName(command, name)) continue;
+        if (param.isEmpty()) return button;
+        if (star >= 0 && SameName(button->Action.mid(star + 1), param)) return button;
+    }
+    return nullptr;
+}
+
 namespace {
 
 template <class TButton> TButton* Made(TButton* button, TSkStract& engine, const QString& name) {

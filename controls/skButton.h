@@ -120,3 +120,8 @@ private:
 
 // The TSkSpeedButton of that name, or null with the miss reported.
 TSkSpeedButton* GetSpeedButton(TSkStract& engine, const QString& name);
+// The first speed button whose action's command (before its first "*") is
+// name and, when param is not empty, whose arguments (all after that "*")
+// are param, Latin case aside; null, silently, when none is.
+TSkSpeedButton* FindSpeedButtonByAction(TSkStract& engine, const QString& name,
+                                        const QString& param = QString());

@@ -12,4 +12,6 @@ void RegisterSkControls() {
     RegisterComboBox();
     RegisterTree();
     RegisterTreeEx();
+    RegisterImage();
+    RegisterGif();
 }

@@ -14,3 +14,5 @@ void RegisterLabel();          // label
 void RegisterComboBox();       // combo_box
 void RegisterTree();           // tree
 void RegisterTreeEx();         // tree_ex
+void RegisterImage();          // image
+void RegisterGif();            // gif

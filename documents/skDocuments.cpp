@@ -5,5 +5,9 @@ void RegisterSkDocuments() {
     RegisterListImg();
     RegisterHtmlGrid();
     RegisterGrid();
+    RegisterDiagram();
+    RegisterMedia();
+    RegisterPreview();
+    RegisterFlash();
     RegisterPictureWindow();
 }

@@ -11,4 +11,8 @@ void RegisterHtml(); // html, the label's "html_title", the trees' "link_html"
 void RegisterListImg(); // list_img
 void RegisterHtmlGrid(); // html_grid
 void RegisterGrid(); // grid and "grid_print"
+void RegisterDiagram(); // diagram
+void RegisterMedia(); // media and its commands
+void RegisterPreview(); // "html_preview", "html_print", the grid's print preview
+void RegisterFlash(); // flash
 void RegisterPictureWindow(); // picture links open the picture viewer

@@ -42,9 +42,14 @@ QString Arrow(const QString& image, const QString& disabledImage, bool atEnd, co
            image.toHtmlEscaped() + QStringLiteral("\" Active></a></td>");
 }
 
-// Absolute against the program folder, lower case, as the archive keys are.
+// Absolute against the program folder, lower case below it, as the archive
+// keys are. The folder itself keeps its case: a disk file is looked up
+// through it.
 QString ListPath(const QString& name) {
-    return ResolvePath(name, GetProgramFolder()).toLower();
+    const QString folder = GetProgramFolder();
+    const QString path = ResolvePath(name, folder);
+    if (path.startsWith(folder)) return folder + path.mid(folder.size()).toLower();
+    return path.toLower();
 }
 
 // The viewer is switched off while the page is rebuilt and comes back on

@@ -6,8 +6,6 @@
 #include "engine/skFrame.h"
 #include "engine/skUtils.h"
 
-#include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPointer>
 
 namespace {
@@ -41,18 +39,6 @@ void ShowPictureWindow(const QString& base, const QString& picture) {
     if (window->SkinForm->ThemeLink().isEmpty()) TakeMainSkin(*window);
     window->ShowPicture(base, picture);
     if (window) window->ShowModal();
-}
-
-void SetBusyCursor(bool on) {
-    if (on) {
-        if (QGuiApplication::overrideCursor())
-            QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
-        else
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        return;
-    }
-    QCoreApplication::processEvents();
-    if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
 }
 
 void RegisterPictureWindow() {

@@ -1,6 +1,6 @@
 #pragma once
 // The entry by which any part of the programs opens the enlarged-picture
-// window, and the busy cursor of long document work.
+// window.
 
 #include <QString>
 
@@ -8,7 +8,3 @@
 // resolved against base's folder (empty: the program folder), modally, and
 // frees it before returning.
 void ShowPictureWindow(const QString& base, const QString& picture);
-
-// On: the hour-glass over the whole program. Off: pending events run first,
-// then the normal cursor comes back.
-void SetBusyCursor(bool on);

@@ -4,6 +4,7 @@
 #include "archive/gPackLoaders.h"
 #include "archive/skUtils.h"
 #include "archive/uUtils.h"
+#include "controls/skImage.h"
 #include "documents/skHTML.h"
 #include "engine/skCommand.h"
 #include "engine/skFrame.h"
@@ -15,6 +16,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLayout>
@@ -23,6 +25,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTextDocument>
+
+#include <functional>
 
 namespace {
 
@@ -73,10 +77,34 @@ void SendPendingResizes(QWidget* widget) {
     }
 }
 
-void WriteWhole(QSaveFile& file, const QByteArray& bytes) {
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw EInOutError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(file.fileName(), file.errorString()));
+// Written whole or not at all: a failed write leaves the old file.
+bool WriteFileSafely(const QString& file, const std::function<bool(QIODevice&)>& write) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!write(out)) {
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
+    return out.commit();
+}
+
+bool AskReplace(QWidget* parent, const QString& file) {
+    TMessageRequest ask;
+    ask.Kind = TMsgKind::Confirmation;
+    ask.Text = TSkImage::ReplaceFile.arg(file);
+    ask.Buttons = mbYes | mbNo;
+    ask.Parent = parent;
+    return TDialogs::Current().MessageBox(ask) == mrYes;
+}
+
+void ReportCannotWrite(QWidget* parent, const QString& file) {
+    TMessageRequest request;
+    request.Kind = TMsgKind::Error;
+    request.Text = TSkImage::CannotWrite + file;
+    request.Buttons = mbOK;
+    request.Parent = parent;
+    TDialogs::Current().MessageBox(request);
 }
 
 } // namespace
@@ -200,16 +228,18 @@ void TfrmViewPic::SavePictureAs() {
     // The dialog offers the picture's own name, with its extension as the filter.
     const QString offered = m_pictureName.mid(FileNameStart(m_pictureName));
     const QString filter = extension.isEmpty() ? QString() : QStringLiteral("*") + extension;
-    // The platform's save dialog asks before it replaces a file.
-    const QString target = TDialogs::Current().SaveFileName(QString(), offered, filter);
+    QString target = TDialogs::Current().SaveFileName(QString(), offered, filter);
     if (target.isEmpty()) return;
+    target = NativePath(target);
+    if (FileExtension(target).isEmpty()) target += extension;
+    if (QFileInfo::exists(target) && !AskReplace(this, target)) return;
 
     // A missing picture shows the archive's "not found" message and reads
     // empty: then nothing is written, and the chosen file stays as it was.
     const QByteArray bytes = OpenPackFile(m_pictureName)->Bytes();
     if (bytes.isEmpty()) return;
-    QSaveFile file(NativePath(target));
-    WriteWhole(file, bytes);
+    if (!WriteFileSafely(target, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); }))
+        ReportCannotWrite(this, target);
 }
 
 void TfrmViewPic::SetAsWallpaper() {
@@ -227,9 +257,10 @@ void TfrmViewPic::SetAsWallpaper() {
     const QString folder = GetWindowsFolder();
     QDir().mkpath(folder);
     const QString bitmapFile = folder + ViewPicText::WallpaperFile;
-    QSaveFile file(bitmapFile);
-    if (!file.open(QIODevice::WriteOnly) || !picture.Image.save(&file, "BMP") || !file.commit())
-        throw EInOutError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(bitmapFile, file.errorString()));
+    if (!WriteFileSafely(bitmapFile,
+                         [&](QIODevice& out) { return picture.Image.save(&out, "BMP"); })) {
+        ReportCannotWrite(this, bitmapFile);
+        return;
+    }
     SetWallpaper(bitmapFile, false);
 }

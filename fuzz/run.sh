@@ -8,12 +8,12 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img)
+harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram flash)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
 
-interfaces=("$here"/games/*/interface "$here"/launcher/interface)
+interfaces=("$here"/games/*/interface "$here"/launcher/interface "$here"/documents/interface)
 # seed HARNESS < bytes
 seed() { cat >"$(mktemp "$run/corpus/$1/seed.XXXXXX")"; }
 # The programs' text files are UTF-8 in the source and Windows-1251 in their
@@ -56,11 +56,19 @@ printf 'Bob&\\#' | seed records
 printf 'Глава;one.htm;i.bmp\r\n\tРаздел;two.htm\r\n\t\t\tГлубже;x\r\n \tПробелы;a;b;c\r\n\r\nКонец' | iconv -f UTF-8 -t CP1251 | seed tree
 # Thumbnail lists: a picture, its target and hint; a picture alone; names to escape.
 printf 'pics\\a.jpg=big\\a.jpg;Первая\r\npics\\b.png\r\nt"1<&>.png=x"y.jpg;\r\n=;\r\nc.gif=c.htm' | iconv -f UTF-8 -t CP1251 | seed list_img
+# Charts: a caption and a value a line; a repeated caption, one without "=", numbers of both forms.
+printf 'Яблоки=5\r\nГруши=10,5\r\nяблоки=7\r\nбез знака\r\n=2.5\r\nМинус=-3\r\nМного=1e300' | iconv -f UTF-8 -t CP1251 | seed diagram
 # Table files: a header, then one cell a line.
 printf '2#3#x\r\nЯчейка\r\n<b>b</b>\r\n\r\nd\r\ne\r\nf\r\nlast' | iconv -f UTF-8 -t CP1251 | seed html_grid
 printf '3#1\r\na\r\nb' | seed html_grid
 # Pages: a title, a sheet, a picture by a "\" name, links of each kind.
 printf '<html><head><title>Страница</title><link rel="stylesheet" href="css\\main.css"></head><body><h1>Я</h1><img src="sub%%5Cpic.png"><img src="pic.png"><a href="other.htm#x">o</a><a href="#top">t</a><a href="pic.png">p</a><a href="$cmd">c</a></body></html>' | iconv -f UTF-8 -t CP1251 | seed html
+# Movies (the first byte says how the harness takes the rest): a plain file
+# of three frames whose second calls FSCommand, then the same body to be
+# wrapped in a plain and a deflated header.
+printf '\x00\x46\x57\x53\x08\x37\x00\x00\x00\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
+printf '\x01\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
+printf '\x02\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
   printf '%s' "$v" | seed values
 done

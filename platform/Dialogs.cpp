@@ -64,7 +64,10 @@ public:
 
     QString SaveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override {
-        return QFileDialog::getSaveFileName(DialogParent(nullptr), caption, folder, filter);
+        // The caller asks before replacing a file: it may add an extension
+        // first, which makes a name the dialog never saw.
+        return QFileDialog::getSaveFileName(DialogParent(nullptr), caption, folder, filter, nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     }
 
     bool PrintDialog(TPrintRequest& request) override {

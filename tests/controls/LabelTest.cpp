@@ -16,16 +16,6 @@ using ::testing::IsEmpty;
 
 namespace {
 
-// A form that records the presses that would drag it.
-class TDragForm : public TSkForm {
-public:
-    void FormDragMouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int,
-                           int) override {
-        Dragged << sender->objectName();
-    }
-    QStringList Dragged;
-};
-
 class LabelTest : public StractTest {
 protected:
     LabelTest() {

@@ -293,19 +293,6 @@ TEST_F(PanelsButtonsTest, PanelsSendTheirActionOnADoubleClick) {
     EXPECT_EQ(received[1].Command, "pp_cmd");
 }
 
-namespace {
-
-class TDragForm : public TSkForm {
-public:
-    QStringList Dragged;
-    void FormDragMouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int,
-                           int) override {
-        Dragged << sender->objectName();
-    }
-};
-
-} // namespace
-
 TEST_F(PanelsButtonsTest, OnAMovingFormPanelsAndPicturesDragTheWindowButtonsDoNot) {
     auto* dragForm = new TDragForm;
     form.reset(dragForm);

@@ -291,17 +291,10 @@ TEST_F(TreeTest, NextPreviousAndTheirButtonsInBothOrders) {
 
 TEST_F(TreeTest, EveryKeywordReportsAMissingTreeAndGoesOn) {
     BuildTree("A;a\r\n", "[b]\ntype=button\n");
-    for (const char* keyword : {"tree_go", "tree_next", "tree_prev", "tree_back", "tree_forward",
-                                "tree_go_history", "tree_expand", "tree_collapse",
-                                "tree_show_or_hide", "tree_add_favorite", "tree_del_favorite"}) {
-        SCOPED_TRACE(keyword);
-        dialogs.Messages.clear();
-        hostCommands.clear();
-        Engine().ExecCommand(QString(keyword) + "*b*0//after");
-        ASSERT_EQ(dialogs.Messages.size(), 1);
-        EXPECT_EQ(dialogs.Texts()[0], "struct_main.txt\r\nGetComponent. Не найден контрол: b");
-        EXPECT_THAT(hostCommands, ElementsAre("after"));
-    }
+    ExpectEachReportsAMissingControl({"tree_go", "tree_next", "tree_prev", "tree_back",
+                                      "tree_forward", "tree_go_history", "tree_expand",
+                                      "tree_collapse", "tree_show_or_hide", "tree_add_favorite",
+                                      "tree_del_favorite"});
 }
 
 TEST_F(TreeTest, KeywordsOnTheTree) {

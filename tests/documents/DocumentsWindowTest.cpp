@@ -10,6 +10,8 @@
 #include "documents/skDocuments.h"
 #include "documents/skHTML.h"
 #include "documents/skHtmlGrid.h"
+#include "documents/skListImg.h"
+#include "controls/skButton.h"
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
 #include "support/StractFixture.h"
@@ -38,8 +40,13 @@ const QString kWindow = QStringLiteral(
     "[tree]\ntype=tree\nleft=4\ntop=30\nwidth=160\nheight=300\naction=html_load*page*insert\n"
     "load=tree.txt\nlink_html=page\n"
     // The table of scores.
-    "[table]\ntype=html_grid\nleft=170\ntop=340\nwidth=460\nheight=120\ncenter=1\n"
-    "load=scores.txt\n");
+    "[table]\ntype=html_grid\nleft=170\ntop=340\nwidth=460\nheight=80\ncenter=1\n"
+    "load=scores.txt\n"
+    // The strip of thumbnails with its two buttons.
+    "[prev]\ntype=button\nleft=4\ntop=420\nwidth=60\nheight=24\ncaption=<\n"
+    "[next]\ntype=button\nleft=70\ntop=420\nwidth=60\nheight=24\ncaption=>\n"
+    "[strip]\ntype=list_img\nleft=170\ntop=420\nwidth=460\nheight=58\nload=thumbs.txt\n"
+    "next_button=next\nprev_button=prev\n");
 
 QByteArray Page(const QString& title, const QString& body) {
     return Win1251::Encode("<html><head><title>" + title + "</title></head><body>" + body +
@@ -77,6 +84,13 @@ protected:
                                                  "\tВторая;pages\\p2.htm\r\n"
                                                  "\tТретья;pages\\p3.htm\r\n"));
         fx.WriteFile("scores.txt", Win1251::Encode("2#2\r\nИгрок\r\nОчки\r\nАня\r\n12\r\n"));
+        for (const auto& [name, colour] :
+             {std::pair{"red", Qt::red}, {"green", Qt::green}, {"blue", Qt::blue}})
+            fx.WriteFile(QString("thumbs/%1.png").arg(name),
+                         PictureBytes(QSize(40, 40), colour, "PNG"));
+        fx.WriteFile("thumbs.txt", Win1251::Encode("thumbs\\red.png=pages\\p1.htm;Красная\r\n"
+                                                   "thumbs\\green.png=pages\\p2.htm;Зелёная\r\n"
+                                                   "thumbs\\blue.png=pages\\p3.htm;Синяя\r\n"));
     }
 };
 
@@ -137,5 +151,35 @@ TEST_F(DocumentsWindowTest, TheTableShowsItsFileFromTheStart) {
     ASSERT_NE(table, nullptr);
     for (const char* cell : {"Игрок", "Очки", "Аня", "12"})
         EXPECT_FALSE(table->document()->find(cell).isNull()) << cell;
+    EXPECT_THAT(dialogs.Texts(), testing::IsEmpty());
+}
+
+TEST_F(DocumentsWindowTest, TheStripStepsByItsButtonsAndFramesTheCurrentThumbnail) {
+    Build(kWindow);
+    form->show();
+    QApplication::processEvents();
+    auto* strip = Engine().GetComponent<TListImg>("strip");
+    auto* next = Engine().GetComponent<TSkButton>("next");
+    auto* prev = Engine().GetComponent<TSkButton>("prev");
+    ASSERT_TRUE(strip && next && prev);
+    ASSERT_EQ(strip->Items().size(), 3);
+    EXPECT_EQ(strip->CurrentName(), QString()); // no frame until the first step
+
+    hostCommands.clear();
+    next->click();
+    next->click();
+    EXPECT_EQ(strip->CurrentIndex(), 2);
+    EXPECT_TRUE(prev->isEnabled());
+    EXPECT_FALSE(next->isEnabled());
+    // The buttons step the strip; the engine hears nothing of them.
+    EXPECT_THAT(hostCommands, testing::IsEmpty());
+
+    // The red frame is round the blue thumbnail, the others are framed white.
+    const QImage shot = strip->View()->viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == QColor(Qt::red)) ++red;
+    EXPECT_GT(red, 40 * 40); // the red thumbnail itself
     EXPECT_THAT(dialogs.Texts(), testing::IsEmpty());
 }

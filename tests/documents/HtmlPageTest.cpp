@@ -40,16 +40,6 @@ QByteArray Page(const QString& title, const QString& body) {
                            "</body></html>");
 }
 
-// A form that records the presses that would drag it.
-class TDragForm : public TSkForm {
-public:
-    void FormDragMouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int,
-                           int) override {
-        Dragged << sender->objectName();
-    }
-    QStringList Dragged;
-};
-
 class HtmlPageTest : public StractTest {
 protected:
     HtmlPageTest() {
@@ -422,16 +412,8 @@ TEST_F(HtmlPageTest, APicturePageNamesThePictureEscapedAndCentredContentStaysMar
 
 TEST_F(HtmlPageTest, EveryKeywordReportsAMissingPageAndGoesOn) {
     Build("[main]\ntype=form\n[b]\ntype=button\n");
-    for (const char* keyword : {"html_back", "html_forward", "html_copy", "html_sel_all",
-                                "html_load", "html_go_top", "html_go_history"}) {
-        SCOPED_TRACE(keyword);
-        dialogs.Messages.clear();
-        hostCommands.clear();
-        Engine().ExecCommand(QString(keyword) + "*b*0//after");
-        ASSERT_EQ(dialogs.Messages.size(), 1);
-        EXPECT_EQ(dialogs.Texts()[0], "struct_main.txt\r\nGetComponent. Не найден контрол: b");
-        EXPECT_THAT(hostCommands, ElementsAre("after"));
-    }
+    ExpectEachReportsAMissingControl({"html_back", "html_forward", "html_copy", "html_sel_all",
+                                      "html_load", "html_go_top", "html_go_history"});
 }
 
 TEST_F(HtmlPageTest, SelectAllCopyAndGoTopWorkOnAShownPage) {

@@ -94,7 +94,8 @@ protected:
         if (strip) strip->OnCommand = [this](RHelpAction& a) { reports << a.Command; };
         return strip;
     }
-    QString Abs(const QString& name) const { return (fx.Folder() + name).toLower(); }
+    // Lower case below the program folder; the folder keeps its case.
+    QString Abs(const QString& name) const { return fx.Folder() + name.toLower(); }
     TSkButton* Button(const QString& name) { return qobject_cast<TSkButton*>(Widget(name)); }
 
     QStringList reports;

@@ -3,6 +3,8 @@
 // when its structure is missing, and a picture link opening it.
 
 #include "controls/skControls.h"
+#include "controls/skImage.h"
+#include "documents/skDocUtils.h"
 #include "documents/skDocuments.h"
 #include "documents/skHTML.h"
 #include "documents/skPictureWindow.h"
@@ -191,35 +193,63 @@ TEST_F(ViewPicTest, TheCaptionIsTheFirstLineOfTheCaptionFileAndAnEmptyOneKeepsIt
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
 }
 
-TEST_F(ViewPicTest, SaveAsCopiesTheBytesOverTheChosenFileOrLeavesItAlone) {
+TEST_F(ViewPicTest, SaveAsCopiesTheBytesUnchangedAfterAskingToReplaceAFile) {
     const QByteArray jpeg = PictureBytes(QSize(64, 48), Qt::darkCyan, "JPG");
     OpenArchive({{"pics\\photo.jpg", jpeg, 0}});
+    const QString old = fx.Path("out/saved.jpg");
+    const QString question = TSkImage::ReplaceFile.arg(old);
     const struct {
+        const char* Name;
         const char* Picture;
-        bool Chosen;
+        QString Answer; // the save dialog's; empty: cancelled
+        int Replace;    // the answer to the question
+        QString Written;
         QByteArray Expected;
         QStringList Messages;
     } cases[] = {
-        {"pics\\photo.jpg", true, jpeg, {}},
+        {"replaced", "pics\\photo.jpg", old, mrYes, old, jpeg, {question}},
+        {"kept", "pics\\photo.jpg", old, mrNo, old, "old bytes", {question}},
         // The old code wrote the empty stream of a missing picture over the file.
-        {"pics\\gone.jpg", true, "old bytes", {kNotFound + "pics\\gone.jpg"}},
-        {"pics\\photo.jpg", false, "old bytes", {}},
+        {"missing",
+         "pics\\gone.jpg",
+         old,
+         mrYes,
+         old,
+         "old bytes",
+         {question, kNotFound + "pics\\gone.jpg"}},
+        {"cancelled", "pics\\photo.jpg", QString(), mrYes, old, "old bytes", {}},
+        // The picture's extension joins a name typed without one.
+        {"new", "pics\\photo.jpg", fx.Path("out/copy"), mrYes, fx.Path("out/copy.jpg"), jpeg, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Picture);
+        SCOPED_TRACE(c.Name);
         fx.WriteFile("out/saved.jpg", "old bytes");
         dialogs.Messages.clear();
         dialogs.Offered.clear();
-        dialogs.FileAnswers.clear();
-        if (c.Chosen) dialogs.FileAnswers << fx.Path("out/saved.jpg");
+        dialogs.FileAnswers = QStringList{c.Answer};
+        dialogs.Answers = {c.Replace};
         Open(QString(), c.Picture);
         Button("but_save")->click();
-        QFile saved(fx.Path("out/saved.jpg"));
+        QFile saved(c.Written);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         EXPECT_EQ(saved.readAll(), c.Expected);
         EXPECT_EQ(dialogs.Texts(), c.Messages);
         EXPECT_THAT(dialogs.Offered, ElementsAre(QString(c.Picture).section(u'\\', -1) + "|*.jpg"));
     }
+}
+
+TEST_F(ViewPicTest, AFileThatCannotBeWrittenIsReported) {
+    OpenArchive({});
+    fx.WriteFile("photo.png", PictureBytes(QSize(8, 8), Qt::red, "PNG"));
+    fx.WriteFile("appdata/Velmora", "a file where the folder should be");
+    dialogs.FileAnswers = {fx.Path("no/such/folder/copy.png")};
+    Open(QString(), "photo.png");
+    Button("but_save")->click();
+    Button("but_wallpaper")->click();
+    EXPECT_THAT(dialogs.Texts(),
+                ElementsAre(TSkImage::CannotWrite + fx.Path("no/such/folder/copy.png"),
+                            TSkImage::CannotWrite + fx.Path("appdata/Velmora/Sailboat.bmp")));
+    EXPECT_THAT(system.Wallpapers, IsEmpty());
 }
 
 TEST_F(ViewPicTest, WallpaperDecodesByContentAndReplacesTheBitmapEachTime) {

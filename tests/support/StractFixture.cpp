@@ -65,3 +65,15 @@ TSkStract& StractTest::Build(const QString& text, const QString& file) {
 QWidget* StractTest::Widget(const QString& name, int engine) {
     return qobject_cast<QWidget*>(engines.at(engine)->GetControl(name));
 }
+
+void StractTest::ExpectEachReportsAMissingControl(std::initializer_list<const char*> keywords) {
+    for (const char* keyword : keywords) {
+        SCOPED_TRACE(keyword);
+        dialogs.Messages.clear();
+        hostCommands.clear();
+        Engine().ExecCommand(QString(keyword) + "*b*0//after");
+        ASSERT_EQ(dialogs.Messages.size(), 1);
+        EXPECT_EQ(dialogs.Texts()[0], "struct_main.txt\r\nGetComponent. Не найден контрол: b");
+        EXPECT_EQ(hostCommands, QStringList{"after"});
+    }
+}

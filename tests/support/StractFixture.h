@@ -21,6 +21,16 @@
 QStringList& CreatedControls();
 void RegisterTestTypes();
 
+// A form that records the presses that would drag it.
+class TDragForm : public TSkForm {
+public:
+    void FormDragMouseDown(QObject* sender, Qt::MouseButton, Qt::KeyboardModifiers, int,
+                           int) override {
+        Dragged << sender->objectName();
+    }
+    QStringList Dragged;
+};
+
 class StractTest : public ::testing::Test {
 protected:
     StractTest();
@@ -30,6 +40,10 @@ protected:
     TSkStract& Build(const QString& text, const QString& file = "struct_main.txt");
     TSkStract& Engine(int i = 0) { return *engines.at(i); }
     QWidget* Widget(const QString& name, int engine = 0);
+    // Runs "keyword*b*0//after" for each keyword on a structure whose "b" is
+    // no control of the keyword's kind: each reports the miss once and the
+    // rest of the text still runs.
+    void ExpectEachReportsAMissingControl(std::initializer_list<const char*> keywords);
 
     TArchiveFixture fx;
     TRecordingDialogs dialogs;

@@ -153,3 +153,21 @@ TEST_F(PackdatTest, FailsWithAMessageOnBadInput) {
 }
 
 } // namespace
+
+TEST_F(PackdatTest, PacksSeveralFoldersIntoOneArchiveAndRefusesAKeyTwice) {
+    fixture.WriteFile("shared/struct_print.txt", "[main]\ntype=form\n");
+    const QString archive = fixture.Path("both.dat");
+    const TRun run = RunPackdat({fixture.Path("src"), fixture.Path("shared"), archive});
+    ASSERT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    ASSERT_TRUE(OpenPack(archive));
+    EXPECT_EQ(LoadPackText("struct_print.txt"), "[main]\r\ntype=form\r\n");
+    EXPECT_EQ(LoadPackText("style.css"), "p { color: red }\r\n");
+
+    // One name in two folders: neither wins unseen.
+    fixture.WriteFile("shared/Style.css", "p { color: blue }");
+    const TRun twice = RunPackdat({fixture.Path("src"), fixture.Path("shared"),
+                                   fixture.Path("twice.dat")});
+    EXPECT_EQ(twice.ExitCode, 1);
+    EXPECT_TRUE(twice.Errors.contains("style.css")) << twice.Errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fixture.Path("twice.dat")));
+}

@@ -133,25 +133,30 @@ bool WritePack(const QString& fileName, const QList<TPackEntry>& entries, QStrin
 }
 
 bool PackFolder(const QString& folder, const QString& fileName, QString* error) {
-    if (!QFileInfo(folder).isDir())
-        return Fail(error, QStringLiteral("No such folder: %1").arg(folder));
-    // Walked from its absolute path: QDir gives a relative path back as it is,
-    // folder in front, when either side of relativeFilePath is relative.
-    const QDir root(QFileInfo(folder).absoluteFilePath());
-    const QString output = QFileInfo(fileName).absoluteFilePath();
+    return PackFolders({folder}, fileName, error);
+}
 
-    // Sorted by key, so the same folder always gives the same bytes.
+bool PackFolders(const QStringList& folders, const QString& fileName, QString* error) {
+    const QString output = QFileInfo(fileName).absoluteFilePath();
+    // Sorted by key, so the same folders always give the same bytes.
     QMap<QString, QString> files; // key -> path
-    QDirIterator it(root.path(), QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (QFileInfo(path).absoluteFilePath() == output) continue;
-        const QString key = root.relativeFilePath(path).toLower().replace(u'/', u'\\');
-        if (files.contains(key))
-            return Fail(
-                error,
-                QStringLiteral("%1 and %2 give the same key %3").arg(files.value(key), path, key));
-        files.insert(key, path);
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder).isDir())
+            return Fail(error, QStringLiteral("No such folder: %1").arg(folder));
+        // Walked from its absolute path: QDir gives a relative path back as it is,
+        // folder in front, when either side of relativeFilePath is relative.
+        const QDir root(QFileInfo(folder).absoluteFilePath());
+        QDirIterator it(root.path(), QDir::Files | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (QFileInfo(path).absoluteFilePath() == output) continue;
+            const QString key = root.relativeFilePath(path).toLower().replace(u'/', u'\\');
+            if (files.contains(key))
+                return Fail(error, QStringLiteral("%1 and %2 give the same key %3")
+                                       .arg(files.value(key), path, key));
+            files.insert(key, path);
+        }
     }
 
     QList<TPackEntry> entries;

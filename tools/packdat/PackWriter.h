@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 struct TPackEntry {
     QString Name;     // written as given (Windows-1251); PackFolder lower-cases its keys
@@ -20,6 +21,9 @@ bool WritePack(const QString& fileName, const QList<TPackEntry>& entries, QStrin
 // Packs every file under folder: key = path relative to folder, lower case,
 // "\" as separator; text files converted from UTF-8 to Windows-1251.
 bool PackFolder(const QString& folder, const QString& fileName, QString* error);
+// The same over several folders into one archive; a key found in two of
+// them is an error, not a silent choice.
+bool PackFolders(const QStringList& folders, const QString& fileName, QString* error);
 
 // Which entries the builder scrambles, and which it converts as text.
 bool IsScrambledKey(const QString& key);

@@ -1,0 +1,82 @@
+#include "documents/skDocUtils.h"
+
+#include "archive/uUtils.h"
+#include "documents/MetaFilePrinter.h"
+#include "documents/PreviewForm.h"
+#include "documents/skGrid.h"
+#include "documents/skHTML.h"
+#include "engine/skUseStract.h"
+#include "platform/Dialogs.h"
+#include "platform/Exceptions.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTextDocument>
+
+void PreviewHtml(QWidget* owner, THtmlEx* viewer, bool popupPrint) {
+    if (!viewer || PrinterMissing(PrinterNotFound)) return;
+    bool abort = false;
+    QPointer<TfrmPreviewForm> preview = new TfrmPreviewForm(owner, abort, viewer);
+    preview->PopupPrint = popupPrint;
+    if (!abort) preview->ShowModal();
+    // The owner may have taken it along while it ran.
+    delete preview.data();
+}
+
+void PrintHtml(THtmlEx* viewer) {
+    if (!viewer) return;
+    QPointer<THtmlEx> source(viewer);
+    bool busy = false;
+    try {
+        TMetaFilePrinter printer;
+        TPrintRequest request;
+        request.Printer = &printer.Printer();
+        request.Parent = viewer;
+        request.MinPage = 1;
+        request.FromPage = 1;
+        SetBusyCursor(busy = true);
+        const int count = printer.CountPages(*viewer->document(), printer.Printer());
+        SetBusyCursor(busy = false);
+        request.MaxPage = count;
+        request.ToPage = count;
+        if (!TDialogs::Current().PrintDialog(request) || !source) return;
+        const int from = request.Range ? request.FromPage : 1;
+        const int to = request.Range ? request.ToPage : 9999;
+        printer.Print(*source->document(), printer.Printer(), from, to);
+    } catch (const EPrinter& e) {
+        if (busy) SetBusyCursor(false);
+        ShowMessage(e.Message());
+    } catch (const std::exception&) {
+        if (busy) SetBusyCursor(false);
+    }
+}
+
+void SetBusyCursor(bool on) {
+    // Balanced here, whatever the callers do.
+    static bool busy = false;
+    if (on) {
+        if (!busy) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        busy = true;
+        return;
+    }
+    QCoreApplication::processEvents();
+    if (busy) QGuiApplication::restoreOverrideCursor();
+    busy = false;
+}
+
+void RegisterPreview() {
+    TSkStract::RegisterCommand(
+        QStringLiteral("html_print"),
+        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&, const QString&) {
+            if (TSkHtml* page = GetHtml(engine, p1)) PrintHtml(page);
+        });
+    TSkStract::RegisterCommand(
+        QStringLiteral("html_preview"),
+        [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&, const QString&) {
+            if (TSkHtml* page = GetHtml(engine, p1)) PreviewHtml(engine.Form(), page, false);
+        });
+    TSkGrid::ShowPreview = [](QWidget* owner, THtmlEx& viewer) {
+        PreviewHtml(owner, &viewer, false);
+    };
+}

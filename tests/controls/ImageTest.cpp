@@ -1,0 +1,488 @@
+#include "archive/uUtils.h"
+#include "controls/StretchPicture.h"
+#include "controls/skControls.h"
+#include "controls/skGif.h"
+#include "controls/skImage.h"
+#include "platform/AlignLayout.h"
+#include "support/StractFixture.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QMovie>
+#include <QTest>
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+QImage Grey(QSize size, const QList<int>& values) {
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const int v = values.at(y * size.width() + x);
+            image.setPixel(x, y, qRgb(v, v, v));
+        }
+    return image;
+}
+
+QList<int> GreyValues(const QImage& image) {
+    QList<int> values;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            values << qGray(image.pixel(x, y));
+    return values;
+}
+
+QImage Stretched(const QImage& source, QSize size, int filter = sfLinear) {
+    QImage target(size, QImage::Format_ARGB32);
+    target.fill(Qt::magenta);
+    StretchBitmap(source, target, filter);
+    return target;
+}
+
+QImage Checkerboard(QSize size) {
+    QList<int> values;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            values << ((x + y) % 2 ? 255 : 0);
+    return Grey(size, values);
+}
+
+// A picture whose every pixel differs from its neighbours.
+QImage Gradient(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 77));
+    return image;
+}
+
+} // namespace
+
+// --- StretchBitmap ----------------------------------------------------------------
+
+TEST(StretchBitmap, EnlargingKeepsTheCornersAndBlendsBetweenThem) {
+    const QImage source = Grey({2, 2}, {0, 90, 180, 255});
+    const QImage big = Stretched(source, {4, 4});
+    // Corner to corner in thirds: each row and column a straight blend.
+    EXPECT_THAT(GreyValues(big), ElementsAre(0, 30, 60, 90,      //
+                                             60, 88, 117, 145,   //
+                                             120, 147, 173, 200, //
+                                             180, 205, 230, 255));
+}
+
+TEST(StretchBitmap, ShrinkingAOnePixelCheckerboardGivesFlatGrey) {
+    for (const QSize target : {QSize(4, 4), QSize(2, 2), QSize(1, 1), QSize(4, 8), QSize(1, 8)}) {
+        const QList<int> values = GreyValues(Stretched(Checkerboard({8, 8}), target));
+        for (const int v : values)
+            EXPECT_NEAR(v, 128, 1) << target.width() << "x" << target.height();
+    }
+}
+
+TEST(StretchBitmap, TheKernelAveragesWhatItCovers) {
+    // A step shrunk to one pixel is its mean; a smaller reduction keeps
+    // the step's side and blends it across the middle.
+    EXPECT_THAT(GreyValues(Stretched(Grey({4, 1}, {0, 0, 255, 255}), {1, 1})), ElementsAre(128));
+    const QImage step = Grey({6, 1}, {0, 0, 0, 255, 255, 255});
+    EXPECT_THAT(GreyValues(Stretched(step, {3, 1})), ElementsAre(0, 128, 255));
+    // Widened to three pixels either way, the kernel reaches across the step.
+    EXPECT_THAT(GreyValues(Stretched(step, {2, 1})), ElementsAre(28, 227));
+    // A flat picture stays flat at every size.
+    const QImage flat = Grey({5, 3}, QList<int>(15, 99));
+    for (const QSize size : {QSize(2, 7), QSize(9, 9), QSize(1, 1), QSize(5, 1)})
+        for (const int v : GreyValues(Stretched(flat, size)))
+            EXPECT_EQ(v, 99);
+}
+
+TEST(StretchBitmap, OnePixelEdges) {
+    // A one-pixel source fills any target with its colour.
+    EXPECT_THAT(GreyValues(Stretched(Grey({1, 1}, {42}), {3, 2})),
+                ElementsAre(42, 42, 42, 42, 42, 42));
+    // A column enlarged both ways repeats across, blending down.
+    EXPECT_THAT(GreyValues(Stretched(Grey({1, 2}, {0, 255}), {2, 3})),
+                ElementsAre(0, 0, 128, 128, 255, 255));
+    // Shrunk to one pixel across, each row is its mean; the other way is untouched.
+    EXPECT_THAT(GreyValues(Stretched(Grey({4, 2}, {0, 0, 255, 255, 40, 40, 40, 40}), {1, 2})),
+                ElementsAre(128, 40));
+    // Growing one way only: linear across, the same rows down.
+    EXPECT_THAT(GreyValues(Stretched(Grey({2, 2}, {0, 255, 10, 10}), {3, 2})),
+                ElementsAre(0, 128, 255, 10, 10, 10));
+}
+
+TEST(StretchBitmap, EqualSizesCopyAndNearestRepeats) {
+    const QImage gradient = Gradient({7, 5}).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(Stretched(gradient, {7, 5}), gradient);
+    EXPECT_THAT(GreyValues(Stretched(Grey({2, 1}, {0, 200}), {4, 1}, sfNearest)),
+                ElementsAre(0, 0, 200, 200));
+    QImage untouched;
+    StretchBitmap(QImage(), untouched, sfLinear);
+    EXPECT_TRUE(untouched.isNull());
+}
+
+// --- the picture control ----------------------------------------------------------
+
+namespace {
+
+class ImageTest : public StractTest {
+protected:
+    ImageTest() {
+        RegisterSkControls();
+        system.Folders.insert(CSIDL_APPDATA, fx.Path("appdata"));
+    }
+
+    // A picture file of that size in the program folder.
+    QString Picture(const QString& name, QSize size) {
+        const QImage image = Gradient(size);
+        fx.WriteFile(name, PictureBytes(image, name.endsWith(".bmp") ? "BMP" : "JPG"));
+        return name;
+    }
+
+    // The picture control "img" in a parent of that size.
+    TSkImage* BuildImage(QSize parent, const QString& keys) {
+        Build(QStringLiteral("[main]\ntype=form\n"
+                             "[box]\ntype=t_box\nleft=0\ntop=0\nwidth=%1\nheight=%2\n"
+                             "[img]\ntype=image\nmaster=box\n")
+                  .arg(parent.width())
+                  .arg(parent.height()) +
+              keys);
+        return qobject_cast<TSkImage*>(Widget("img"));
+    }
+
+    QWidget* Box() { return Widget("box"); }
+
+    TFakeSystem system;
+};
+
+QImage ReadPicture(const QString& file) {
+    QImageReader reader(file);
+    return reader.read();
+}
+
+} // namespace
+
+struct TFitCase {
+    const char* What;
+    QSize Parent;
+    QSize Natural;
+    QString Limits;
+    QSize Fitted; // the control's and the shown bitmap's size
+};
+
+TEST_F(ImageTest, FitsTheParentWithinItsLimits) {
+    const QList<TFitCase> cases = {
+        {"width rule", {402, 302}, {800, 400}, "", {400, 200}},
+        {"height rule after the width", {402, 302}, {800, 800}, "", {300, 300}},
+        {"largest scale", {402, 302}, {100, 50}, "max_scale=200\n", {200, 100}},
+        {"smallest scale, then the height", {402, 302}, {800, 400}, "min_scale=80\n", {600, 300}},
+        {"a parent of 3 still fits", {3, 302}, {800, 400}, "", {1, 1}},
+    };
+    for (const TFitCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString name = Picture("pic.bmp", c.Natural);
+        TSkImage* image = BuildImage(c.Parent, "scale=1\n" + c.Limits + "load=pic.bmp\n");
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->size(), c.Fitted);
+        EXPECT_EQ(image->Shown().size(), c.Fitted);
+        EXPECT_EQ(image->NaturalSize(), c.Natural);
+        // Loaded before any bounds of its own: centred in the parent.
+        EXPECT_EQ(image->pos(), QPoint((c.Parent.width() - c.Fitted.width()) / 2,
+                                       (c.Parent.height() - c.Fitted.height()) / 2));
+        engines.clear();
+    }
+}
+
+TEST_F(ImageTest, APictureThatFitsExactlyIsShownAsRead) {
+    Picture("pic.bmp", {400, 200});
+    TSkImage* image = BuildImage({402, 302}, "scale=1\nload=pic.bmp\n");
+    EXPECT_EQ(image->size(), QSize(400, 200));
+    EXPECT_EQ(image->Shown().convertToFormat(QImage::Format_RGB32), Gradient({400, 200}));
+}
+
+TEST_F(ImageTest, AParentUnderThreePixelsOrANegativeScaleFitsNothing) {
+    const QList<std::pair<QSize, QString>> cases = {
+        {{2, 302}, ""},
+        {{402, 2}, ""},
+        {{0, 302}, ""},
+        {{0, 0}, ""},
+        {{402, 302}, "max_scale=-50\n"},
+    };
+    for (const auto& [parent, limits] : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 %3")
+                         .arg(parent.width())
+                         .arg(parent.height())
+                         .arg(limits)
+                         .toStdString());
+        Picture("pic.bmp", {80, 40});
+        TSkImage* image = BuildImage(parent, "scale=1\n" + limits + "load=pic.bmp\n");
+        EXPECT_EQ(image->Shown().size(), QSize(80, 40)) << "the picture stays as read";
+        EXPECT_EQ(image->size(), QSize(105, 105)) << "the control keeps its size";
+        engines.clear();
+    }
+}
+
+TEST_F(ImageTest, FitOffShowsTheNaturalPictureInTheControlsOwnBounds) {
+    Picture("pic.bmp", {800, 400});
+    TSkImage* image = BuildImage({402, 302}, "width=50\nheight=60\nload=pic.bmp\n");
+    EXPECT_EQ(image->Shown().size(), QSize(800, 400));
+    EXPECT_EQ(image->size(), QSize(50, 60));
+    // Switching fit on refits from what is shown, at once.
+    image->SetFit(true);
+    EXPECT_EQ(image->Shown().size(), QSize(400, 200));
+    EXPECT_EQ(image->size(), QSize(400, 200));
+    // Off again leaves picture and size as they are.
+    image->SetFit(false);
+    EXPECT_EQ(image->size(), QSize(400, 200));
+}
+
+TEST_F(ImageTest, ANameLoadsOnceAndAFailedNameIsNotTriedAgain) {
+    Picture("a.bmp", {40, 20});
+    Picture("b.bmp", {60, 30});
+    TSkImage* image = BuildImage({402, 302}, "load=a.bmp\n");
+    QFile::remove(fx.Path("a.bmp"));
+    Engine().ExecCommand("img_load*img*a.bmp");
+    EXPECT_THAT(dialogs.Texts(), IsEmpty()) << "the same name is not read again";
+    EXPECT_EQ(image->Shown().size(), QSize(40, 20));
+
+    Engine().ExecCommand("img_load*img*b.bmp");
+    EXPECT_EQ(image->Shown().size(), QSize(60, 30));
+
+    // A missing picture is reported once; the one shown stays.
+    Engine().ExecCommand("img_load*img*gone.bmp");
+    Engine().ExecCommand("img_load*img*gone.bmp");
+    EXPECT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_EQ(image->PictureName(), "gone.bmp");
+    EXPECT_EQ(image->Shown().size(), QSize(60, 30));
+    EXPECT_EQ(image->NaturalSize(), QSize(60, 30));
+
+    // A damaged JPEG raises; the picture shown stays.
+    fx.WriteFile("bad.jpg", "not a picture");
+    EXPECT_THROW(image->LoadPicture("bad.jpg"), EInvalidGraphic);
+    EXPECT_EQ(image->Shown().size(), QSize(60, 30));
+}
+
+TEST_F(ImageTest, ResizingCentresAndRefitsUnlessTheBoundsCameBeforeThePicture) {
+    Picture("pic.jpg", {800, 400});
+    TSkImage* image = BuildImage({402, 302}, "scale=1\nload=pic.jpg\n");
+    ASSERT_FALSE(image->Busy());
+    form->show();
+    // The parent narrows; the next change of the picture's bounds refits
+    // it, centred for the size it had before the refit, and the change
+    // after that centres it.
+    AlignLayout::SetBounds(Box(), QRect(0, 0, 202, 302));
+    AlignLayout::SetBounds(image, image->geometry().translated(5, 5));
+    EXPECT_EQ(image->Shown().size(), QSize(200, 100));
+    EXPECT_EQ(image->geometry(), QRect(-99, 51, 200, 100));
+    AlignLayout::SetBounds(image, image->geometry().translated(5, 5));
+    EXPECT_EQ(image->geometry(), QRect(1, 101, 200, 100));
+    // Wider again: a natural picture larger than the parent refits up.
+    AlignLayout::SetBounds(Box(), QRect(0, 0, 602, 302));
+    AlignLayout::SetBounds(image, image->geometry().translated(5, 5));
+    EXPECT_EQ(image->Shown().size(), QSize(600, 300));
+    AlignLayout::SetBounds(image, image->geometry().translated(5, 5));
+    EXPECT_EQ(image->geometry(), QRect(1, 1, 600, 300));
+    // A natural picture that fits the parent is centred, never refitted.
+    AlignLayout::SetBounds(Box(), QRect(0, 0, 1002, 502));
+    AlignLayout::SetBounds(image, image->geometry().translated(5, 5));
+    EXPECT_EQ(image->geometry(), QRect(201, 101, 600, 300));
+    engines.clear();
+
+    // Bounds from the keys come first: centred once, then left alone.
+    form->hide();
+    image = BuildImage({402, 302}, "width=100\nheight=100\nscale=1\nload=pic.jpg\n");
+    form->show();
+    EXPECT_TRUE(image->Busy());
+    EXPECT_EQ(image->geometry(), QRect(151, 101, 400, 200));
+    AlignLayout::SetBounds(Box(), QRect(0, 0, 202, 302));
+    AlignLayout::SetBounds(image, QRect(7, 8, 400, 200));
+    EXPECT_EQ(image->geometry(), QRect(7, 8, 400, 200));
+    EXPECT_EQ(image->Shown().size(), QSize(400, 200));
+}
+
+TEST_F(ImageTest, ASecondSuspendRemembersFitAsOff) {
+    Picture("pic.bmp", {800, 400});
+    TSkImage* image = BuildImage({402, 302}, "scale=1\nload=pic.bmp\n");
+    image->SuspendFit();
+    EXPECT_FALSE(image->Fit());
+    image->ResumeFit();
+    EXPECT_TRUE(image->Fit());
+    image->ResumeFit(); // not suspended: nothing
+    EXPECT_TRUE(image->Fit());
+
+    image->SuspendFit();
+    image->SuspendFit();
+    image->ResumeFit();
+    EXPECT_FALSE(image->Fit());
+    EXPECT_FALSE(image->Suspended());
+}
+
+TEST_F(ImageTest, SaveAsWritesTheNaturalPictureAsJpegAndAsksBeforeReplacing) {
+    Picture("pic.bmp", {800, 400});
+    BuildImage({402, 302}, "scale=1\nload=pic.bmp\n");
+
+    // Cancelled: nothing asked, nothing written.
+    Engine().ExecCommand("img_save_as*img");
+    EXPECT_EQ(dialogs.FileRequests.size(), 1);
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
+
+    // A new file, the extension added.
+    dialogs.FileAnswers << fx.Path("out");
+    Engine().ExecCommand("img_save_as*img");
+    QFile saved(fx.Path("out.jpg"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_EQ(bytes, BitmapToJpeg(Gradient({800, 400}), TSkImage::JpegQuality));
+    EXPECT_EQ(ReadPicture(fx.Path("out.jpg")).size(), QSize(800, 400)) << "not the fitted copy";
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
+
+    // An existing file: kept when the user says no, replaced on yes.
+    fx.WriteFile("old.jpg", "old");
+    dialogs.FileAnswers << fx.Path("old.jpg") << fx.Path("old.jpg");
+    dialogs.Answers << mrNo << mrYes;
+    Engine().ExecCommand("img_save_as*img");
+    QFile old(fx.Path("old.jpg"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    old.close();
+    Engine().ExecCommand("img_save_as*img");
+    EXPECT_EQ(ReadPicture(fx.Path("old.jpg")).size(), QSize(800, 400));
+    ASSERT_EQ(dialogs.Messages.size(), 2);
+    for (const TMessageRequest& m : dialogs.Messages) {
+        EXPECT_EQ(m.Kind, TMsgKind::Confirmation);
+        EXPECT_EQ(m.Text, TSkImage::ReplaceFile.arg(fx.Path("old.jpg")));
+    }
+
+    // A file that cannot be written is reported, not passed over.
+    dialogs.Messages.clear();
+    const QString nowhere = fx.Path("no/such/folder/x.jpg");
+    dialogs.FileAnswers << nowhere;
+    Engine().ExecCommand("img_save_as*img");
+    EXPECT_THAT(dialogs.Texts(), ElementsAre(TSkImage::CannotWrite + nowhere));
+    EXPECT_FALSE(QFile::exists(nowhere));
+}
+
+TEST_F(ImageTest, WallpaperIsTheNaturalPictureInTheVelmoraFolder) {
+    Picture("pic.jpg", {800, 400});
+    BuildImage({402, 302}, "scale=1\nload=pic.jpg\n");
+    Engine().ExecCommand("img_wallpaper*img");
+    const QString file = GetWindowsFolder() + "wallp.bmp";
+    EXPECT_TRUE(file.startsWith(fx.Path("appdata")));
+    EXPECT_THAT(system.Wallpapers, ElementsAre(file));
+    QFile bmp(file);
+    ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(bmp.read(2) == "BM");
+    EXPECT_EQ(ReadPicture(file).size(), QSize(800, 400));
+}
+
+TEST_F(ImageTest, CommandsReachThePictureAndAMissingOneIsReported) {
+    Picture("pic.bmp", {80, 40});
+    TSkImage* image = BuildImage({402, 302}, "load=pic.bmp\naction=shown_clicked\n");
+    Engine().ExecCommand("img_visible*img*0");
+    EXPECT_TRUE(image->isHidden());
+    Engine().ExecCommand("img_visible*img");
+    EXPECT_FALSE(image->isHidden());
+
+    Engine().ExecCommand("img_save_as*nobody//after");
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(
+        dialogs.Texts()[0].endsWith(QStringLiteral("GetComponent. Не найден контрол: nobody")))
+        << dialogs.Texts()[0].toStdString();
+    EXPECT_THAT(hostCommands, ElementsAre("after"));
+
+    // A click runs the action through the engine.
+    form->show();
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_THAT(hostCommands, ElementsAre("after", "shown_clicked"));
+}
+
+// --- the animated GIF -------------------------------------------------------------
+
+namespace {
+
+// A looping GIF of 2 x 2 frames, one colour each, 20 ms apart. Qt writes no
+// GIF, so the bytes are laid out here.
+QByteArray AnimatedGif(const QList<int>& frameColours) {
+    QByteArray g("GIF89a");
+    const auto u16 = [&](int v) {
+        g.append(char(v & 0xff));
+        g.append(char(v >> 8));
+    };
+    u16(2);
+    u16(2);
+    g.append(char(0x91)); // a global table of 4 colours
+    g.append('\0');
+    g.append('\0');
+    for (const QRgb c : {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(0, 0, 0)}) {
+        g.append(char(qRed(c)));
+        g.append(char(qGreen(c)));
+        g.append(char(qBlue(c)));
+    }
+    g.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (const int colour : frameColours) {
+        g.append("\x21\xf9\x04\x04", 4); // graphic control: keep the frame
+        u16(2);                          // 20 ms
+        g.append("\x00\x00", 2);
+        g.append('\x2c');
+        u16(0);
+        u16(0);
+        u16(2);
+        u16(2);
+        g.append('\0');
+        g.append('\x02'); // LZW codes of 3 bits: clear 4, end 5
+        // Clear before every two pixels, so the code width never grows.
+        const QList<int> codes = {4, colour, colour, 4, colour, colour, 5};
+        QByteArray data;
+        int bits = 0, acc = 0;
+        for (const int code : codes) {
+            acc |= code << bits;
+            bits += 3;
+            while (bits >= 8) {
+                data.append(char(acc & 0xff));
+                acc >>= 8;
+                bits -= 8;
+            }
+        }
+        if (bits > 0) data.append(char(acc & 0xff));
+        g.append(char(data.size()));
+        g.append(data);
+        g.append('\0');
+    }
+    g.append('\x3b');
+    return g;
+}
+
+} // namespace
+
+TEST_F(ImageTest, AGifPlaysFromTheStartAndANewNameReplacesIt) {
+    fx.WriteFile("anim.gif", AnimatedGif({0, 1}));
+    fx.WriteFile("other.gif", AnimatedGif({2, 3}));
+    Build("[main]\ntype=form\n[g]\ntype=gif\nload=anim.gif\n");
+    auto* gif = qobject_cast<TSkGif*>(Widget("g"));
+    ASSERT_TRUE(gif && gif->Movie());
+    QMovie* movie = gif->Movie();
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    EXPECT_EQ(gif->size(), QSize(2, 2)) << "the size of its frames";
+    const auto colourNow = [&] { return gif->Movie()->currentImage().pixel(1, 1); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourNow() == qRgb(0, 0, 255); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourNow() == qRgb(255, 0, 0); }, 3000))
+        << "it loops";
+
+    // The same name is not read again.
+    QFile::remove(fx.Path("anim.gif"));
+    gif->LoadGif("anim.gif");
+    EXPECT_EQ(gif->Movie(), movie);
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
+
+    // A missing one raises and the old one plays on.
+    EXPECT_THROW(gif->LoadGif("missing.gif"), EInvalidGraphic);
+    EXPECT_EQ(gif->Movie(), movie);
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    EXPECT_EQ(dialogs.Texts().size(), 1);
+
+    gif->LoadGif("other.gif");
+    ASSERT_NE(gif->Movie(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourNow() == qRgb(0, 255, 0); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourNow() == qRgb(0, 0, 0); }, 3000));
+}
