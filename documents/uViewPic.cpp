@@ -232,10 +232,13 @@ void TfrmViewPic::SavePictureAs() {
     if (target.isEmpty()) return;
     target = NativePath(target);
     if (FileExtension(target).isEmpty()) target += extension;
+    // A missing picture shows the archive's "not found" message, and the
+    // chosen file stays as it was: nobody is asked to replace it for nothing.
+    if (!PackFileExists(m_pictureName)) {
+        OpenPackFile(m_pictureName);
+        return;
+    }
     if (QFileInfo::exists(target) && !AskReplace(this, target)) return;
-
-    // A missing picture shows the archive's "not found" message and reads
-    // empty: then nothing is written, and the chosen file stays as it was.
     const QByteArray bytes = OpenPackFile(m_pictureName)->Bytes();
     if (bytes.isEmpty()) return;
     if (!WriteFileSafely(target, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); }))

@@ -210,13 +210,7 @@ TEST_F(ViewPicTest, SaveAsCopiesTheBytesUnchangedAfterAskingToReplaceAFile) {
         {"replaced", "pics\\photo.jpg", old, mrYes, old, jpeg, {question}},
         {"kept", "pics\\photo.jpg", old, mrNo, old, "old bytes", {question}},
         // The old code wrote the empty stream of a missing picture over the file.
-        {"missing",
-         "pics\\gone.jpg",
-         old,
-         mrYes,
-         old,
-         "old bytes",
-         {question, kNotFound + "pics\\gone.jpg"}},
+        {"missing", "pics\\gone.jpg", old, mrYes, old, "old bytes", {kNotFound + "pics\\gone.jpg"}},
         {"cancelled", "pics\\photo.jpg", QString(), mrYes, old, "old bytes", {}},
         // The picture's extension joins a name typed without one.
         {"new", "pics\\photo.jpg", fx.Path("out/copy"), mrYes, fx.Path("out/copy.jpg"), jpeg, {}},
