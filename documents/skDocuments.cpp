@@ -9,4 +9,5 @@ void RegisterSkDocuments() {
     RegisterMedia();
     RegisterPreview();
     RegisterFlash();
+    RegisterPictureWindow();
 }

@@ -15,3 +15,4 @@ void RegisterDiagram(); // diagram
 void RegisterMedia(); // media and its commands
 void RegisterPreview(); // "html_preview", "html_print", the grid's print preview
 void RegisterFlash(); // flash
+void RegisterPictureWindow(); // picture links open the picture viewer

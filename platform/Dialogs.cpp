@@ -12,6 +12,12 @@
 
 namespace {
 
+// A dialog without a parent goes over the window running modally: one that
+// stays on top (a picture filling the screen) would otherwise hide it.
+QWidget* DialogParent(QWidget* given) {
+    return given ? given : QApplication::activeModalWidget();
+}
+
 class TQtDialogs : public TDialogs {
 public:
     int MessageBox(const TMessageRequest& request) override {
@@ -35,7 +41,7 @@ public:
             {mbNo, QMessageBox::No, mrNo},
             {mbCancel, QMessageBox::Cancel, mrCancel},
         };
-        QMessageBox box(request.Parent);
+        QMessageBox box(DialogParent(request.Parent));
         for (const auto& i : icons)
             if (i.Kind == request.Kind) box.setIcon(i.Icon);
         box.setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationName()
@@ -53,14 +59,14 @@ public:
 
     QString OpenFileName(const QString& caption, const QString& folder,
                          const QString& filter) override {
-        return QFileDialog::getOpenFileName(nullptr, caption, folder, filter);
+        return QFileDialog::getOpenFileName(DialogParent(nullptr), caption, folder, filter);
     }
 
     QString SaveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override {
         // The caller asks before replacing a file: it may add an extension
         // first, which makes a name the dialog never saw.
-        return QFileDialog::getSaveFileName(nullptr, caption, folder, filter, nullptr,
+        return QFileDialog::getSaveFileName(DialogParent(nullptr), caption, folder, filter, nullptr,
                                             QFileDialog::DontConfirmOverwrite);
     }
 

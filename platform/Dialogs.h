@@ -58,8 +58,9 @@ public:
     // Empty when the user cancels.
     virtual QString OpenFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
-    // Empty when the user cancels. It does not ask about an existing file:
-    // replacing one is the caller's question.
+    // folder may end in a file name, which the dialog offers. Empty when the
+    // user cancels. It does not ask about an existing file: replacing one is
+    // the caller's question.
     virtual QString SaveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
     // The page-range print dialog over request.Printer; false when cancelled.
