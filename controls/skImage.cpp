@@ -11,6 +11,7 @@
 #include "platform/AlignLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/SaveFile.h"
 #include "platform/SysUtils.h"
 
 #include <QContextMenuEvent>
@@ -19,7 +20,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -28,26 +28,6 @@ namespace {
 // No fit makes a picture larger than this on a side: a scale that would is
 // a mistake of the data, not a picture anyone can look at.
 constexpr int MaxFitSide = 16384;
-
-bool WriteFileSafely(const QString& file, const std::function<bool(QIODevice&)>& write) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (!write(out)) {
-        out.cancelWriting();
-        out.commit();
-        return false;
-    }
-    return out.commit();
-}
-
-void ReportCannotWrite(QWidget* parent, const QString& file) {
-    TMessageRequest request;
-    request.Kind = TMsgKind::Error;
-    request.Text = TSkImage::CannotWrite + file;
-    request.Buttons = mbOK;
-    request.Parent = parent;
-    TDialogs::Current().MessageBox(request);
-}
 
 } // namespace
 
@@ -211,14 +191,7 @@ void TSkImage::SaveAsJpeg() {
     QString file = TDialogs::Current().SaveFileName(QString(), QString(), JpegFilter);
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += JpegExtension;
-    if (QFileInfo::exists(file)) {
-        TMessageRequest ask;
-        ask.Kind = TMsgKind::Confirmation;
-        ask.Text = ReplaceFile.arg(file);
-        ask.Buttons = mbYes | mbNo;
-        ask.Parent = parentWidget();
-        if (TDialogs::Current().MessageBox(ask) != mrYes) return;
-    }
+    if (!AskReplace(parentWidget(), file)) return;
     const QByteArray jpeg = BitmapToJpeg(LoadPackBitmap(m_pictureName), JpegQuality);
     // Nothing to save: the archive has said the picture is missing.
     if (jpeg.isEmpty()) return;

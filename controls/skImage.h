@@ -30,9 +30,6 @@ public:
     static inline const QString JpegFilter = QStringLiteral("*.jpg (*.jpg);;*.* (*)");
     static inline const QString JpegExtension = QStringLiteral(".jpg");
     static constexpr int JpegQuality = 90;
-    static inline const QString ReplaceFile =
-        QStringLiteral("Файл %1 уже существует. Заменить его?");
-    static inline const QString CannotWrite = QStringLiteral("Не удалось записать файл ");
 
     explicit TSkImage(QWidget* parent = nullptr);
 

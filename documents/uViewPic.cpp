@@ -12,6 +12,7 @@
 #include "platform/AlignLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/SaveFile.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -21,7 +22,6 @@
 #include <QHash>
 #include <QLayout>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTextDocument>
@@ -77,36 +77,6 @@ void SendPendingResizes(QWidget* widget) {
     }
 }
 
-// Written whole or not at all: a failed write leaves the old file.
-bool WriteFileSafely(const QString& file, const std::function<bool(QIODevice&)>& write) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    if (!write(out)) {
-        out.cancelWriting();
-        out.commit();
-        return false;
-    }
-    return out.commit();
-}
-
-bool AskReplace(QWidget* parent, const QString& file) {
-    TMessageRequest ask;
-    ask.Kind = TMsgKind::Confirmation;
-    ask.Text = TSkImage::ReplaceFile.arg(file);
-    ask.Buttons = mbYes | mbNo;
-    ask.Parent = parent;
-    return TDialogs::Current().MessageBox(ask) == mrYes;
-}
-
-void ReportCannotWrite(QWidget* parent, const QString& file) {
-    TMessageRequest request;
-    request.Kind = TMsgKind::Error;
-    request.Text = TSkImage::CannotWrite + file;
-    request.Buttons = mbOK;
-    request.Parent = parent;
-    TDialogs::Current().MessageBox(request);
-}
-
 } // namespace
 
 TfrmViewPic::TfrmViewPic(QWidget* owner) : TSkForm(owner) {
@@ -155,6 +125,7 @@ void TfrmViewPic::ShowPicture(const QString& baseFile, const QString& pictureNam
     m_pictureName = pictureName;
     m_baseFile = base;
     const QString resolved = m_html->LoadPicture(base, pictureName);
+    m_pictureFile = resolved;
 
     const QString captionFile = ChangeFileExt(resolved, ViewPicText::CaptionExtension);
     if (PackFileExists(captionFile)) {
@@ -224,9 +195,9 @@ void TfrmViewPic::DoCommand(RHelpAction& action) {
 }
 
 void TfrmViewPic::SavePictureAs() {
-    const QString extension = FileExtension(m_pictureName);
+    const QString extension = FileExtension(m_pictureFile);
     // The dialog offers the picture's own name, with its extension as the filter.
-    const QString offered = m_pictureName.mid(FileNameStart(m_pictureName));
+    const QString offered = m_pictureFile.mid(FileNameStart(m_pictureFile));
     const QString filter = extension.isEmpty() ? QString() : QStringLiteral("*") + extension;
     QString target = TDialogs::Current().SaveFileName(QString(), offered, filter);
     if (target.isEmpty()) return;
@@ -234,28 +205,28 @@ void TfrmViewPic::SavePictureAs() {
     if (FileExtension(target).isEmpty()) target += extension;
     // A missing picture shows the archive's "not found" message, and the
     // chosen file stays as it was: nobody is asked to replace it for nothing.
-    if (!PackFileExists(m_pictureName)) {
-        OpenPackFile(m_pictureName);
+    if (!PackFileExists(m_pictureFile)) {
+        OpenPackFile(m_pictureFile);
         return;
     }
-    if (QFileInfo::exists(target) && !AskReplace(this, target)) return;
-    const QByteArray bytes = OpenPackFile(m_pictureName)->Bytes();
+    if (!AskReplace(this, target)) return;
+    const QByteArray bytes = OpenPackFile(m_pictureFile)->Bytes();
     if (bytes.isEmpty()) return;
     if (!WriteFileSafely(target, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); }))
         ReportCannotWrite(this, target);
 }
 
 void TfrmViewPic::SetAsWallpaper() {
-    if (!PackFileExists(m_pictureName)) {
+    if (!PackFileExists(m_pictureFile)) {
         // The archive's own "not found" message.
-        OpenPackFile(m_pictureName);
+        OpenPackFile(m_pictureFile);
         return;
     }
     // By content: the pages link GIF and PNG pictures as well as JPEG and BMP.
-    const TPackPicture picture = LoadPackPicture(m_pictureName);
+    const TPackPicture picture = LoadPackPicture(m_pictureFile);
     if (picture.Image.isNull())
         throw EInvalidGraphic(
-            QStringLiteral("Cannot decode the picture \"%1\"").arg(m_pictureName));
+            QStringLiteral("Cannot decode the picture \"%1\"").arg(m_pictureFile));
 
     const QString folder = GetWindowsFolder();
     QDir().mkpath(folder);

@@ -61,6 +61,7 @@ private:
     std::unique_ptr<TSkStract> m_engine;
     QPointer<TSkHtml> m_html;
     QString m_pictureName; // as the caller gave it
+    QString m_pictureFile; // resolved against the page that showed it
     QString m_baseFile;
 };
 

@@ -3,6 +3,7 @@
 #include "controls/skControls.h"
 #include "controls/skGif.h"
 #include "controls/skImage.h"
+#include "platform/SaveFile.h"
 #include "platform/AlignLayout.h"
 #include "support/StractFixture.h"
 
@@ -351,7 +352,7 @@ TEST_F(ImageTest, SaveAsWritesTheNaturalPictureAsJpegAndAsksBeforeReplacing) {
     ASSERT_EQ(dialogs.Messages.size(), 2);
     for (const TMessageRequest& m : dialogs.Messages) {
         EXPECT_EQ(m.Kind, TMsgKind::Confirmation);
-        EXPECT_EQ(m.Text, TSkImage::ReplaceFile.arg(fx.Path("old.jpg")));
+        EXPECT_EQ(m.Text, SaveFileText::ReplaceFile.arg(fx.Path("old.jpg")));
     }
 
     // A file that cannot be written is reported, not passed over.
@@ -359,7 +360,7 @@ TEST_F(ImageTest, SaveAsWritesTheNaturalPictureAsJpegAndAsksBeforeReplacing) {
     const QString nowhere = fx.Path("no/such/folder/x.jpg");
     dialogs.FileAnswers << nowhere;
     Engine().ExecCommand("img_save_as*img");
-    EXPECT_THAT(dialogs.Texts(), ElementsAre(TSkImage::CannotWrite + nowhere));
+    EXPECT_THAT(dialogs.Texts(), ElementsAre(SaveFileText::CannotWrite + nowhere));
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 

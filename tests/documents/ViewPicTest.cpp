@@ -11,6 +11,7 @@
 #include "documents/uViewPic.h"
 #include "engine/skFrame.h"
 #include "engine/skUseStract.h"
+#include "platform/SaveFile.h"
 #include "platform/Dialogs.h"
 #include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
@@ -197,9 +198,11 @@ TEST_F(ViewPicTest, SaveAsCopiesTheBytesUnchangedAfterAskingToReplaceAFile) {
     const QByteArray jpeg = PictureBytes(QSize(64, 48), Qt::darkCyan, "JPG");
     OpenArchive({{"pics\\photo.jpg", jpeg, 0}});
     const QString old = fx.Path("out/saved.jpg");
-    const QString question = TSkImage::ReplaceFile.arg(old);
+    const QString question = SaveFileText::ReplaceFile.arg(old);
+    const QString page = fx.Path("pics/page.htm");
     const struct {
         const char* Name;
+        QString Base; // the page that showed the link
         const char* Picture;
         QString Answer; // the save dialog's; empty: cancelled
         int Replace;    // the answer to the question
@@ -207,13 +210,16 @@ TEST_F(ViewPicTest, SaveAsCopiesTheBytesUnchangedAfterAskingToReplaceAFile) {
         QByteArray Expected;
         QStringList Messages;
     } cases[] = {
-        {"replaced", "pics\\photo.jpg", old, mrYes, old, jpeg, {question}},
-        {"kept", "pics\\photo.jpg", old, mrNo, old, "old bytes", {question}},
+        {"replaced", {}, "pics\\photo.jpg", old, mrYes, old, jpeg, {question}},
+        {"kept", {}, "pics\\photo.jpg", old, mrNo, old, "old bytes", {question}},
         // The old code wrote the empty stream of a missing picture over the file.
-        {"missing", "pics\\gone.jpg", old, mrYes, old, "old bytes", {kNotFound + "pics\\gone.jpg"}},
-        {"cancelled", "pics\\photo.jpg", QString(), mrYes, old, "old bytes", {}},
+        {"missing", {}, "pics\\gone.jpg", old, mrYes, old, "old bytes",
+         {kNotFound + fx.Path("pics/gone.jpg")}},
+        {"cancelled", {}, "pics\\photo.jpg", QString(), mrYes, old, "old bytes", {}},
         // The picture's extension joins a name typed without one.
-        {"new", "pics\\photo.jpg", fx.Path("out/copy"), mrYes, fx.Path("out/copy.jpg"), jpeg, {}},
+        {"new", {}, "pics\\photo.jpg", fx.Path("out/copy"), mrYes, fx.Path("out/copy.jpg"), jpeg, {}},
+        // A link relative to its page is the page's picture, not the program folder's.
+        {"beside its page", page, "photo.jpg", old, mrYes, old, jpeg, {question}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -222,7 +228,7 @@ TEST_F(ViewPicTest, SaveAsCopiesTheBytesUnchangedAfterAskingToReplaceAFile) {
         dialogs.Offered.clear();
         dialogs.FileAnswers = QStringList{c.Answer};
         dialogs.Answers = {c.Replace};
-        Open(QString(), c.Picture);
+        Open(c.Base, c.Picture);
         Button("but_save")->click();
         QFile saved(c.Written);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
@@ -241,8 +247,8 @@ TEST_F(ViewPicTest, AFileThatCannotBeWrittenIsReported) {
     Button("but_save")->click();
     Button("but_wallpaper")->click();
     EXPECT_THAT(dialogs.Texts(),
-                ElementsAre(TSkImage::CannotWrite + fx.Path("no/such/folder/copy.png"),
-                            TSkImage::CannotWrite + fx.Path("appdata/Velmora/Sailboat.bmp")));
+                ElementsAre(SaveFileText::CannotWrite + fx.Path("no/such/folder/copy.png"),
+                            SaveFileText::CannotWrite + fx.Path("appdata/Velmora/Sailboat.bmp")));
     EXPECT_THAT(system.Wallpapers, IsEmpty());
 }
 
@@ -278,7 +284,7 @@ TEST_F(ViewPicTest, AMissingWallpaperPictureIsReportedAndChangesNothing) {
     OpenArchive({});
     Open(QString(), "pics\\gone.png");
     Button("but_wallpaper")->click();
-    EXPECT_THAT(dialogs.Texts(), ElementsAre(kNotFound + "pics\\gone.png"));
+    EXPECT_THAT(dialogs.Texts(), ElementsAre(kNotFound + fx.Path("pics/gone.png")));
     EXPECT_THAT(system.Wallpapers, IsEmpty());
     EXPECT_FALSE(QFile::exists(fx.Path("appdata/Velmora/Sailboat.bmp")));
 }
