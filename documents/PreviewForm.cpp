@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextDocument>
@@ -104,6 +105,7 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, bool& abort, THtmlEx* viewer)
     m_engine = std::make_unique<TSkStract>(this, PreviewText::StructFile);
     m_engine->BuildForm();
     m_engine->ActivateForm();
+    KeepOnScreen();
     // Commands sent while building are not the window's.
     m_engine->OnAction = [this](RHelpAction& action) { DoCommand(action); };
 
@@ -519,6 +521,19 @@ void TfrmPreviewForm::FormCreate() {
     ShowPage(0);
     UpdateButtons();
     ShowPrintZoom();
+}
+
+void TfrmPreviewForm::KeepOnScreen() {
+    // The form's place suits its own size; a structure that makes the window
+    // larger must not push it past the edge of a small screen.
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QRect bounds = geometry();
+    bounds.setSize(bounds.size().boundedTo(area.size()));
+    bounds.moveLeft(std::clamp(bounds.left(), area.left(), area.right() + 1 - bounds.width()));
+    bounds.moveTop(std::clamp(bounds.top(), area.top(), area.bottom() + 1 - bounds.height()));
+    setGeometry(bounds);
 }
 
 void TfrmPreviewForm::FormShow() {

@@ -103,6 +103,8 @@ public:
     // The window goes: the page-number header comes off and no command
     // reaches the pages any more. Safe to call more than once.
     void FormCloseQuery();
+    // Moves (and if need be shrinks) the window onto its screen's work area.
+    void KeepOnScreen();
 
     // --- state --------------------------------------------------------------------
     int Page() const { return m_page; }

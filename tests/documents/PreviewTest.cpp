@@ -21,6 +21,7 @@
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
 
+#include <QScreen>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -770,6 +771,12 @@ TEST_F(PreviewCommandsTest, ImgPrintPreviewsThePictureAndReportsAMissingImage) {
               QStringList({"struct_main.txt\r\nGetComponent. Не найден контрол: ghost"}));
     EXPECT_EQ(hostCommands, QStringList({"after1", "after2"}));
     EXPECT_EQ(previews.size(), 1);
+}
+
+TEST_F(PreviewTest, TheWindowStaysOnItsScreenWhateverSizeTheStructureGivesIt) {
+    TfrmPreviewForm& p = Open(2);
+    const QRect area = p.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(p.geometry())) << area.width() << "x" << area.height();
 }
 
 TEST_F(PreviewTest, PopupPrintOpensTheMenuUnderTheButtonInsteadOfTheDialog) {
