@@ -298,50 +298,12 @@ void TfrmPreviewForm::DoCommand(RHelpAction& action) {
              f.SetDown(btPrintZoom, false);
              f.m_printZoom = f.Down(btPrintZoom);
          }},
-        {"one_page",
-         [](TfrmPreviewForm& f, const RHelpAction&) {
-             if (f.m_zoomCombo) {
-                 f.SetZoomIndex(ziManual);
-                 f.ZoomChanged();
-             }
-             f.SetDown(btFitPage, false);
-             f.SetDown(btFitWidthPage, false);
-             f.SetDown(btTwoPage, false);
-             f.SetDown(btOnePage, true);
-             f.FormResize();
-         }},
-        {"two_page",
-         [](TfrmPreviewForm& f, const RHelpAction&) {
-             if (f.m_zoomCombo) {
-                 f.SetZoomIndex(ziManual);
-                 f.ZoomChanged();
-             }
-             f.SetDown(btFitPage, false);
-             f.SetDown(btFitWidthPage, false);
-             f.SetDown(btOnePage, false);
-             f.SetDown(btTwoPage, true);
-             f.FormResize();
-         }},
+        {"one_page", [](TfrmPreviewForm& f, const RHelpAction&) { f.ShowPages(btOnePage); }},
+        {"two_page", [](TfrmPreviewForm& f, const RHelpAction&) { f.ShowPages(btTwoPage); }},
         {"fit_page",
-         [](TfrmPreviewForm& f, const RHelpAction&) {
-             f.SetDown(btFitPage, true);
-             f.SetDown(btFitWidthPage, false);
-             f.SetDown(btTwoPage, false);
-             if (f.m_zoomCombo) {
-                 f.SetZoomIndex(ziFitPage);
-                 f.ZoomChanged();
-             }
-         }},
+         [](TfrmPreviewForm& f, const RHelpAction&) { f.FitPages(btFitPage, ziFitPage); }},
         {"fit_width_page",
-         [](TfrmPreviewForm& f, const RHelpAction&) {
-             f.SetDown(btFitPage, false);
-             f.SetDown(btFitWidthPage, true);
-             f.SetDown(btTwoPage, false);
-             if (f.m_zoomCombo) {
-                 f.SetZoomIndex(ziFitWidth);
-                 f.ZoomChanged();
-             }
-         }},
+         [](TfrmPreviewForm& f, const RHelpAction&) { f.FitPages(btFitWidthPage, ziFitWidth); }},
         {"print_zoom",
          [](TfrmPreviewForm& f, const RHelpAction&) {
              // The print zoom works through its button's state: no button, no mode.
@@ -521,6 +483,28 @@ void TfrmPreviewForm::FormCreate() {
     ShowPage(0);
     UpdateButtons();
     ShowPrintZoom();
+}
+
+void TfrmPreviewForm::ShowPages(TButton layout) {
+    if (m_zoomCombo) {
+        SetZoomIndex(ziManual);
+        ZoomChanged();
+    }
+    SetDown(btFitPage, false);
+    SetDown(btFitWidthPage, false);
+    SetDown(layout == btOnePage ? btTwoPage : btOnePage, false);
+    SetDown(layout, true);
+    FormResize();
+}
+
+void TfrmPreviewForm::FitPages(TButton fit, int zoomIndex) {
+    SetDown(btFitPage, fit == btFitPage);
+    SetDown(btFitWidthPage, fit == btFitWidthPage);
+    SetDown(btTwoPage, false);
+    if (m_zoomCombo) {
+        SetZoomIndex(zoomIndex);
+        ZoomChanged();
+    }
 }
 
 void TfrmPreviewForm::KeepOnScreen() {

@@ -139,6 +139,10 @@ private:
     void ShowPrintZoom();
     bool Down(TButton which) const;
     void SetDown(TButton which, bool down);
+    // "one_page" and "two_page": that layout at the present factor.
+    void ShowPages(TButton layout);
+    // "fit_page" and "fit_width_page": the fit button down and its zoom item.
+    void FitPages(TButton fit, int zoomIndex);
     void SetEnabled(TButton which, bool on);
     void SetZoomIndex(int index);
     void SetPageCursor(int cursor);

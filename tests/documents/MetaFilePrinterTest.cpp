@@ -3,6 +3,7 @@
 #include "archive/gPackLoaders.h"
 #include "platform/Exceptions.h"
 #include "platform/testing/SeamDoubles.h"
+#include "support/PrintedPages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,45 +21,11 @@
 
 namespace {
 
-// A document of the given number of pages: each paragraph after the first
-// starts a page.
-QString PagedHtml(int pages) {
-    QString html = QStringLiteral("<html><body>");
-    for (int i = 1; i <= pages; ++i)
-        html +=
-            i == 1
-                ? QStringLiteral("<p>Страница 1</p>")
-                : QStringLiteral("<p style=\"page-break-before: always\">Страница %1</p>").arg(i);
-    return html + QStringLiteral("</body></html>");
-}
-
 QString LongHtml(int lines) {
     QString html;
     for (int i = 1; i <= lines; ++i)
         html += QStringLiteral("<p>Строка номер %1 длинного документа</p>").arg(i);
     return html;
-}
-
-// Pages of a PDF file: its page objects, not the page tree's.
-int PdfPages(const QString& file) {
-    QFile pdf(file);
-    if (!pdf.open(QIODevice::ReadOnly)) return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-    const QString text = QString::fromLatin1(pdf.readAll());
-    int count = 0;
-    for (auto it = page.globalMatch(text); it.hasNext(); it.next())
-        ++count;
-    return count;
-}
-
-// The picture replayed at a tenth of its size onto white.
-QImage Replay(const QPicture& picture, QSize printable) {
-    QImage image(printable / 10, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.scale(0.1, 0.1);
-    painter.drawPicture(0, 0, picture);
-    return image;
 }
 
 // The box around the pixels that pass the test; null when none does.

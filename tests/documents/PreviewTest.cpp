@@ -20,14 +20,15 @@
 #include "engine/skFrame.h"
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
+#include "support/PrintedPages.h"
 
-#include <QScreen>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
@@ -43,30 +44,6 @@
 namespace {
 
 using B = TfrmPreviewForm;
-
-// A document of the given number of pages: each paragraph after the first
-// starts a page.
-QString PagedHtml(int pages) {
-    QString html = QStringLiteral("<html><body>");
-    for (int i = 1; i <= pages; ++i)
-        html +=
-            i == 1
-                ? QStringLiteral("<p>Страница 1</p>")
-                : QStringLiteral("<p style=\"page-break-before: always\">Страница %1</p>").arg(i);
-    return html + QStringLiteral("</body></html>");
-}
-
-// Pages of a PDF file: its page objects, not the page tree's.
-int PdfPages(const QString& file) {
-    QFile pdf(file);
-    if (!pdf.open(QIODevice::ReadOnly)) return -1;
-    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
-    const QString text = QString::fromLatin1(pdf.readAll());
-    int count = 0;
-    for (auto it = page.globalMatch(text); it.hasNext(); it.next())
-        ++count;
-    return count;
-}
 
 bool AllWhite(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
@@ -698,13 +675,8 @@ protected:
                 previews << p->PageCount();
                 firstPage = QImage();
                 if (p->PageCount() > 0) {
-                    // A tenth of the printer's size is enough to see what is on it.
                     const QPicture& page = p->Printer()->Page(0);
-                    firstPage = QImage(page.boundingRect().size() / 10, QImage::Format_RGB32);
-                    firstPage.fill(Qt::white);
-                    QPainter painter(&firstPage);
-                    painter.scale(0.1, 0.1);
-                    painter.drawPicture(0, 0, page);
+                    firstPage = Replay(page, page.boundingRect().size());
                 }
             }
             return mrOk;
