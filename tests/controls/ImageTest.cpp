@@ -7,6 +7,8 @@
 #include "platform/AlignLayout.h"
 #include "support/StractFixture.h"
 
+#include "support/MediaFiles.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <QMovie>
@@ -399,62 +401,6 @@ TEST_F(ImageTest, CommandsReachThePictureAndAMissingOneIsReported) {
 }
 
 // --- the animated GIF -------------------------------------------------------------
-
-namespace {
-
-// A looping GIF of 2 x 2 frames, one colour each, 20 ms apart. Qt writes no
-// GIF, so the bytes are laid out here.
-QByteArray AnimatedGif(const QList<int>& frameColours) {
-    QByteArray g("GIF89a");
-    const auto u16 = [&](int v) {
-        g.append(char(v & 0xff));
-        g.append(char(v >> 8));
-    };
-    u16(2);
-    u16(2);
-    g.append(char(0x91)); // a global table of 4 colours
-    g.append('\0');
-    g.append('\0');
-    for (const QRgb c : {qRgb(255, 0, 0), qRgb(0, 0, 255), qRgb(0, 255, 0), qRgb(0, 0, 0)}) {
-        g.append(char(qRed(c)));
-        g.append(char(qGreen(c)));
-        g.append(char(qBlue(c)));
-    }
-    g.append("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
-    for (const int colour : frameColours) {
-        g.append("\x21\xf9\x04\x04", 4); // graphic control: keep the frame
-        u16(2);                          // 20 ms
-        g.append("\x00\x00", 2);
-        g.append('\x2c');
-        u16(0);
-        u16(0);
-        u16(2);
-        u16(2);
-        g.append('\0');
-        g.append('\x02'); // LZW codes of 3 bits: clear 4, end 5
-        // Clear before every two pixels, so the code width never grows.
-        const QList<int> codes = {4, colour, colour, 4, colour, colour, 5};
-        QByteArray data;
-        int bits = 0, acc = 0;
-        for (const int code : codes) {
-            acc |= code << bits;
-            bits += 3;
-            while (bits >= 8) {
-                data.append(char(acc & 0xff));
-                acc >>= 8;
-                bits -= 8;
-            }
-        }
-        if (bits > 0) data.append(char(acc & 0xff));
-        g.append(char(data.size()));
-        g.append(data);
-        g.append('\0');
-    }
-    g.append('\x3b');
-    return g;
-}
-
-} // namespace
 
 TEST_F(ImageTest, AGifPlaysFromTheStartAndANewNameReplacesIt) {
     fx.WriteFile("anim.gif", AnimatedGif({0, 1}));

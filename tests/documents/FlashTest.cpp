@@ -1,5 +1,7 @@
 #include "support/StractFixture.h"
 
+#include "support/MediaFiles.h"
+
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
 #include "controls/skTrackBar.h"
@@ -25,92 +27,6 @@ static void PrintTo(const QString& text, std::ostream* out) {
 // structure file makes it.
 
 namespace {
-
-struct TFrameCall {
-    int Frame;
-    QByteArray Url;
-    QByteArray Target;
-};
-
-struct TMovieSpec {
-    int Frames = 20;
-    quint16 Rate = 0x1880; // 24.5 a second
-    QSize Size{550, 400};
-    QList<TFrameCall> Calls;
-    quint8 Version = 8;
-};
-
-void PutU16(QByteArray& out, quint32 v) {
-    out.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
-}
-void PutU32(QByteArray& out, quint32 v) {
-    PutU16(out, v & 0xFFFF);
-    PutU16(out, v >> 16);
-}
-
-// A tag, in the long form when it must be.
-void PutTag(QByteArray& out, int code, const QByteArray& body) {
-    if (body.size() < 0x3F) {
-        PutU16(out, quint32(code << 6) | quint32(body.size()));
-    } else {
-        PutU16(out, quint32(code << 6) | 0x3F);
-        PutU32(out, quint32(body.size()));
-    }
-    out += body;
-}
-
-// The frame rectangle with 16-bit fields: 0, width, 0, height in twips.
-QByteArray Rect(QSize size) {
-    const quint32 fields[] = {0, quint32(size.width() * 20), 0, quint32(size.height() * 20)};
-    QList<bool> bits;
-    for (int i = 4; i >= 0; --i)
-        bits << bool((16 >> i) & 1);
-    for (quint32 f : fields)
-        for (int i = 15; i >= 0; --i)
-            bits << bool((f >> i) & 1);
-    QByteArray out((bits.size() + 7) / 8, '\0');
-    for (qsizetype i = 0; i < bits.size(); ++i)
-        if (bits[i]) out[i / 8] = char(quint8(out[i / 8]) | (0x80 >> (i % 8)));
-    return out;
-}
-
-QByteArray Body(const TMovieSpec& spec) {
-    QByteArray body = Rect(spec.Size);
-    PutU16(body, spec.Rate);
-    PutU16(body, quint32(spec.Frames));
-    for (int frame = 0; frame < spec.Frames; ++frame) {
-        for (const TFrameCall& call : spec.Calls) {
-            if (call.Frame != frame) continue;
-            const QByteArray payload = call.Url + '\0' + call.Target + '\0';
-            QByteArray actions;
-            actions.append(char(0x83));
-            PutU16(actions, quint32(payload.size()));
-            actions += payload;
-            actions.append('\0');
-            PutTag(body, 12, actions);
-        }
-        PutTag(body, 1, {});
-    }
-    PutTag(body, 0, {});
-    return body;
-}
-
-QByteArray Fws(const TMovieSpec& spec) {
-    const QByteArray body = Body(spec);
-    QByteArray out = "FWS";
-    out.append(char(spec.Version));
-    PutU32(out, quint32(8 + body.size()));
-    return out + body;
-}
-
-// The same movie with its body deflated; declared: the length it claims.
-QByteArray Cws(const TMovieSpec& spec, quint32 declared = 0) {
-    const QByteArray body = Body(spec);
-    QByteArray out = "CWS";
-    out.append(char(spec.Version));
-    PutU32(out, declared ? declared : quint32(8 + body.size()));
-    return out + qCompress(body).mid(4); // qCompress puts a length before the zlib stream
-}
 
 TMovieSpec CallingMovie() {
     TMovieSpec spec;
@@ -183,7 +99,7 @@ TEST(FlashMovie, EveryCutOfAMovieAndEveryDamageLoadsNoFrames) {
     QByteArray otherSignature = Fws(spec);
     otherSignature[0] = 'Z';
     // A tag whose long length runs beyond the movie.
-    QByteArray tagBody = Rect({10, 10});
+    QByteArray tagBody = SwfRect({10, 10});
     PutU16(tagBody, 0x0C00);
     PutU16(tagBody, 2);
     PutU16(tagBody, (12 << 6) | 0x3F);
@@ -206,7 +122,7 @@ TEST(FlashMovie, ADeflatedMovieIsReadNoFurtherThanItsDeclaredLength) {
     const TMovieSpec spec = CallingMovie();
     // Claiming less than its body holds: the tags cut off are not read, and
     // a tag cut in half makes the movie damaged.
-    const quint32 headerAndCount = quint32(Rect(spec.Size).size() + 4);
+    const quint32 headerAndCount = quint32(SwfRect(spec.Size).size() + 4);
     EXPECT_EQ(ReadFlashMovie(Cws(spec, 8 + headerAndCount)).FrameCount, 20);
     EXPECT_EQ(ReadFlashMovie(Cws(spec, 8 + headerAndCount + 1)).FrameCount, 0);
     // Trailing bytes past a plain movie's length are never part of it.

@@ -1,77 +1,25 @@
 #include "support/StractFixture.h"
 
+#include "support/MediaFiles.h"
+#include "support/PulseEnvironment.h"
+
 #include "controls/skControls.h"
 #include "controls/skTrackBar.h"
 #include "documents/skDocuments.h"
 #include "documents/skMedia.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QMediaPlayer>
 #include <QPointer>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QtEndian>
 
-#include <cmath>
 #include <memory>
-
-#include <signal.h>
 
 // The media clip as the engine makes it: clips the tests write themselves
 // play under a null sound sink of the test's own PulseAudio.
 
-// Under LeakSanitizer: what the sound and media libraries of the system keep
-// until the process ends is theirs, not ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libgstreamer-1.0.so\n"
-           "leak:libgstbase-1.0.so\n"
-           "leak:libglib-2.0.so\n"
-           "leak:libgobject-2.0.so\n"
-           "leak:libpulse.so\n"
-           "leak:libpulsecommon\n";
-}
-
 namespace {
-
-// A PulseAudio of this test program alone: a private runtime folder, its
-// null sink as the only output, stopped when the program ends.
-class TPulseEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        // The FFmpeg backend crashes without a sound device here.
-        qputenv("QT_MEDIA_BACKEND", "gstreamer");
-        m_runtime = std::make_unique<QTemporaryDir>();
-        ASSERT_TRUE(m_runtime->isValid());
-        qputenv("XDG_RUNTIME_DIR", m_runtime->path().toUtf8());
-        QProcess pulse;
-        pulse.start("pulseaudio", {"-D", "--exit-idle-time=-1"});
-        ASSERT_TRUE(pulse.waitForStarted(5000)) << "pulseaudio is not installed";
-        ASSERT_TRUE(pulse.waitForFinished(20000));
-        ASSERT_EQ(pulse.exitCode(), 0) << pulse.readAllStandardError().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Pid() > 0; }, 10000));
-    }
-
-    void TearDown() override {
-        const qint64 pid = Pid();
-        if (pid <= 0) return;
-        ::kill(pid_t(pid), SIGTERM);
-        (void)QTest::qWaitFor([pid] { return ::kill(pid_t(pid), 0) != 0; }, 5000);
-    }
-
-private:
-    qint64 Pid() const {
-        QFile file(QDir(m_runtime->path()).filePath("pulse/pid"));
-        if (!file.open(QIODevice::ReadOnly)) return 0;
-        return file.readAll().trimmed().toLongLong();
-    }
-
-    std::unique_ptr<QTemporaryDir> m_runtime;
-};
 
 [[maybe_unused]] ::testing::Environment* const g_pulse =
     ::testing::AddGlobalTestEnvironment(new TPulseEnvironment);
@@ -79,80 +27,6 @@ private:
 const QString kForm = QStringLiteral("[main]\ntype=form\n");
 const QString kBar = QStringLiteral("[bar]\ntype=track_bar\nleft=0\ntop=0\nwidth=200\n");
 constexpr int kWait = 10000; // ms: no step of a test waits longer
-
-void PutLE(QByteArray& out, quint32 value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
-QByteArray Chunk(const char* id, const QByteArray& body) {
-    QByteArray out(id, 4);
-    PutLE(out, quint32(body.size()), 4);
-    out += body;
-    if (body.size() % 2) out.append('\0');
-    return out;
-}
-
-QByteArray List(const char* type, const QByteArray& body) {
-    return Chunk("LIST", QByteArray(type, 4) + body);
-}
-
-// A mono 16-bit tone of that length.
-QByteArray WavBytes(int ms) {
-    const int rate = 8000;
-    const int samples = rate * ms / 1000;
-    QByteArray fmt;
-    PutLE(fmt, 1, 2); // PCM
-    PutLE(fmt, 1, 2); // mono
-    PutLE(fmt, rate, 4);
-    PutLE(fmt, rate * 2, 4);
-    PutLE(fmt, 2, 2);
-    PutLE(fmt, 16, 2);
-    QByteArray data;
-    for (int i = 0; i < samples; ++i)
-        PutLE(data, quint16(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate))), 2);
-    return Chunk("RIFF", "WAVE" + Chunk("fmt ", fmt) + Chunk("data", data));
-}
-
-const QColor kFrameColour(200, 180, 60);
-
-// An AVI of JPEG frames (MJPEG) at 10 frames a second, all of one colour.
-QByteArray AviBytes(int frames, int width = 32, int height = 24) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(kFrameColour);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
-    const QList<QByteArray> jpegs(frames, buffer.data());
-    QByteArray avih;
-    for (quint32 v : {100000u, 0u, 0u, 0x10u, quint32(frames), 0u, 1u, 0u, quint32(width),
-                      quint32(height), 0u, 0u, 0u, 0u})
-        PutLE(avih, v, 4);
-    QByteArray strh("vidsMJPG", 8);
-    for (quint32 v : {0u, 0u, 0u, 1u, 10u, 0u, quint32(frames), 0u, 0xFFFFFFFFu, 0u})
-        PutLE(strh, v, 4);
-    for (int v : {0, 0, width, height})
-        PutLE(strh, quint32(v), 2);
-    QByteArray strf;
-    for (quint32 v : {40u, quint32(width), quint32(height)})
-        PutLE(strf, v, 4);
-    PutLE(strf, 1, 2);
-    PutLE(strf, 24, 2);
-    strf += "MJPG";
-    for (quint32 v : {quint32(width * height * 3), 0u, 0u, 0u, 0u})
-        PutLE(strf, v, 4);
-    QByteArray movi, idx;
-    for (const QByteArray& jpeg : jpegs) {
-        idx += "00dc";
-        PutLE(idx, 0x10, 4);                     // a key frame
-        PutLE(idx, quint32(movi.size() + 4), 4); // from the "movi" type
-        PutLE(idx, quint32(jpeg.size()), 4);
-        movi += Chunk("00dc", jpeg);
-    }
-    const QByteArray header =
-        List("hdrl", Chunk("avih", avih) + List("strl", Chunk("strh", strh) + Chunk("strf", strf)));
-    return Chunk("RIFF", "AVI " + header + List("movi", movi) + Chunk("idx1", idx));
-}
 
 class MediaTest : public StractTest {
 protected:
