@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/prctl.h>
 
 // Under LeakSanitizer: what the sound and media libraries of the system keep
 // until the process ends is theirs, not ours. Linked in with the environment,
@@ -25,19 +26,23 @@ void TPulseEnvironment::SetUp() {
     m_runtime = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_runtime->isValid());
     qputenv("XDG_RUNTIME_DIR", m_runtime->path().toUtf8());
-    QProcess pulse;
-    pulse.start("pulseaudio", {"-D", "--exit-idle-time=-1"});
-    ASSERT_TRUE(pulse.waitForStarted(5000)) << "pulseaudio is not installed";
-    ASSERT_TRUE(pulse.waitForFinished(20000));
-    ASSERT_EQ(pulse.exitCode(), 0) << pulse.readAllStandardError().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Pid() > 0; }, 10000));
+    // A child of the test program rather than a daemon: the kernel ends it
+    // with the program, so a test that crashes leaves no sound server behind.
+    m_pulse = std::make_unique<QProcess>();
+    m_pulse->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_pulse->start("pulseaudio", {"--daemonize=no", "--exit-idle-time=-1"});
+    ASSERT_TRUE(m_pulse->waitForStarted(5000)) << "pulseaudio is not installed";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return Pid() > 0 || m_pulse->state() == QProcess::NotRunning; }, 10000));
+    ASSERT_GT(Pid(), 0) << m_pulse->readAllStandardError().toStdString();
 }
 
 void TPulseEnvironment::TearDown() {
-    const qint64 pid = Pid();
-    if (pid <= 0) return;
-    ::kill(pid_t(pid), SIGTERM);
-    (void)QTest::qWaitFor([pid] { return ::kill(pid_t(pid), 0) != 0; }, 5000);
+    if (!m_pulse) return;
+    m_pulse->terminate();
+    if (!m_pulse->waitForFinished(5000)) m_pulse->kill();
+    m_pulse->waitForFinished(1000);
+    m_pulse.reset();
 }
 
 qint64 TPulseEnvironment::Pid() const {
