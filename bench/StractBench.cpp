@@ -8,6 +8,8 @@
 // the window shows, so "build+paint" is the like-for-like figure.
 // Run by hand: stract_bench [rounds]. Offscreen unless DISPLAY is set.
 
+#include "bench/BenchHome.h"
+
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
 #include "engine/skForm.h"
@@ -202,11 +204,8 @@ void RunLoader(const QByteArray& ui, const QString& sheet, TFigures& f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    UseBenchHome(home);
     TApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     if (!home.isValid()) return 1;

@@ -4,6 +4,8 @@
 // Run by hand: vorn1_start_bench [rounds]. Offscreen unless DISPLAY is set;
 // under Xvfb: Xvfb :59 -screen 0 1280x900x24 & DISPLAY=:59 vorn1_start_bench.
 
+#include "bench/BenchHome.h"
+
 #include "archive/uUtils.h"
 #include "controls/skButton.h"
 #include "controls/skControls.h"
@@ -56,12 +58,8 @@ double Median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The game's registry and records go to a folder of the run.
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
+    UseBenchHome(home);
     TApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 

@@ -36,9 +36,6 @@ class ActivationTest : public StractTest {
 protected:
     ActivationTest() { RegisterSkControls(); }
 
-    template <class T> T* Get(const QString& name, int engine = 0) {
-        return qobject_cast<T*>(Widget(name, engine));
-    }
     void Show() {
         form->show();
         QCoreApplication::processEvents();

@@ -29,7 +29,6 @@ protected:
     InputsTest() { RegisterSkControls(); }
 
     TSkStract& BuildBody(const QString& body) { return Build(kForm + body); }
-    template <class T> T* Get(const QString& name) { return qobject_cast<T*>(Widget(name)); }
     void WriteList(const QString& name, const QString& text) {
         fx.WriteFile(name, Win1251::Encode(text));
     }

@@ -46,7 +46,6 @@ protected:
     PanelsButtonsTest() { RegisterSkControls(); }
 
     TSkStract& BuildBody(const QString& body) { return Build(kForm + body); }
-    template <class T> T* Get(const QString& name) { return qobject_cast<T*>(Widget(name)); }
     TSkControl* Control(const QString& name) { return dynamic_cast<TSkControl*>(Widget(name)); }
     void RecordHost() {
         Engine().OnAction = [this](RHelpAction& a) { received << a; };

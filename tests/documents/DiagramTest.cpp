@@ -50,16 +50,6 @@ protected:
     }
 };
 
-// Every pixel of that colour in the box.
-int Count(const QImage& image, QRect box, QColor colour) {
-    int n = 0;
-    box &= image.rect();
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            n += image.pixelColor(x, y) == colour ? 1 : 0;
-    return n;
-}
-
 QStringList Captions(const TskDiagram& chart) {
     QStringList out;
     for (const TPoloska* row : chart.Rows())
@@ -89,11 +79,11 @@ TEST_F(DiagramTest, TwoRowsShareOneMaximumAndDrawTheirBars) {
 
     // The top line of each bar, clear of the texts; the strip below.
     const QImage image = Grab(chart);
-    EXPECT_EQ(Count(image, QRect(2, 2, 146, 1), kRed), 146);
-    EXPECT_EQ(Count(image, QRect(148, 2, 148, 1), kGrey), 148);
-    EXPECT_EQ(Count(image, QRect(2, 22, 294, 1), kRed), 294);
-    EXPECT_EQ(Count(image, QRect(0, 0, 300, 2), kGrey), 600);
-    EXPECT_EQ(Count(image, QRect(0, 38, 300, 2), kSilver), 600);
+    EXPECT_EQ(CountPixels(image, QRect(2, 2, 146, 1), kRed), 146);
+    EXPECT_EQ(CountPixels(image, QRect(148, 2, 148, 1), kGrey), 148);
+    EXPECT_EQ(CountPixels(image, QRect(2, 22, 294, 1), kRed), 294);
+    EXPECT_EQ(CountPixels(image, QRect(0, 0, 300, 2), kGrey), 600);
+    EXPECT_EQ(CountPixels(image, QRect(0, 38, 300, 2), kSilver), 600);
 }
 
 TEST_F(DiagramTest, EachLineGivesARowWithTheValueOfTheFirstLineOfItsName) {
@@ -165,8 +155,8 @@ TEST_F(DiagramTest, ZeroAndNegativeValuesDrawNoBar) {
                 EXPECT_EQ(row->Scale(), 0.0);
         }
         const QImage image = Grab(&chart);
-        EXPECT_EQ(Count(image, QRect(0, 20, 300, 40), kRed), 0);
-        EXPECT_EQ(Count(image, QRect(2, 2, 1, 1), kRed), c.Max > 0 ? 1 : 0);
+        EXPECT_EQ(CountPixels(image, QRect(0, 20, 300, 40), kRed), 0);
+        EXPECT_EQ(CountPixels(image, QRect(2, 2, 1, 1), kRed), c.Max > 0 ? 1 : 0);
     }
 }
 
@@ -215,8 +205,8 @@ TEST_F(DiagramTest, RowsAndChartAgreeOnTheRowHeightBeforeAndAfterALoad) {
         EXPECT_EQ(chart->height(), 60);
         // The second row's bar and strip lie inside the chart.
         const QImage image = Grab(chart);
-        EXPECT_EQ(Count(image, QRect(2, 32, 1, 1), kRed), 1);
-        EXPECT_EQ(Count(image, QRect(0, 58, 300, 2), kSilver), 600);
+        EXPECT_EQ(CountPixels(image, QRect(2, 32, 1, 1), kRed), 1);
+        EXPECT_EQ(CountPixels(image, QRect(0, 58, 300, 2), kSilver), 600);
         engines.clear();
     }
 }
@@ -245,7 +235,7 @@ TEST_F(DiagramTest, RowKeysCountForLaterLoadsAndFontKeysForEveryRow) {
 
     chart = Chart("a=1\r\n", "color_polosa=$00FF00\nload=chart.txt\n");
     ASSERT_NE(chart, nullptr);
-    EXPECT_EQ(Count(Grab(chart), QRect(2, 2, 10, 1), QColor(0, 255, 0)), 10);
+    EXPECT_EQ(CountPixels(Grab(chart), QRect(2, 2, 10, 1), QColor(0, 255, 0)), 10);
 }
 
 TEST_F(DiagramTest, AFileIsFoundIgnoringCaseAndAMissingOneEndsTheBuild) {

@@ -176,10 +176,6 @@ TEST_F(DocumentsWindowTest, TheStripStepsByItsButtonsAndFramesTheCurrentThumbnai
 
     // The red frame is round the blue thumbnail, the others are framed white.
     const QImage shot = strip->View()->viewport()->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixelColor(x, y) == QColor(Qt::red)) ++red;
-    EXPECT_GT(red, 40 * 40); // the red thumbnail itself
+    EXPECT_GT(CountPixels(shot, shot.rect(), Qt::red), 40 * 40); // the red thumbnail itself
     EXPECT_THAT(dialogs.Texts(), testing::IsEmpty());
 }

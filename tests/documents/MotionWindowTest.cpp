@@ -79,18 +79,7 @@ protected:
         fx.WriteFile("clip.wav", WavBytes(1500));
     }
 
-    template <class T> T* Get(const char* name) { return qobject_cast<T*>(Widget(name)); }
 };
-
-// Every pixel of that colour in the box.
-int Count(const QImage& image, QRect box, QColor colour) {
-    int n = 0;
-    box &= image.rect();
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x)
-            n += image.pixelColor(x, y) == colour ? 1 : 0;
-    return n;
-}
 
 } // namespace
 
@@ -133,7 +122,7 @@ TEST_F(MotionWindowTest, EverythingInOneWindowMovesAndGoesWithTheWindow) {
     const auto red = [&](int row) {
         const TPoloska* r = chart->Rows()[row];
         const QPoint at = r->mapTo(form.get(), r->BarRect().topLeft());
-        return Count(window, QRect(at.x(), at.y(), r->width(), 1), kRed);
+        return CountPixels(window, QRect(at.x(), at.y(), r->width(), 1), kRed);
     };
     const int half = red(0), full = red(1), none = red(2);
     EXPECT_GT(full, 100);

@@ -9,13 +9,6 @@
 
 namespace {
 
-QStringList Captions(const TSkPopMenu& menu) {
-    QStringList captions;
-    for (int i = 0; i < menu.ItemCount(); ++i)
-        captions << menu.ItemAt(i)->text();
-    return captions;
-}
-
 QStringList Actions(const TSkPopMenu& menu) {
     QStringList actions;
     for (int i = 0; i < menu.ItemCount(); ++i)
@@ -95,7 +88,7 @@ TEST_F(PopMenuTest, MakeMenuFillsItemsFromItsSection) {
         engines.clear();
         Build(QStringLiteral("[main]\ntype=form\n[m]\ntype=pop_menu\n") + c.Keys + u'\n');
         const TSkPopMenu& menu = Menu();
-        EXPECT_EQ(Captions(menu), c.Captions);
+        EXPECT_EQ(MenuCaptions(menu), c.Captions);
         EXPECT_EQ(Actions(menu), c.Actions);
         EXPECT_EQ(menu.FixedCount, c.Fixed);
         EXPECT_EQ(menu.LastCount, c.Last);

@@ -10,13 +10,6 @@
 
 namespace {
 
-QStringList Captions(const TSkPopMenu& menu) {
-    QStringList captions;
-    for (int i = 0; i < menu.ItemCount(); ++i)
-        captions << menu.ItemAt(i)->text();
-    return captions;
-}
-
 QStringList RegValues(const QString& key, const QString& prefix) {
     TRegistry registry;
     QStringList values;
@@ -62,14 +55,14 @@ TEST_F(FavoritesTest, TheTwentyNewestStayInTheListAndInEveryMenu) {
     ASSERT_EQ(Engine().Favorites().size(), 20);
     EXPECT_EQ(Engine().Favorites().first(), "n20=tree*20");
     EXPECT_EQ(Engine().Favorites().last(), "n1=tree*1");
-    const QStringList m1 = Captions(Menu("m1"));
+    const QStringList m1 = MenuCaptions(Menu("m1"));
     ASSERT_EQ(m1.size(), 22);
     EXPECT_EQ(m1.first(), "fixed");
     EXPECT_EQ(m1[1], "n20");
     EXPECT_EQ(m1[20], "n1");
     EXPECT_EQ(m1.last(), "close");
     EXPECT_EQ(Menu("m1").ItemAt(1)->ActionText, "open*tree*20");
-    const QStringList m2 = Captions(Menu("m2"));
+    const QStringList m2 = MenuCaptions(Menu("m2"));
     ASSERT_EQ(m2.size(), 20);
     EXPECT_EQ(m2.first(), "n20");
     EXPECT_EQ(Menu("m2").ItemAt(0)->ActionText, "go*tree*20");
@@ -101,7 +94,7 @@ TEST_F(FavoritesTest, EntriesReplaceOnlyWhatTheyEqual) {
         for (const QString& entry : c.Added)
             Engine().AddFavorite(entry);
         EXPECT_EQ(Engine().Favorites(), c.List);
-        EXPECT_EQ(Captions(Menu("m1")), c.M1);
+        EXPECT_EQ(MenuCaptions(Menu("m1")), c.M1);
     }
 }
 
@@ -122,7 +115,7 @@ TEST_F(FavoritesTest, ANilMenuRunsTheActionPartAndSkipsOneItHolds) {
           "glob_action=nil\ncaption=fixed\naction=t_note*x\n");
     Engine().AddFavorite("Same=T_NOTE*X");
     Engine().AddFavorite("Other=t_note*y");
-    EXPECT_EQ(Captions(Menu("m")), QStringList({"fixed", "Other"}));
+    EXPECT_EQ(MenuCaptions(Menu("m")), QStringList({"fixed", "Other"}));
     EXPECT_EQ(Engine().Favorites(), QStringList({"Other=t_note*y", "Same=T_NOTE*X"}));
     Menu("m").ItemAt(1)->trigger();
     EXPECT_EQ(Notes(), QStringList({"y|"}));

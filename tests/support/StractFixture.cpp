@@ -1,6 +1,7 @@
 #include "support/StractFixture.h"
 
 #include "engine/skPlacement.h"
+#include "engine/skPopMenu.h"
 #include "engine/skTypes.h"
 #include "platform/Win1251.h"
 
@@ -76,4 +77,20 @@ void StractTest::ExpectEachReportsAMissingControl(std::initializer_list<const ch
         EXPECT_EQ(dialogs.Texts()[0], "struct_main.txt\r\nGetComponent. Не найден контрол: b");
         EXPECT_EQ(hostCommands, QStringList{"after"});
     }
+}
+
+QStringList MenuCaptions(const TSkPopMenu& menu) {
+    QStringList captions;
+    for (int i = 0; i < menu.ItemCount(); ++i)
+        captions << menu.ItemAt(i)->text();
+    return captions;
+}
+
+int CountPixels(const QImage& image, QRect box, QColor colour) {
+    int n = 0;
+    box &= image.rect();
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            n += image.pixelColor(x, y) == colour ? 1 : 0;
+    return n;
 }

@@ -9,6 +9,7 @@
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
 
+#include <QImage>
 #include <QStringList>
 #include <QWidget>
 
@@ -20,6 +21,14 @@
 // Creation order of the test controls, "name@parent".
 QStringList& CreatedControls();
 void RegisterTestTypes();
+
+class TSkPopMenu;
+
+// The captions of a pop-up menu's items, in order.
+QStringList MenuCaptions(const TSkPopMenu& menu);
+
+// Every pixel of that colour in the box.
+int CountPixels(const QImage& image, QRect box, QColor colour);
 
 // A form that records the presses that would drag it.
 class TDragForm : public TSkForm {
@@ -40,6 +49,9 @@ protected:
     TSkStract& Build(const QString& text, const QString& file = "struct_main.txt");
     TSkStract& Engine(int i = 0) { return *engines.at(i); }
     QWidget* Widget(const QString& name, int engine = 0);
+    template <class T> T* Get(const QString& name, int engine = 0) {
+        return qobject_cast<T*>(Widget(name, engine));
+    }
     // Runs "keyword*b*0//after" for each keyword on a structure whose "b" is
     // no control of the keyword's kind: each reports the miss once and the
     // rest of the text still runs.
