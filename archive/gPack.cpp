@@ -18,8 +18,9 @@ namespace {
 const QString NotFoundMessage = QStringLiteral("Не найден файл \r\n");
 
 void ReleasePack(TDatPack& pack) {
+    // The index first: its keys are views of the names the entries own.
+    pack.Index = {};
     pack.Items.reset();
-    pack.Index.clear();
     pack.Stream.reset();
     pack.FileName.clear();
     // BaseDir stays: relative names keep resolving against the last archive's folder.
@@ -90,7 +91,8 @@ QString PackKey(const QString& name) {
 
 int FindPackEntry(const QString& fileName) {
     if (!DatPack.Items) return -1;
-    return DatPack.Index.value(TPackIndexKey{PackKey(fileName)}, -1);
+    const QString key = PackKey(fileName);
+    return DatPack.Index.value(TPackIndexKey{key}, -1);
 }
 
 QString CutBaseFolder(const QString& name, const QString& base) {

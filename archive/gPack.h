@@ -24,15 +24,16 @@ struct TData {
     quint8 Scrambled = 0; // 1 = scrambled
 };
 
-// A key of the directory index. Hashed without Qt's per-process seed: the
+// A key of the directory index: a view of the entry's own name, so closing
+// the archive frees each name once. Hashed without Qt's per-process seed: the
 // seeded string hash costs several times a whole lookup, and the archive's
 // names are our own data, not input an attacker chooses.
 struct TPackIndexKey {
-    QString Name;
+    QStringView Name;
     friend bool operator==(const TPackIndexKey&, const TPackIndexKey&) = default;
 };
 inline size_t qHash(const TPackIndexKey& key, size_t seed) noexcept {
-    return qHash(QStringView(key.Name), 0) ^ seed;
+    return qHash(key.Name, 0) ^ seed;
 }
 
 // The one archive state of the process.
@@ -40,7 +41,7 @@ struct TDatPack {
     qint64 DirOffset = 0;
     std::unique_ptr<QFile> Stream;       // the open archive, null when closed
     std::unique_ptr<QList<TData>> Items; // the directory in file order, null when closed
-    QHash<TPackIndexKey, int> Index;     // name -> last entry of that name
+    QHash<TPackIndexKey, int> Index;     // name -> last entry of that name; views into Items
     QString FileName;                    // as passed to OpenPack; empty when closed
     QString BaseDir;                     // survives ClosePack
 };

@@ -320,6 +320,42 @@ void PrintOpens() {
     }
 }
 
+// ClosePack's cost an entry, against a plain list and hash of the same names
+// freed; what matters is how each grows from 10,000 to 100,000 entries.
+void PrintCloses() {
+    double closePerEntry[2] = {}, plainPerEntry[2] = {};
+    const int counts[] = {10000, 100000};
+    for (int c = 0; c < 2; ++c) {
+        const int count = counts[c];
+        const TBenchArchive& archive = OpenArchive(count);
+        std::vector<double> closes, plains;
+        for (int s = 0; s < 21; ++s) {
+            if (!OpenPack(archive.Path())) SetUpFailed(archive.Path());
+            closes.push_back(SampleNs(1, [](int) { ClosePack(); }));
+            auto names = std::make_unique<QList<QString>>();
+            QHash<QString, int> hash;
+            names->reserve(count);
+            hash.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                names->append(EntryName(i));
+                hash.insert(names->last(), i);
+            }
+            plains.push_back(SampleNs(1, [&](int) {
+                hash = {};
+                names.reset();
+            }));
+        }
+        closePerEntry[c] = Median(std::move(closes)) / count;
+        plainPerEntry[c] = Median(std::move(plains)) / count;
+        std::printf(
+            "  ClosePack of %6d entries %6.1f ns an entry, a plain list and hash %6.1f ns\n", count,
+            closePerEntry[c], plainPerEntry[c]);
+    }
+    std::printf("  growth an entry from 10,000 to 100,000: ClosePack %.2fx (target <= 2.5), "
+                "plain %.2fx\n",
+                closePerEntry[1] / closePerEntry[0], plainPerEntry[1] / plainPerEntry[0]);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -332,6 +368,7 @@ int main(int argc, char** argv) {
     PrintLookups();
     PrintLoads();
     PrintOpens();
+    PrintCloses();
     ClosePack();
     return 0;
 }

@@ -65,9 +65,16 @@ std::optional<TPosition> ParsePosition(const QString& text) {
                      fields[4] == QLatin1String("1")};
 }
 
+// A stored size too small to use the window by; such a size is a damaged
+// value, not a choice, so the structure's own size stands.
+constexpr int MinStoredSide = 100;
+
 // Held to the form's minimum and the available screen; a window whose top
 // edge is on no screen (a screen unplugged since) is centred.
-QRect FitToScreens(QRect bounds, const QSize& minimum) {
+QRect FitToScreens(QRect bounds, const QSize& minimum, const QSize& own) {
+    if (bounds.width() < qMax(minimum.width(), MinStoredSide) ||
+        bounds.height() < qMax(minimum.height(), MinStoredSide))
+        bounds.setSize(own);
     const QRect topEdge(bounds.left(), bounds.top(), qMax(bounds.width(), 1), 1);
     QScreen* target = nullptr;
     for (QScreen* screen : QGuiApplication::screens())
@@ -130,7 +137,7 @@ void TSkStract::LoadPosition() {
     const std::optional<TPosition> position =
         ParsePosition(ReadReg(PosPrefix + m_form->objectName()));
     if (!position || !m_form) return;
-    const QRect bounds = FitToScreens(position->Bounds, m_form->minimumSize());
+    const QRect bounds = FitToScreens(position->Bounds, m_form->minimumSize(), m_form->size());
     // Size, then place (a Wayland compositor keeps the place to itself),
     // then the state, so that restoring comes back to these bounds.
     m_form->resize(bounds.size());

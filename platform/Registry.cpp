@@ -1,11 +1,34 @@
 #include "platform/Registry.h"
 
+#include "platform/SaveFile.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 
+namespace {
+
+// Said once while writing fails, not once per value; a write that succeeds
+// again makes the next failure worth saying.
+bool failureSaid = false;
+
+void CheckWritten(const QSettings& settings) {
+    if (settings.status() == QSettings::NoError) {
+        failureSaid = false;
+        return;
+    }
+    if (failureSaid) return;
+    failureSaid = true;
+    qWarning("registry: cannot write %s", qPrintable(settings.fileName()));
+    ReportCannotWrite(nullptr, settings.fileName());
+}
+
+} // namespace
+
 TRegistry::TRegistry() = default;
-TRegistry::~TRegistry() = default;
+TRegistry::~TRegistry() {
+    CloseKey();
+}
 
 QString TRegistry::FileName() {
     // Asked each time, so that tests can point XDG_CONFIG_HOME elsewhere.
@@ -42,7 +65,12 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
 }
 
 void TRegistry::CloseKey() {
-    if (m_settings) m_settings->sync();
+    // Reading leaves nothing to write, and says nothing about the disk.
+    if (m_settings && m_written) {
+        m_settings->sync();
+        CheckWritten(*m_settings);
+    }
+    m_written = false;
     m_settings.reset();
     m_group.clear();
     m_open = false;
@@ -62,6 +90,7 @@ bool TRegistry::DeleteKey(const QString& key) {
     if (group.isEmpty() || !KeyExists(key)) return false;
     settings.remove(group);
     settings.sync();
+    CheckWritten(settings);
     return true;
 }
 
@@ -74,7 +103,9 @@ QString TRegistry::ReadString(const QString& name) const {
 }
 
 void TRegistry::WriteString(const QString& name, const QString& value) {
-    if (m_open) m_settings->setValue(Path(name), value);
+    if (!m_open) return;
+    m_settings->setValue(Path(name), value);
+    m_written = true;
 }
 
 int TRegistry::ReadInteger(const QString& name, int def) const {
@@ -85,12 +116,15 @@ int TRegistry::ReadInteger(const QString& name, int def) const {
 }
 
 void TRegistry::WriteInteger(const QString& name, int value) {
-    if (m_open) m_settings->setValue(Path(name), value);
+    if (!m_open) return;
+    m_settings->setValue(Path(name), value);
+    m_written = true;
 }
 
 bool TRegistry::DeleteValue(const QString& name) {
     if (!ValueExists(name)) return false;
     m_settings->remove(Path(name));
+    m_written = true;
     return true;
 }
 

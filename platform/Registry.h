@@ -2,6 +2,8 @@
 // The current user's registry, kept in one INI file:
 // $XDG_CONFIG_HOME/Velmora/registry.ini (~/.config when unset). A key path
 // such as "\Software\Qvo\Kestrowan" is the group, a value name its key.
+// Values reach the file when the key closes; a file that cannot be written
+// keeps its old content and is said once in a message naming it.
 
 #include <QString>
 #include <QStringList>
@@ -39,4 +41,5 @@ private:
     std::unique_ptr<QSettings> m_settings;
     QString m_group;
     bool m_open = false;
+    bool m_written = false;
 };

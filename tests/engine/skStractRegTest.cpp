@@ -252,7 +252,11 @@ TEST_F(PositionTest, StoredValuesThatDoNotFitNeverStopTheBuild) {
         {"1;2;300;200;yes", start},
         {"0;0;99999999999;200;0", start},
         {"0;0;99999999;99999999;0", QRect(QPoint(0, 0), area.size())},
-        {"0;0;0;-7;0", QRect(0, 0, 1, 1)},
+        // Sizes nobody can use the window at: the structure's size, at the stored place.
+        {"0;0;0;-7;0", QRect(QPoint(0, 0), start.size())},
+        {"10;10;-500;-300;0", QRect(QPoint(10, 10), start.size())},
+        {"10;10;99;400;0", QRect(QPoint(10, 10), start.size())},
+        {"10;10;100;100;0", QRect(10, 10, 100, 100)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Value.toStdString());

@@ -40,6 +40,61 @@ TEST(Registry, KeepsValuesPerKeyInOneIniFile) {
     EXPECT_FALSE(reg.KeyExists("\\Software\\Qvo\\Test"));
 }
 
+TEST(Registry, AFileThatCannotBeWrittenIsSaidOnceUntilWritingWorksAgain) {
+    TRecordingDialogs dialogs;
+    TDialogs* previous = TDialogs::Install(&dialogs);
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir dir;
+    qputenv("XDG_CONFIG_HOME", dir.path().toUtf8());
+    {
+        TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey("Software\\Qvo\\Full", true));
+        reg.WriteString("a", "1");
+    }
+    // The folder of the file turns into a plain file: nothing can be written there.
+    const QString folder = dir.filePath("Velmora");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (int i = 0; i < 3; ++i) {
+        TRegistry reg;
+        reg.OpenKey("Software\\Qvo\\Full", true);
+        reg.WriteString("b", QString::number(i));
+        reg.CloseKey();
+    }
+    ASSERT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(dialogs.Messages[0].Text,
+              QString::fromUtf8("Не удалось записать файл ") + TRegistry::FileName());
+    {
+        TRegistry reader; // reading says nothing
+        reader.OpenKey("Software\\Qvo\\Full", false);
+    }
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+
+    // Writable again: the values go, and the next failure is said again.
+    ASSERT_TRUE(QFile::remove(folder));
+    {
+        TRegistry reg;
+        reg.OpenKey("Software\\Qvo\\Full", true);
+        reg.WriteString("c", "3");
+    }
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey("Software\\Qvo\\Full", false));
+    EXPECT_EQ(reg.ReadString("c"), "3");
+    reg.CloseKey();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    reg.OpenKey("Software\\Qvo\\Full", true);
+    reg.WriteString("d", "4");
+    reg.CloseKey();
+    EXPECT_EQ(dialogs.Messages.size(), 2);
+
+    qputenv("XDG_CONFIG_HOME", config);
+    TDialogs::Install(previous);
+}
+
 TEST(Guard, HandsExceptionsToTheHandlerAndRestoresPainting) {
     QStringList seen;
     const TExceptionHandler previous =
