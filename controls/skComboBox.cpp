@@ -157,16 +157,15 @@ void RegisterComboBox() {
     using C = TSkComboBox;
     TSkType type;
     type.Keyword = C::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
+    // The change is wired before the keys: "load" selecting the first item
+    // sends the action when "action" came before it.
+    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* combo = new C(parent);
         combo->setObjectName(name);
+        combo->OnChange = SkKeys::ClickHook(engine);
         combo->setEditText(QString());
         SetSkinObject(combo, QStringLiteral("default"));
         return combo;
-    };
-    // Wired after the keys, so that "load" sends nothing while building.
-    type.AfterKeys = [](TSkStract& engine, QWidget* c) {
-        static_cast<C*>(c)->OnChange = SkKeys::ClickHook(engine);
     };
     type.Keys = {
         {"action", SkKeys::Action},

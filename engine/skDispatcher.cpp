@@ -97,7 +97,9 @@ void MenuShow(TSkStract& engine, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
             ShowMessage(MenuShowMissing + p2);
         }
     }
-    menu->popup(QPoint(work.X, work.Y + work.Height));
+    // An empty menu (no history, no favourites yet) would open as an
+    // invisible box that holds the mouse until the next click.
+    if (!menu->isEmpty()) menu->popup(QPoint(work.X, work.Y + work.Height));
 }
 
 // The whole argument text: a favourite's action part may hold "*" itself.

@@ -11,10 +11,26 @@ class TSkItem : public QAction, public TSkControl {
     Q_OBJECT
 
 public:
-    explicit TSkItem(QObject* owner) : QAction(owner) {}
+    explicit TSkItem(QObject* owner) : QAction(owner) {
+        // A checkable action flips its own mark when chosen: put it back.
+        connect(this, &QAction::toggled, this, [this](bool on) {
+            if (on != m_mark) setChecked(m_mark);
+        });
+    }
 
     // A favourite's action part, by which the item is found to be removed.
     QString Favorite;
     // The command the item sends: the control's action.
     QString& ActionText = Action;
+
+    // The check mark; only the structure and commands move it, never a click.
+    void SetMark(bool on) {
+        m_mark = on;
+        if (on) setCheckable(true);
+        setChecked(on);
+        if (!on) setCheckable(false);
+    }
+
+private:
+    bool m_mark = false;
 };

@@ -12,6 +12,8 @@
 #include <QProgressBar>
 #include <QScreen>
 
+#include <algorithm>
+
 QImage ReadSplashPicture(const QString& name) {
     if (name.isEmpty()) return QImage();
     const QString path = FindLooseFile(MakeFullPath(name));
@@ -82,7 +84,9 @@ bool TSkSplash::Apply(const QString& value) {
 void TSkSplash::Step() {
     if (!m_bar) return;
     const qint64 p = qint64(m_bar->value()) + m_step;
-    m_bar->setValue(p <= 100 ? int(p) : m_step);
+    // Qt ignores a value outside the range: a step beyond it fills or
+    // empties the bar instead of leaving it where it was.
+    m_bar->setValue(int(std::clamp<qint64>(p <= 100 ? p : m_step, 0, 100)));
     // The build holds the event loop: only a paint now shows the move.
     m_bar->repaint();
 }

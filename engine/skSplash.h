@@ -16,7 +16,8 @@ public:
     // only the picture required. A second value replaces both. False, and
     // nothing changed, when the picture cannot be read.
     bool Apply(const QString& value);
-    // The bar moves by the step and starts over past 100; painted at once.
+    // The bar moves by the step and starts over past 100, held within 0..100;
+    // painted at once.
     void Step();
     // The end of a build that leaves the splash open.
     void Fill();

@@ -11,6 +11,7 @@
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/AlignLayout.h"
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
@@ -160,8 +161,7 @@ void SetIcon(TSkStract&, TSkForm&, const QString& value) {
 const QHash<QString, TFormKey>& FormKeys() {
     static const QHash<QString, TFormKey> keys = {
         {"caption", [](TSkStract&, TSkForm& f, const QString& v) { f.setWindowTitle(v); }},
-        {"title", [](TSkStract&, TSkForm&,
-                     const QString& v) { QGuiApplication::setApplicationDisplayName(v); }},
+        {"title", [](TSkStract&, TSkForm&, const QString& v) { SetApplicationTitle(v); }},
         {"but_help",
          [](TSkStract&, TSkForm& f, const QString& v) {
              f.SetHelpButton(true);

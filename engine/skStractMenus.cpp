@@ -127,10 +127,7 @@ void TSkStract::MakeMenu(TSkPopMenu* menu, const QString& section) {
     menu->LastCount = makeItems("last_caption", "last_action", "last_key");
 
     if (menu->CheckIndex != -1) {
-        if (TSkItem* item = menu->ItemAt(menu->CheckIndex)) {
-            item->setCheckable(true);
-            item->setChecked(true);
-        }
+        if (TSkItem* item = menu->ItemAt(menu->CheckIndex)) item->SetMark(true);
     }
 }
 
@@ -174,10 +171,8 @@ bool TSkStract::FillHistoryMenu(TSkPopMenu* menu) {
                 addEntry(i);
         if (menu->HistoryFull)
             for (int i = 0; i < count; ++i)
-                if (TSkItem* item = addEntry(i); item && tree->HistoryIsSelected(i)) {
-                    item->setCheckable(true);
-                    item->setChecked(true);
-                }
+                if (TSkItem* item = addEntry(i); item && tree->HistoryIsSelected(i))
+                    item->SetMark(true);
     }
     return true;
 }

@@ -4,6 +4,8 @@
 #include "platform/FirstPaint.h"
 
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 namespace {
@@ -28,10 +30,15 @@ private:
     bool m_seen = false;
 };
 
+const QString kQtTranslations = QStringLiteral("qtbase_ru");
+
+QString g_applicationTitle;
+
 } // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
     InstallFontSubstitutions();
+    InstallQtTranslations();
     // A skin object set again re-polishes the control; without this, the
     // re-polish throws away the colours the control set itself (a font key's
     // colour) since the sheet was first applied.
@@ -49,4 +56,26 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 void InstallFontSubstitutions() {
     for (const char* name : {"Tahoma", "Arial", "MS Sans Serif"})
         QFont::insertSubstitution(QString::fromLatin1(name), QStringLiteral("DejaVu Sans"));
+}
+
+bool InstallQtTranslations() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;
+    if (app->findChild<QTranslator*>(kQtTranslations, Qt::FindDirectChildrenOnly)) return true;
+    auto* translator = new QTranslator(app);
+    translator->setObjectName(kQtTranslations);
+    if (!translator->load(kQtTranslations, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+void SetApplicationTitle(const QString& title) {
+    g_applicationTitle = title;
+}
+
+QString ApplicationTitle() {
+    return g_applicationTitle.isEmpty() ? QCoreApplication::applicationName() : g_applicationTitle;
 }

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Application.h"
 #include "platform/Seam.h"
 
 #include <QApplication>
@@ -44,8 +45,7 @@ public:
         QMessageBox box(DialogParent(request.Parent));
         for (const auto& i : icons)
             if (i.Kind == request.Kind) box.setIcon(i.Icon);
-        box.setWindowTitle(request.Caption.isEmpty() ? QApplication::applicationName()
-                                                     : request.Caption);
+        box.setWindowTitle(request.Caption.isEmpty() ? ApplicationTitle() : request.Caption);
         box.setText(request.Text);
         QMessageBox::StandardButtons set;
         for (const auto& b : buttons)

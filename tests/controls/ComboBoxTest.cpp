@@ -92,7 +92,7 @@ TEST_F(ComboBoxTest, ListFileSyntax) {
     }
 }
 
-TEST_F(ComboBoxTest, KeysLoadSelectsTheFirstItemAndSendsNothingWhileBuilding) {
+TEST_F(ComboBoxTest, KeysSetTheComboAndALoadBeforeTheActionSendsNothing) {
     WriteList("lists/zoom.txt", "Страница;fit\r\nШирина;width\r\n");
     fx.WriteFile("combo.skn", "TSkComboBox { color: #00ff00; }");
     BuildBody("[zoom]\ntype=combo_box\nload=lists\\zoom.txt\naction=zoom*insert\n"
@@ -117,6 +117,29 @@ TEST_F(ComboBoxTest, KeysLoadSelectsTheFirstItemAndSendsNothingWhileBuilding) {
     EXPECT_EQ(SkinObject(free), "default");
     EXPECT_TRUE(free->styleSheet().isEmpty()) << "the skin file links only its first control";
     EXPECT_THAT(hostCommands, IsEmpty());
+}
+
+TEST_F(ComboBoxTest, ALoadAfterTheActionSendsTheFirstItemWhileBuilding) {
+    WriteList("l.txt", "a;1\r\nb;2\r\n");
+    const struct {
+        const char* Keys;
+        QStringList Sent;
+    } cases[] = {
+        {"action=pick*insert\nload=l.txt\n", {"pick*1"}},
+        {"read_only=1\naction=pick*insert\nload=l.txt\n", {"pick*1"}},
+        {"load=l.txt\naction=pick*insert\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        engines.clear();
+        hostCommands.clear();
+        BuildBody(QStringLiteral("[c]\ntype=combo_box\n") + c.Keys);
+        EXPECT_EQ(hostCommands, c.Sent);
+        EXPECT_EQ(Combo("c")->currentIndex(), 0);
+        // And the user's choice afterwards, as ever.
+        Combo("c")->setCurrentIndex(1);
+        EXPECT_EQ(hostCommands, c.Sent + QStringList({"pick*2"}));
+    }
 }
 
 TEST_F(ComboBoxTest, CountLineThatIsNoNumberEndsTheBuild) {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -208,4 +209,53 @@ TEST_F(PopMenuTest, TheFormsSkinStylesItsMenus) {
     const QImage picture = Menu().grab().toImage();
     EXPECT_EQ(picture.pixelColor(picture.width() - 2, picture.height() - 2), QColor(255, 0, 0));
     Menu().hide();
+}
+
+TEST_F(PopMenuTest, AnEmptyMenuDoesNotOpen) {
+    const TScopedType pages(HistoryType("html"));
+    const struct {
+        const char* Keys;
+        bool Opens;
+    } cases[] = {
+        {"glob_action=g", false},
+        {"glob_action=g\nhistory_back=nothing", false},
+        {"caption=a\naction=x\nhistory_full=pg", false}, // a page has no full history
+        {"glob_action=g\nhistory_back=pg", true},
+        {"caption=a\naction=x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        engines.clear();
+        Build(QStringLiteral("[main]\ntype=form\n[m]\ntype=pop_menu\n") + c.Keys +
+              "\n[pg]\ntype=html\n");
+        Engine().ExecCommand("menu_show*m//t_note*after");
+        EXPECT_EQ(Menu().isVisible(), c.Opens);
+        EXPECT_EQ(Notes(), QStringList({"after|"}));
+        Notes().clear();
+        Menu().hide();
+    }
+}
+
+TEST_F(PopMenuTest, ChoosingAnItemLeavesTheCheckMarkWhereItWas) {
+    const TScopedType trees(HistoryType("tree"));
+    Build("[main]\ntype=form\n[m]\ntype=pop_menu\ncaption=a;b\naction=t_note*a;t_note*b\n"
+          "check=0\n[h]\ntype=pop_menu\nglob_action=g\nhistory_full=tr\n[tr]\ntype=tree\n");
+    TSkPopMenu& menu = Menu();
+    form->show();
+    menu.popup(QPoint(10, 10));
+    // Chosen by the mouse, as the user does.
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.ItemAt(0)).center());
+    EXPECT_EQ(CheckedItem(menu), 0);
+    menu.ItemAt(1)->trigger();
+    EXPECT_EQ(Notes(), QStringList({"a|", "b|"}));
+    EXPECT_EQ(CheckedItem(menu), 0);
+    EXPECT_FALSE(menu.ItemAt(1)->isCheckable());
+
+    dynamic_cast<TTestHistory*>(Engine().GetControl("tr"))->Selected = 3;
+    Engine().ExecCommand("menu_show*h");
+    TSkPopMenu& history = Menu("h");
+    ASSERT_EQ(CheckedItem(history), 3);
+    history.ItemAt(3)->trigger();
+    EXPECT_EQ(CheckedItem(history), 3);
+    history.hide();
 }

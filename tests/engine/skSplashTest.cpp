@@ -114,6 +114,26 @@ TEST_F(SplashTest, StepThirtyStartsOverPastAHundredAndEachStepIsPaintedAtOnce) {
     EXPECT_EQ(bar->value(), 30);
 }
 
+TEST_F(SplashTest, AStepBeyondTheRangeFillsOrEmptiesTheBar) {
+    const struct {
+        const char* Step;
+        QList<int> Values;
+    } cases[] = {
+        {"150", {100, 100, 100, 100}},
+        {"2147483647", {100, 100, 100, 100}},
+        {"-5", {0, 0, 0, 0}},
+        {"-2147483648", {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Step);
+        g_probe = TProbe();
+        Build(QString("[main]\ntype=form\nsplash=pics\\splash.bmp*") + c.Step + "\n" + kFour,
+              QString("s%1.txt").arg(c.Step));
+        EXPECT_EQ(g_probe.Values, c.Values);
+        EXPECT_EQ(g_probe.Painted, c.Values);
+    }
+}
+
 TEST_F(SplashTest, BarFieldsAreReadUntilTheFirstThatIsNoNumber) {
     TSkStract& engine = Build("[main]\ntype=form\n");
     const QRect def = TSkSplash::DefaultBarBounds;

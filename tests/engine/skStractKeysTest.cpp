@@ -3,6 +3,7 @@
 #include "archive/gPack.h"
 #include "engine/skTypes.h"
 #include "platform/AlignLayout.h"
+#include "platform/Application.h"
 
 #include <QApplication>
 #include <QStackedWidget>
@@ -74,8 +75,10 @@ TEST_F(StractTest, TypeKeysApplyInFileOrderAndUnknownKeysAreIgnored) {
 }
 
 TEST_F(StractTest, AKeyAddedToAnotherUnitsTypeAppliesAndOutlivesItsRegistration) {
-    SkTypes::AddKey("T_Item", "Added_Note", [](TSkStract&, QWidget* c, const QString& v,
-                                               const QString&) { c->setProperty("note", v); });
+    SkTypes::AddKey("T_Item", "Added_Note",
+                    [](TSkStract&, QWidget* c, const QString& v, const QString&) {
+                        c->setProperty("note", v);
+                    });
     RegisterTestTypes(); // the type registering itself again keeps the added key
     Build(QString(kForm) + "[a]\ntype=t_item\nadded_note=first\nCaption=x\n");
     EXPECT_EQ(Widget("a")->property("note").toString(), "first");
@@ -96,12 +99,18 @@ TEST_F(StractTest, SetPropertyOfAnUnknownTypeSaysSoInAPlainBox) {
 
 TEST_F(StractTest, FormKeysSetTheFormAndTheEngine) {
     fx.WriteFile("consts.txt", "level=3\r\nname=x");
-    Build("[main]\ntype=form\ncaption=Игра\nwidth=320\nheight=200\nesc_close=1\nsave_pos=true\n"
+    Build("[main]\ntype=form\ncaption=Игра\ntitle=Игры для "
+          "памяти\nwidth=320\nheight=200\nesc_close=1\nsave_pos=true\n"
           "action_resize=1\nreg_dat=\\Software\\Qvo\\Game\nhelp_id=intro\neffect=fade\nconst="
           "consts.txt\n"
           "but_max=big;list*small\naction=start_game\nvisible=0\n");
     TSkStract& engine = Engine();
     EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Игра"));
+    // The title names the program (its message boxes), not a suffix Qt would
+    // put after every window's caption.
+    EXPECT_EQ(ApplicationTitle(), QString::fromUtf8("Игры для памяти"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    SetApplicationTitle(QString());
     EXPECT_EQ(form->size(), QSize(320, 200));
     EXPECT_TRUE(form->EscClose);
     EXPECT_TRUE(engine.SavePos);
