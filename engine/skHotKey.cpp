@@ -55,7 +55,7 @@ struct TScanCode {
 
 // The letter and digit keys of the US layout by their XKB keycode (the
 // evdev code + 8), as xcb and Wayland report them: under a Cyrillic layout
-// the physical key still gives the Latin code, as it did on Windows.
+// the physical key still gives its Latin code, so hot keys work in any layout.
 constexpr TScanCode LetterScanCodes[] = {
     {10, '1'}, {11, '2'}, {12, '3'}, {13, '4'}, {14, '5'}, {15, '6'}, {16, '7'}, {17, '8'},
     {18, '9'}, {19, '0'}, {24, 'Q'}, {25, 'W'}, {26, 'E'}, {27, 'R'}, {28, 'T'}, {29, 'Y'},
@@ -150,9 +150,9 @@ int TSkHotKey::VirtualKeyOf(const QKeyEvent& event) {
     if (key >= Qt::Key_F1 && key < Qt::Key_F1 + 24) return vkF1 + (key - Qt::Key_F1);
     if (event.modifiers() & Qt::KeypadModifier)
         return IsDigit(key) ? vkNumpad0 + (key - Qt::Key_0) : 0;
-    // A Latin letter is taken as the layout gives it (as Windows did for
-    // Latin layouts); anything else typed on a letter or digit key (Cyrillic,
-    // shifted digits) is taken by its physical place.
+    // A Latin letter is taken as the layout gives it, so a Latin layout other
+    // than US keeps its own letters; anything else typed on a letter or digit
+    // key (Cyrillic, shifted digits) is taken by its physical place.
     if (IsLatinLetter(key)) return key;
     for (const TScanCode& s : LetterScanCodes)
         if (s.ScanCode == event.nativeScanCode()) return s.Code;

@@ -214,74 +214,49 @@ protected:
     TFont font;
 };
 
-TEST_F(ApplyFontSpecTest, NameAloneChangesOnlyTheName) {
-    ApplyFontSpec(font, "Arial");
-    EXPECT_EQ(font.Font.family(), "Arial");
-    EXPECT_EQ(font.Font.pointSize(), 10);
-    EXPECT_EQ(font.Color, 0x123456);
-    EXPECT_TRUE(font.Font.bold());
-}
-
-TEST_F(ApplyFontSpecTest, EmptyNameAndSizeChangeOnlyTheSize) {
-    ApplyFontSpec(font, "*14");
-    EXPECT_EQ(font.Font.family(), "Base");
-    EXPECT_EQ(font.Font.pointSize(), 14);
-    EXPECT_EQ(font.Color, 0x123456);
-    EXPECT_TRUE(font.Font.bold());
-}
-
-TEST_F(ApplyFontSpecTest, AllPartsApplyAndStylesReplaceTheOldStyle) {
-    font.Font.setItalic(true);
-    ApplyFontSpec(font, "Times*12*#FF0000*ub");
-    EXPECT_EQ(font.Font.family(), "Times");
-    EXPECT_EQ(font.Font.pointSize(), 12);
-    EXPECT_EQ(font.Color, clRed);
-    EXPECT_TRUE(font.Font.bold());
-    EXPECT_TRUE(font.Font.underline());
-    EXPECT_FALSE(font.Font.italic());
-}
-
-TEST_F(ApplyFontSpecTest, StylesAreReadIgnoringCase) {
-    ApplyFontSpec(font, "***I");
-    EXPECT_TRUE(font.Font.italic());
-    EXPECT_FALSE(font.Font.bold());
-    EXPECT_FALSE(font.Font.underline());
-}
-
-TEST_F(ApplyFontSpecTest, StylesOfOtherLettersMakeThePlainFont) {
-    font.Font.setUnderline(true);
-    font.Font.setStrikeOut(true);
-    ApplyFontSpec(font, "**#0000FF*xyz");
-    EXPECT_EQ(font.Color, clBlue);
-    EXPECT_FALSE(font.Font.bold());
-    EXPECT_FALSE(font.Font.italic());
-    EXPECT_FALSE(font.Font.underline());
-    EXPECT_FALSE(font.Font.strikeOut());
-}
-
-TEST_F(ApplyFontSpecTest, EmptyStylesLeaveTheStyle) {
-    ApplyFontSpec(font, "***");
-    EXPECT_EQ(font.Font.family(), "Base");
-    EXPECT_TRUE(font.Font.bold());
+// Each part applies in turn, an empty part leaves its field, a bad part
+// throws and leaves what came before it applied. The font starts as Base,
+// 10 points, $123456, with every style on.
+TEST_F(ApplyFontSpecTest, EachPartAppliesInTurn) {
+    const struct {
+        const char* Spec;
+        bool Throws;
+        const char* Family;
+        int Points;
+        TColor Color;
+        const char* Styles; // the styles after it: b, i, u, s
+    } cases[] = {
+        {"Arial", false, "Arial", 10, 0x123456, "bius"},
+        {"*14", false, "Base", 14, 0x123456, "bius"},
+        {"***", false, "Base", 10, 0x123456, "bius"},
+        // Styles replace the old ones, read ignoring case; other letters make the plain font.
+        {"Times*12*#FF0000*ub", false, "Times", 12, clRed, "bu"},
+        {"***I", false, "Base", 10, 0x123456, "i"},
+        {"**#0000FF*xyz", false, "Base", 10, clBlue, ""},
+        {"Verdana*big*#FF0000*i", true, "Verdana", 10, 0x123456, "bius"},
+        {"Verdana*16*navy*i", true, "Verdana", 16, 0x123456, "bius"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Spec);
+        TFont f = font;
+        f.Font.setItalic(true);
+        f.Font.setUnderline(true);
+        f.Font.setStrikeOut(true);
+        if (c.Throws)
+            EXPECT_THROW(ApplyFontSpec(f, c.Spec), EConvertError);
+        else
+            EXPECT_NO_THROW(ApplyFontSpec(f, c.Spec));
+        EXPECT_EQ(f.Font.family(), c.Family);
+        EXPECT_EQ(f.Font.pointSize(), c.Points);
+        EXPECT_EQ(f.Color, c.Color);
+        const QString styles = QString(f.Font.bold() ? "b" : "") + (f.Font.italic() ? "i" : "") +
+                               (f.Font.underline() ? "u" : "") + (f.Font.strikeOut() ? "s" : "");
+        EXPECT_EQ(styles, c.Styles);
+    }
 }
 
 TEST_F(ApplyFontSpecTest, ReturnsTheSameFont) {
     EXPECT_EQ(&ApplyFontSpec(font, ""), &font);
-}
-
-TEST_F(ApplyFontSpecTest, NonNumericSizeThrowsAfterTheNameWasApplied) {
-    EXPECT_THROW(ApplyFontSpec(font, "Verdana*big*#FF0000*i"), EConvertError);
-    EXPECT_EQ(font.Font.family(), "Verdana");
-    EXPECT_EQ(font.Font.pointSize(), 10);
-    EXPECT_EQ(font.Color, 0x123456);
-    EXPECT_FALSE(font.Font.italic());
-}
-
-TEST_F(ApplyFontSpecTest, BadColourThrowsAfterNameAndSizeWereApplied) {
-    EXPECT_THROW(ApplyFontSpec(font, "Verdana*16*navy*i"), EConvertError);
-    EXPECT_EQ(font.Font.family(), "Verdana");
-    EXPECT_EQ(font.Font.pointSize(), 16);
-    EXPECT_EQ(font.Color, 0x123456);
 }
 
 TEST_F(ApplyFontSpecTest, EverySizeIsHeldWithinTheLargestFont) {
