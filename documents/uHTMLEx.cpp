@@ -422,7 +422,8 @@ void THtmlEx::keyPressEvent(QKeyEvent* event) {
                       QGuiApplication::mouseButtons() == Qt::NoButton;
     if (altE) {
         event->accept();
-        Guarded([this] { EditInEditor(); });
+        // Held keys repeat: one editor per press.
+        if (!event->isAutoRepeat()) Guarded([this] { EditInEditor(); });
     } else {
         QTextBrowser::keyPressEvent(event);
         SyncScrollBars();
