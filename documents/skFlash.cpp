@@ -30,12 +30,13 @@ TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent), m_player(this), m_timer(t
 
 TSkFlash::~TSkFlash() = default;
 
-void TSkFlash::Send(const QString& text) {
+void TSkFlash::Send(const QString& text, TActionOrigin origin) {
     // The command may free this control.
     const auto onAction = OnAction;
     if (!onAction) return;
     RHelpAction action;
     action.Command = text;
+    action.Origin = origin;
     onAction(action);
 }
 
@@ -88,11 +89,14 @@ void TSkFlash::TrackMouseDown() {
 
 void TSkFlash::TrackMouseUp() {
     if (!m_trackBar) return;
+    const QPointer<TSkFlash> self = this;
     // A bar released at 0 asks for the first frame, not for frame -1.
     m_player.GotoFrame(std::max(m_trackBar->Position() - 1, 0));
+    // The frame's commands may have freed this control.
+    if (!self) return;
     m_timer.start();
     m_player.Play();
-    Send(SkFlashText::TrackCommand + QString::number(m_player.CurrentFrame()));
+    Send(SkFlashText::TrackCommand + QString::number(m_player.CurrentFrame()), aoStructure);
 }
 
 void TSkFlash::TimerTick() {
@@ -101,7 +105,8 @@ void TSkFlash::TimerTick() {
 }
 
 void TSkFlash::FlashCommand(const QString& command, const QString& args) {
-    Send(command + u'*' + args);
+    // Written in the movie, not in a structure file.
+    Send(command + u'*' + args, aoDocument);
 }
 
 void TSkFlash::OpenInViewer() {
@@ -119,7 +124,7 @@ void TSkFlash::OpenInViewer() {
         TShell::Current().StartDetached(
             viewer, {m_moviePath, QString::number(m_player.CurrentFrame())}, QString());
     else
-        TShell::Current().OpenDocument(m_moviePath, QString());
+        OpenDocumentFile(m_moviePath, QString(), "flash_view");
 }
 
 TSkFlash* GetFlash(TSkStract& engine, const QString& name) {

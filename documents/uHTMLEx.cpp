@@ -412,7 +412,7 @@ void THtmlEx::EditInEditor() {
     if (named)
         TShell::Current().StartDetached(editor, {file}, QString());
     else
-        TShell::Current().OpenDocument(file, QString());
+        OpenDocumentFile(file, QString(), "edit");
 }
 
 // --- events ------------------------------------------------------------------------------
