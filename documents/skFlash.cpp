@@ -163,9 +163,11 @@ void RegisterFlashType() {
              f.Player().SetLoop(TextToBool(v, false));
          })},
         {"load", OnFlash([](TSkStract&, TSkFlash& f, const QString& v) {
+             // A message box and the frame's commands may free the control.
+             const QPointer<TSkFlash> alive = &f;
              f.LoadMovie(MakeFullPath(v));
-             f.Player().GotoFrame(1);
-             f.Player().Play();
+             if (alive) f.Player().GotoFrame(1);
+             if (alive) f.Player().Play();
          })},
     };
     SkTypes::Register(std::move(type));
@@ -179,19 +181,21 @@ void RegisterFlashCommands() {
         {"flash_view", [](TSkFlash& f, const QString&) { f.OpenInViewer(); }},
         {"flash_load",
          [](TSkFlash& f, const QString& p2) {
+             const QPointer<TSkFlash> alive = &f;
              f.LoadMovie(p2);
-             f.Player().Play();
+             if (alive) f.Player().Play();
          }},
         {"flash_pause",
          [](TSkFlash& f, const QString&) {
-             TFlashPlayer& player = f.Player();
-             if (player.Playing()) {
-                 player.Stop();
+             if (f.Player().Playing()) {
+                 f.Player().Stop();
                  return;
              }
+             const QPointer<TSkFlash> alive = &f;
              // At frame 0 it goes on from frame 0.
-             player.GotoFrame(std::max(player.CurrentFrame() - 1, 0));
-             player.Play();
+             f.Player().GotoFrame(std::max(f.Player().CurrentFrame() - 1, 0));
+             // The frame's commands may have freed the control.
+             if (alive) f.Player().Play();
          }},
         {"flash_play", [](TSkFlash& f, const QString&) { f.Player().Play(); }},
         {"flash_stop",
