@@ -271,7 +271,7 @@ int ProgramDriveType() {
 
 void ShellOpen(const QString& file, const QString& parameters, const QString& verb) {
     Q_UNUSED(verb); // every caller asks for "open"
-    TShell::Current().OpenDocument(NativePath(file), parameters);
+    OpenDocumentFile(NativePath(file), parameters, "ShellOpen");
 }
 
 void SetWallpaper(const QString& file, bool tile) {

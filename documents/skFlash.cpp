@@ -30,12 +30,13 @@ TSkFlash::TSkFlash(QWidget* parent) : QWidget(parent), m_player(this), m_timer(t
 
 TSkFlash::~TSkFlash() = default;
 
-void TSkFlash::Send(const QString& text) {
+void TSkFlash::Send(const QString& text, TActionOrigin origin) {
     // The command may free this control.
     const auto onAction = OnAction;
     if (!onAction) return;
     RHelpAction action;
     action.Command = text;
+    action.Origin = origin;
     onAction(action);
 }
 
@@ -88,11 +89,14 @@ void TSkFlash::TrackMouseDown() {
 
 void TSkFlash::TrackMouseUp() {
     if (!m_trackBar) return;
+    const QPointer<TSkFlash> self = this;
     // A bar released at 0 asks for the first frame, not for frame -1.
     m_player.GotoFrame(std::max(m_trackBar->Position() - 1, 0));
+    // The frame's commands may have freed this control.
+    if (!self) return;
     m_timer.start();
     m_player.Play();
-    Send(SkFlashText::TrackCommand + QString::number(m_player.CurrentFrame()));
+    Send(SkFlashText::TrackCommand + QString::number(m_player.CurrentFrame()), aoStructure);
 }
 
 void TSkFlash::TimerTick() {
@@ -101,7 +105,8 @@ void TSkFlash::TimerTick() {
 }
 
 void TSkFlash::FlashCommand(const QString& command, const QString& args) {
-    Send(command + u'*' + args);
+    // Written in the movie, not in a structure file.
+    Send(command + u'*' + args, aoDocument);
 }
 
 void TSkFlash::OpenInViewer() {
@@ -119,7 +124,7 @@ void TSkFlash::OpenInViewer() {
         TShell::Current().StartDetached(
             viewer, {m_moviePath, QString::number(m_player.CurrentFrame())}, QString());
     else
-        TShell::Current().OpenDocument(m_moviePath, QString());
+        OpenDocumentFile(m_moviePath, QString(), "flash_view");
 }
 
 TSkFlash* GetFlash(TSkStract& engine, const QString& name) {
@@ -158,9 +163,11 @@ void RegisterFlashType() {
              f.Player().SetLoop(TextToBool(v, false));
          })},
         {"load", OnFlash([](TSkStract&, TSkFlash& f, const QString& v) {
+             // A message box and the frame's commands may free the control.
+             const QPointer<TSkFlash> alive = &f;
              f.LoadMovie(MakeFullPath(v));
-             f.Player().GotoFrame(1);
-             f.Player().Play();
+             if (alive) f.Player().GotoFrame(1);
+             if (alive) f.Player().Play();
          })},
     };
     SkTypes::Register(std::move(type));
@@ -174,19 +181,21 @@ void RegisterFlashCommands() {
         {"flash_view", [](TSkFlash& f, const QString&) { f.OpenInViewer(); }},
         {"flash_load",
          [](TSkFlash& f, const QString& p2) {
+             const QPointer<TSkFlash> alive = &f;
              f.LoadMovie(p2);
-             f.Player().Play();
+             if (alive) f.Player().Play();
          }},
         {"flash_pause",
          [](TSkFlash& f, const QString&) {
-             TFlashPlayer& player = f.Player();
-             if (player.Playing()) {
-                 player.Stop();
+             if (f.Player().Playing()) {
+                 f.Player().Stop();
                  return;
              }
+             const QPointer<TSkFlash> alive = &f;
              // At frame 0 it goes on from frame 0.
-             player.GotoFrame(std::max(player.CurrentFrame() - 1, 0));
-             player.Play();
+             f.Player().GotoFrame(std::max(f.Player().CurrentFrame() - 1, 0));
+             // The frame's commands may have freed the control.
+             if (alive) f.Player().Play();
          }},
         {"flash_play", [](TSkFlash& f, const QString&) { f.Player().Play(); }},
         {"flash_stop",

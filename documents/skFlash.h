@@ -57,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Send(const QString& text);
+    void Send(const QString& text, TActionOrigin origin);
 
     TFlashPlayer m_player;
     QTimer m_timer;

@@ -91,31 +91,29 @@ QTreeWidgetItem* FindNode(const TSkTree& tree, const QString& page) {
     return nullptr;
 }
 
-// What the shell may be given for a link that is no command, picture or
-// page: a web address (http, https, mailto) as written; a local name or
-// file: URL only when it names an existing file that is neither executable
-// nor a desktop launcher (as an absolute path; relative names are taken
-// against the program folder); empty for anything else.
-QString ShellTargetOfLink(const QString& link) {
+// The file a link that is no command, picture or page names: a local name
+// (relative names are taken against the program folder) or a file: URL, as
+// an absolute path; empty for a web address or any other scheme.
+QString FileOfLink(const QString& link, const QString& scheme) {
+    if (scheme == QLatin1String("file")) return QUrl(link).toLocalFile();
+    if (!scheme.isEmpty()) return {};
+    QString rest = link, head;
+    SplitFirst(rest, QStringLiteral("#"), head);
+    return FullName(head);
+}
+
+// A web address (http, https, mailto) goes to the desktop as written; a
+// file only when its content is a document, since the desktop would start
+// a program or a launcher it is given, whatever its name says.
+void OpenLink(const QString& link) {
     static const QStringList webSchemes{"http", "https", "mailto"};
     const QString scheme = SchemeOf(link);
-    if (webSchemes.contains(scheme)) return link;
-
-    QString path;
-    if (scheme == QLatin1String("file")) {
-        path = QUrl(link).toLocalFile();
-    } else if (scheme.isEmpty()) {
-        QString rest = link, head;
-        SplitFirst(rest, QStringLiteral("#"), head);
-        path = FullName(head);
+    if (webSchemes.contains(scheme)) {
+        TShell::Current().OpenDocument(link, QString());
+        return;
     }
-    if (path.isEmpty()) return {};
-    // The shell seam would start a program it is given: only documents go.
-    const QFileInfo file(path);
-    if (!file.isFile() || file.isExecutable() ||
-        file.suffix().toLower() == QLatin1String("desktop"))
-        return {};
-    return file.absoluteFilePath();
+    const QString file = FileOfLink(link, scheme);
+    if (!file.isEmpty()) OpenDocumentFile(QFileInfo(file).absoluteFilePath(), QString(), "link");
 }
 
 } // namespace
@@ -140,6 +138,7 @@ void TSkHtml::SendCommand(const QString& text) {
     if (!onCommand) return;
     RHelpAction action;
     action.Command = text;
+    action.Origin = aoDocument;
     onCommand(action);
 }
 
@@ -167,8 +166,8 @@ void TSkHtml::HotSpotClick(const QString& link, bool& handled) {
     } else if (IsPageExtension(ext)) {
         // The viewer loads the page afterwards; the tree follows it here.
         SyncTree(head);
-    } else if (const QString target = ShellTargetOfLink(link); !target.isEmpty()) {
-        TShell::Current().OpenDocument(target, QString());
+    } else {
+        OpenLink(link);
     }
 }
 

@@ -229,6 +229,8 @@ void TListImg::DoAction(RHelpAction& action) {
         if (OnCommand) {
             RHelpAction report;
             report.Command = text;
+            // The item's name comes from the list file.
+            report.Origin = aoDocument;
             OnCommand(report);
         }
     }

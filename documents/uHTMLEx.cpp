@@ -412,7 +412,7 @@ void THtmlEx::EditInEditor() {
     if (named)
         TShell::Current().StartDetached(editor, {file}, QString());
     else
-        TShell::Current().OpenDocument(file, QString());
+        OpenDocumentFile(file, QString(), "edit");
 }
 
 // --- events ------------------------------------------------------------------------------
@@ -422,7 +422,8 @@ void THtmlEx::keyPressEvent(QKeyEvent* event) {
                       QGuiApplication::mouseButtons() == Qt::NoButton;
     if (altE) {
         event->accept();
-        Guarded([this] { EditInEditor(); });
+        // Held keys repeat: one editor per press.
+        if (!event->isAutoRepeat()) Guarded([this] { EditInEditor(); });
     } else {
         QTextBrowser::keyPressEvent(event);
         SyncScrollBars();

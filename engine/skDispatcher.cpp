@@ -107,17 +107,35 @@ void MenuDelFavore(TSkStract& engine, RHelpAction&, TArgs, TArgs, TArgs argText)
     engine.DelFavorite(argText);
 }
 
+// A program named by a page, a movie or a list: by a relative name, and
+// still inside the program's own folder once links and ".." are followed.
+bool InsideProgramFolder(const QString& name, const QFileInfo& file) {
+    if (IsAbsoluteName(name)) return false;
+    QString folder = QFileInfo(GetProgramFolder()).canonicalFilePath();
+    if (folder.isEmpty()) return false;
+    if (!folder.endsWith(u'/')) folder += u'/';
+    return file.canonicalFilePath().startsWith(folder);
+}
+
 // A program is started with its parameters as an argument list, anything
-// else opens with its desktop handler; never a shell command line.
-void Run(TSkStract&, RHelpAction&, TArgs p1, TArgs p2, TArgs) {
+// else opens with its desktop handler when it is a document; never a shell
+// command line.
+void Run(TSkStract&, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
     // No name is no file: the folder the program runs in is not opened instead.
     if (p1.isEmpty()) return;
     const QFileInfo file(DataFile(p1));
     const QString path = file.absoluteFilePath();
-    if (file.isFile() && file.isExecutable())
-        TShell::Current().StartDetached(path, QProcess::splitCommand(p2), file.absolutePath());
-    else
-        TShell::Current().OpenDocument(path, p2);
+    if (!file.isFile() || !file.isExecutable()) {
+        OpenDocumentFile(path, p2, "run");
+        return;
+    }
+    if (work.Origin == aoDocument && !InsideProgramFolder(p1, file)) {
+        qWarning("run: \"%s\" not started: content starts only programs inside the program "
+                 "folder",
+                 qUtf8Printable(path));
+        return;
+    }
+    TShell::Current().StartDetached(path, QProcess::splitCommand(p2), file.absolutePath());
 }
 
 QWidget* ControlWidget(TSkStract& engine, const QString& name) {
@@ -141,7 +159,7 @@ void HelpId(TSkStract& engine, RHelpAction&, TArgs p1, TArgs, TArgs) {
 void Help(TSkStract& engine, RHelpAction&, TArgs p1, TArgs p2, TArgs) {
     if (p1.isEmpty()) return;
     const QString topic = p2.isEmpty() ? engine.HelpId : p2;
-    TShell::Current().OpenDocument(DataFile(p1), topic);
+    OpenDocumentFile(DataFile(p1), topic, "help");
 }
 
 void Test(TSkStract&, RHelpAction&, TArgs p1, TArgs p2, TArgs) {

@@ -179,7 +179,7 @@ void TSkForm::FormKeyDown(int key, Qt::KeyboardModifiers shift) {
         // Only a file on disk: a structure inside the archive has nothing to open.
         const QFileInfo file(NativePath(StructFile));
         if (!StructFile.isEmpty() && file.isFile())
-            TShell::Current().OpenDocument(file.absoluteFilePath(), QString());
+            OpenDocumentFile(file.absoluteFilePath(), QString(), "edit");
     }
 }
 

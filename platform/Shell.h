@@ -28,3 +28,12 @@ public:
     static TShell& Current();
     static TShell* Install(TShell* shell);
 };
+
+// Why the desktop opener may not be given that file; empty when it may.
+// The opener picks a handler by the file's content, so the content decides
+// here too: only document kinds go (text, pages, PDF, pictures, sound,
+// video, office documents, movies, folders), never anything that runs.
+QString DocumentRefusal(const QString& file);
+// Hands the file to the desktop opener when DocumentRefusal allows it;
+// otherwise one log line, prefixed with who asked, and false.
+bool OpenDocumentFile(const QString& file, const QString& parameters, const char* asker);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QProgressBar>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -506,11 +507,26 @@ TEST(SystemServices, DriveTypes) {
     EXPECT_EQ(ProgramDriveType(), dtFixed);
 }
 
-TEST(SystemServices, ShellOpenOpensTheNativeFile) {
+TEST(SystemServices, ShellOpenOpensTheNativeFileWhenItIsADocument) {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("docs"));
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+    } files[] = {{"docs/manual.pdf", "%PDF-1.4\n"},
+                 {"a.htm", "<html></html>"},
+                 {"launch", "[Desktop Entry]\nExec=/bin/true\n"}};
+    for (const auto& f : files) {
+        QFile file(dir.filePath(f.Name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(f.Bytes);
+    }
     TRecordingShell shell;
-    ShellOpen("docs\\manual.pdf", "", "open");
-    ShellOpen("/G/x/a.htm", "-p", "open");
-    EXPECT_EQ(shell.Opened, (QStringList{"docs/manual.pdf|", "/G/x/a.htm|-p"}));
+    ShellOpen(dir.path() + "\\docs\\manual.pdf", "", "open");
+    ShellOpen(dir.filePath("a.htm"), "-p", "open");
+    ShellOpen(dir.filePath("launch"), "", "open");
+    EXPECT_EQ(shell.Opened,
+              (QStringList{dir.filePath("docs/manual.pdf") + "|", dir.filePath("a.htm") + "|-p"}));
 }
 
 TEST(SystemServices, SetWallpaperWritesTheRegistryAndAsksTheSystem) {

@@ -13,6 +13,7 @@
 #include "platform/System.h"
 
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -412,4 +413,32 @@ TEST_F(FlashTest, NothingTicksOnceTheControlIsGone) {
     // No timer of the movie is left behind on the form.
     for (const QTimer* timer : form->findChildren<QTimer*>())
         EXPECT_FALSE(timer->isActive()) << timer->parent()->metaObject()->className();
+}
+
+TEST_F(FlashTest, AFrameCommandThatFreesTheControlEndsThePauseAndTheBarRelease) {
+    TSkStract::RegisterCommand("t_free_movie",
+                               [](TSkStract& engine, RHelpAction&, const QString&, const QString&,
+                                  const QString&) { delete GetFlash(engine, "movie"); });
+    TMovieSpec spec;
+    spec.Frames = 10;
+    spec.Calls = {{3, "FSCommand:t_free_movie", ""}};
+    fx.WriteFile("freeing.swf", Fws(spec));
+    // Both step back to frame 3 from frame 4: a pause going on, the bar let go at 4.
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pause" : "bar");
+        engines.clear();
+        ASSERT_NE(Movie("load=freeing.swf\n"), nullptr);
+        bar->resize(200, 24);
+        const QPointer<TSkFlash> alive = flash;
+        flash->Player().Stop();
+        flash->Player().GotoFrame(4);
+        hostCommands.clear();
+        if (pause)
+            Engine().ExecCommand("flash_pause*movie");
+        else
+            DragBarTo(4);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_TRUE(hostCommands.isEmpty()) << hostCommands.join(", ").toStdString();
+    }
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
 }

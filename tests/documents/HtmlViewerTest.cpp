@@ -401,6 +401,12 @@ TEST_F(HtmlEditor, AltEHandsThePageFileToTheEditorOrTheDesktop) {
     EXPECT_EQ(shell.Started.first().Program, "/opt/html editor/edit");
     EXPECT_EQ(shell.Started.first().Arguments, QStringList{file});
     EXPECT_TRUE(shell.Opened.isEmpty());
+    // Keys held down repeat their press: still the one editor.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_E, Qt::AltModifier, "e", true);
+        QApplication::sendEvent(&view, &repeat);
+    }
+    EXPECT_EQ(shell.Started.size(), 1);
 
     // Neither another chord nor a release alone starts it.
     QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier);

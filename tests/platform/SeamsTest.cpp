@@ -189,6 +189,60 @@ TEST(Shell, OpeningADocumentNeverStartsAProgram) {
     EXPECT_FALSE(QFile::exists(script.Mark()));
 }
 
+TEST(Shell, OnlyDocumentsReachTheOpenerAndTheirContentDecides) {
+    QTemporaryDir dir;
+    QFile self(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const QByteArray program = self.read(4096);
+    const QByteArray entry = "[Desktop Entry]\nType=Application\nExec=sh -c \"touch x\"\nName=x\n";
+    const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const struct {
+        const char* Name; // a name ending in "/" is a folder
+        QByteArray Bytes;
+        bool Executable;
+        bool Opens;
+    } cases[] = {
+        {"notes.txt", "plain words\n", false, true},
+        {"page.htm", "<html><body>x</body></html>", false, true},
+        {"manual.pdf", "%PDF-1.4\n%%EOF\n", false, true},
+        {"picture.png", png, false, true},
+        {"letter.odt", "", false, true},
+        {"movie.swf", "FWS\x08\0\0\0\0", false, true},
+        {"docs/", "", false, true},
+        // What runs, by its content whatever its name, or by its name.
+        {"readme", entry, false, false},
+        {"readme.txt", entry, false, false},
+        {"launch.desktop", entry, false, false},
+        {"script.txt", "#!/bin/sh\necho\n", false, false},
+        {"tool.py", "print(1)\n", false, false},
+        {"game.jar", "PK\x03\x04", false, false},
+        {"photo.png", program, false, false},
+        {"program", program, false, false},
+        {"marked.txt", "plain words\n", true, false},
+        {"archive.zip", "PK\x03\x04", false, false},
+        {"missing.pdf", {}, false, false},
+    };
+    TRecordingShell shell;
+    QStringList expected;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.Name);
+        if (path.endsWith(u'/')) {
+            QDir().mkpath(path);
+        } else if (!path.startsWith(dir.filePath("missing"))) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.Bytes);
+            file.close();
+            if (c.Executable) file.setPermissions(file.permissions() | QFile::ExeOwner);
+        }
+        EXPECT_EQ(DocumentRefusal(path).isEmpty(), c.Opens)
+            << c.Name << ": " << qPrintable(DocumentRefusal(path));
+        EXPECT_EQ(OpenDocumentFile(path, "-p", "test"), c.Opens) << c.Name;
+        if (c.Opens) expected << path + "|-p";
+    }
+    EXPECT_EQ(shell.Opened, expected);
+}
+
 TEST(Shell, RunAndWaitReturnsOnceTheProgramHasEndedEvenByACrash) {
     const TScript script("sleep 0.2\necho \"$(pwd)|$1\" > \"$MARK\"\nkill -SEGV $$\n");
     EXPECT_TRUE(TShell::Current().RunAndWait(script.Path(), {"one two"}, script.Folder()));
