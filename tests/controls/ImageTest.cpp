@@ -540,7 +540,7 @@ TEST_F(ImageTest, AGifKeepsItsFramesOnlyWithinTheBudgetElseDecodesAsItPlays) {
         }
     }
 
-    // The 46 KB GIF of 2,000 full-canvas frames of 100 MB each plays
+    // A GIF under 64 KB of 2,000 full-canvas frames of 100 MB each plays
     // without keeping them: memory grows by a few frames, not by each.
     EXPECT_LT(QFile(fx.Path("g4.gif")).size(), 64 * 1024);
     ResetPeakMemory();
