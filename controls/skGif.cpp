@@ -8,6 +8,48 @@
 #include "platform/AlignLayout.h"
 #include "platform/Exceptions.h"
 
+#include <QImageReader>
+
+namespace {
+
+// QMovie's CacheAll keeps a full-canvas copy of every frame: a large canvas
+// with many small frames would take gigabytes from a file of a few
+// kilobytes. Above this the frames are decoded as the GIF plays.
+constexpr qint64 FrameCacheBudget = 64 * 1024 * 1024;
+
+// The size every decoded frame has. Qt's reader reports the first frame's
+// extent when the canvas is much larger than it, but decodes into the
+// whole canvas that the header declares.
+QSize GifCanvas(const QByteArray& bytes, QImageReader& reader) {
+    QSize canvas = reader.size().expandedTo(QSize(0, 0));
+    if (bytes.size() >= 10) {
+        const auto u16 = [&](int at) {
+            return int(quint8(bytes[at])) | int(quint8(bytes[at + 1])) << 8;
+        };
+        canvas = canvas.expandedTo(QSize(u16(6), u16(8)));
+    }
+    return canvas;
+}
+
+QMovie::CacheMode CacheModeFor(const QByteArray& bytes, const QString& name) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QByteArrayLiteral("gif"));
+    const QSize canvas = GifCanvas(bytes, reader);
+    const int frames = reader.imageCount();
+    const qint64 frameBytes = qint64(canvas.width()) * canvas.height() * 4;
+    if (frames > 0 && frameBytes > 0 && frames <= FrameCacheBudget / frameBytes)
+        return QMovie::CacheAll;
+    qWarning("gif: \"%s\" (%dx%d, %d frames) is past the %lld MB frame cache: its frames are "
+             "decoded as it plays",
+             qUtf8Printable(name), canvas.width(), canvas.height(), frames,
+             FrameCacheBudget / (1024 * 1024));
+    return QMovie::CacheNone;
+}
+
+} // namespace
+
 TSkGif::TSkGif(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetAnimate(true);
@@ -39,8 +81,8 @@ void TSkGif::LoadGif(const QString& name) {
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadOnly);
     auto movie = std::make_unique<QMovie>(buffer.get(), QByteArrayLiteral("gif"));
-    movie->setCacheMode(QMovie::CacheAll);
     if (!movie->isValid()) throw EInvalidGraphic(QStringLiteral("GIF image is not valid: ") + name);
+    movie->setCacheMode(CacheModeFor(bytes, name));
 
     setMovie(movie.get());
     // The old movie stops before its buffer goes.

@@ -5,6 +5,7 @@
 #include "controls/StretchPicture.h"
 #include "controls/skKeySetters.h"
 #include "engine/skForm.h"
+#include "engine/skPlacement.h"
 #include "engine/skPopMenu.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -28,6 +29,17 @@ namespace {
 // No fit makes a picture larger than this on a side: a scale that would is
 // a mistake of the data, not a picture anyone can look at.
 constexpr int MaxFitSide = 16384;
+
+// Whether the parents up to the window have their final size. The align
+// layer lays out a parent's children when its resize event runs, and a
+// window never shown holds those events back until it shows.
+bool ParentsLaidOut(const QWidget* control) {
+    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) return false;
+        if (w->isWindow()) break;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -158,7 +170,10 @@ void TSkImage::ImageResize() {
         // Integer division truncates toward zero, as the centring always did.
         const int left = (parent->width() - width()) / 2;
         const int top = (parent->height() - height()) / 2;
-        SetBoundsChecked(QRect(left, top, width(), height()));
+        const QRect centred(left, top, width(), height());
+        m_staleCentre.reset();
+        SetBoundsChecked(centred);
+        if (!ParentsLaidOut(this)) m_staleCentre = centred;
     }
     if (m_pictureName.isEmpty()) return;
     try {
@@ -181,10 +196,34 @@ void TSkImage::SetBoundsChecked(const QRect& bounds) {
     CheckBounds();
 }
 
+void TSkImage::PlaceByAnchor(const QString& value) {
+    CheckBounds();
+    PlaceControl(this, value);
+    CheckBounds();
+}
+
 void TSkImage::CheckBounds() {
+    RecentreIfSettled();
     if (geometry() == m_knownBounds) return;
     m_knownBounds = geometry();
     ImageResize();
+}
+
+void TSkImage::RecentreIfSettled() {
+    const QWidget* parent = parentWidget();
+    if (!m_staleCentre || !parent || !ParentsLaidOut(this)) return;
+    const QRect centred = *m_staleCentre;
+    m_staleCentre.reset();
+    // An axis on which keys, a command or the align layer moved the control
+    // since keeps that place.
+    QPoint at = pos();
+    if (at.x() == centred.x()) at.setX((parent->width() - centred.width()) / 2);
+    if (at.y() == centred.y()) at.setY((parent->height() - centred.height()) / 2);
+    if (at == pos()) return;
+    // The same centring, only right: no new change of the bounds to act on.
+    const bool known = geometry() == m_knownBounds;
+    AlignLayout::SetBounds(this, QRect(at, size()));
+    if (known) m_knownBounds = geometry();
 }
 
 void TSkImage::SaveAsJpeg() {
@@ -282,7 +321,8 @@ void RegisterImage() {
         return image;
     };
     type.Keys = {
-        {"anchor", SkKeys::Anchor},
+        {"anchor", [](TSkStract&, QWidget* c, const QString& v,
+                      const QString&) { AsImage(c)->PlaceByAnchor(v); }},
         {"action", SkKeys::Action},
         {"load", [](TSkStract&, QWidget* c, const QString& v,
                     const QString&) { AsImage(c)->LoadPicture(v); }},

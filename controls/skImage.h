@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class TSkStract;
@@ -62,6 +63,10 @@ public:
     // picture leaves it busy for good: from then on the control keeps the
     // bounds its keys, loads and fits give it.
     void ImageResize();
+    // The "anchor" key. The engine's common keys have already moved the
+    // control while it was off screen; that change is acted on first (the
+    // first one centres it), so the anchor places it last and wins.
+    void PlaceByAnchor(const QString& value);
 
     // The save dialog, then the natural picture as a JPEG of quality 90.
     // An existing file is replaced only when the user agrees; a failed write
@@ -110,6 +115,10 @@ private:
     // screen yet; the control acts on a change of its bounds at once, so
     // this runs ImageResize for a change not yet seen.
     void CheckBounds();
+    // A window never shown has its parents' layout still pending: a centring
+    // done then is done again against the parent's real size once it is
+    // laid out, on each axis where nothing has moved the control since.
+    void RecentreIfSettled();
 
     bool m_suspended = false;
     bool m_savedFit = false;
@@ -124,6 +133,9 @@ private:
     QSize m_natural;
     QImage m_shown;
     QRect m_knownBounds;
+    // Where a centring against a parent not yet laid out put the control,
+    // and the size it centred.
+    std::optional<QRect> m_staleCentre;
     QPointer<QMenu> m_popupMenu;
 };
 

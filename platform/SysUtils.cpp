@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -35,6 +36,83 @@ QString IntegerText(const QVariant& arg) {
     bool ok = false;
     const qlonglong n = arg.toLongLong(&ok);
     return ok ? QString::number(n) : arg.toString();
+}
+
+// The parts of one "%[-][width][.precision]type" spec.
+struct TFormatSpec {
+    bool Left = false;
+    int Width = 0;
+    int Precision = -1; // none given
+    char16_t Kind = 0;  // 'D', 'S' or 'F'
+};
+
+// A field wider than this is a mistake of the data: no text needs it.
+constexpr int MaxFieldWidth = 1024;
+// The most decimals "%f" writes, as the system's Format.
+constexpr int MaxDecimals = 18;
+
+// Digits from at; however many there are, the count stops growing long
+// before it could overflow.
+int ReadCount(const QString& s, qsizetype& at) {
+    int n = 0;
+    while (at < s.size() && s[at] >= u'0' && s[at] <= u'9') {
+        n = std::min(n * 10 + (s[at].unicode() - u'0'), 1'000'000);
+        ++at;
+    }
+    return n;
+}
+
+// Reads the spec that starts after a "%" at from; returns the index of its
+// type letter, or -1 when the text there is no spec of ours.
+qsizetype ReadSpec(const QString& s, qsizetype from, TFormatSpec& spec) {
+    qsizetype at = from;
+    if (at < s.size() && s[at] == u'-') {
+        spec.Left = true;
+        ++at;
+    }
+    spec.Width = std::min(ReadCount(s, at), MaxFieldWidth);
+    if (at < s.size() && s[at] == u'.') {
+        ++at;
+        spec.Precision = ReadCount(s, at);
+    }
+    if (at >= s.size()) return -1;
+    spec.Kind = LatinUpper(s[at]).unicode();
+    return spec.Kind == u'D' || spec.Kind == u'S' || spec.Kind == u'F' ? at : -1;
+}
+
+QString FormatArgument(const TFormatSpec& spec, const QVariant& arg) {
+    QString text;
+    switch (spec.Kind) {
+    case u'D':
+        text = IntegerText(arg);
+        // The precision is the least number of digits, zeros put in after the sign.
+        if (spec.Precision > 0) {
+            const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
+            const bool digits =
+                text.size() > sign && std::all_of(text.cbegin() + sign, text.cend(),
+                                                  [](QChar d) { return d >= u'0' && d <= u'9'; });
+            const qsizetype least = std::min(spec.Precision, MaxFieldWidth);
+            if (digits && text.size() - sign < least)
+                text.insert(sign, QString(least - (text.size() - sign), u'0'));
+        }
+        break;
+    case u'F': {
+        bool ok = false;
+        const double d = arg.toDouble(&ok);
+        const int decimals = spec.Precision < 0 ? 2 : std::min(spec.Precision, MaxDecimals);
+        text = ok ? QLocale::system().toString(d, 'f', decimals) : arg.toString();
+        break;
+    }
+    default:
+        text = arg.toString();
+        // The precision is the most characters shown.
+        if (spec.Precision >= 0) text.truncate(spec.Precision);
+    }
+    if (text.size() < spec.Width) {
+        const QString pad(spec.Width - text.size(), u' ');
+        text = spec.Left ? text + pad : pad + text;
+    }
+    return text;
 }
 
 } // namespace
@@ -143,32 +221,19 @@ QString Format(const QString& tmpl, const QVariantList& args) {
             out += c;
             continue;
         }
-        const QChar spec = tmpl[i + 1];
-        if (spec == u'%') {
+        if (tmpl[i + 1] == u'%') {
             out += u'%';
             ++i;
             continue;
         }
-        const char16_t kind = LatinUpper(spec).unicode();
-        if ((kind != u'D' && kind != u'S' && kind != u'F') || next >= args.size()) {
+        TFormatSpec spec;
+        const qsizetype end = ReadSpec(tmpl, i + 1, spec);
+        if (end < 0 || next >= args.size()) {
             out += c; // not ours, or no argument left: keep the text as written
             continue;
         }
-        const QVariant& arg = args[next++];
-        switch (kind) {
-        case u'D':
-            out += IntegerText(arg);
-            break;
-        case u'F': {
-            bool ok = false;
-            const double d = arg.toDouble(&ok);
-            out += ok ? QLocale::system().toString(d, 'f', 2) : arg.toString();
-            break;
-        }
-        default:
-            out += arg.toString();
-        }
-        ++i;
+        out += FormatArgument(spec, args[next++]);
+        i = end;
     }
     return out;
 }

@@ -28,7 +28,10 @@ bool AnsiSameText(const QString& a, const QString& b);
 // regard to case; every other character must match exactly.
 bool SameName(const QString& a, const QString& b);
 
-// Delphi-style template: %d, %s, %f (two decimals, system locale), %%.
-// A spec without a matching argument stays in the text as written; it
-// never throws.
+// Delphi-style template: %d, %s, %f (system locale) and %%, each spec as
+// "%[-][width][.precision]type": "-" pads on the right instead of the left;
+// the precision is the least digits of %d, the decimals of %f (two when not
+// given, at most 18) and the most characters of %s. Widths stop at 1024.
+// A spec without a matching argument, or of another form, stays in the
+// text as written; it never throws.
 QString Format(const QString& tmpl, const QVariantList& args);

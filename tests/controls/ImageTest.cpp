@@ -3,8 +3,8 @@
 #include "controls/skControls.h"
 #include "controls/skGif.h"
 #include "controls/skImage.h"
-#include "platform/SaveFile.h"
 #include "platform/AlignLayout.h"
+#include "platform/SaveFile.h"
 #include "support/StractFixture.h"
 
 #include "support/MediaFiles.h"
@@ -304,6 +304,41 @@ TEST_F(ImageTest, ResizingCentresAndRefitsUnlessTheBoundsCameBeforeThePicture) {
     EXPECT_EQ(image->Shown().size(), QSize(400, 200));
 }
 
+// A picture on a page that fills a window not shown yet: Qt lays the page
+// out only when the window shows.
+TEST_F(ImageTest, OnAPageNotYetLaidOutTheAnchorWinsAndCentringUsesThePagesRealSize) {
+    Picture("pic.bmp", {240, 120});
+    const struct {
+        const char* Keys;
+        QPoint At; // -1: centred on that axis in the page as shown
+    } cases[] = {
+        {"anchor=490 96 * *\nwidth=240\nheight=120\nload=pic.bmp\n", {490, 96}},
+        {"width=240\nheight=120\nanchor=490 96 * *\nload=pic.bmp\n", {490, 96}},
+        {"anchor=490 96 * *\nload=pic.bmp\n", {490, 96}},
+        {"load=pic.bmp\nanchor=490 96 * *\n", {490, 96}},
+        {"width=240\nheight=120\nanchor=490 * * *\nload=pic.bmp\n", {490, -1}},
+        {"width=240\nheight=120\nload=pic.bmp\n", {-1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Keys);
+        Build(QStringLiteral("[main]\ntype=form\nwidth=800\nheight=600\n"
+                             "[page]\ntype=panel\nalign=client\n"
+                             "[img]\ntype=image\nmaster=page\n") +
+              c.Keys);
+        auto* image = qobject_cast<TSkImage*>(Widget("img"));
+        ASSERT_TRUE(image);
+        form->show();
+        const QWidget* page = Widget("page");
+        ASSERT_GT(page->width(), 700) << "the page as shown";
+        const QPoint at(c.At.x() < 0 ? (page->width() - image->width()) / 2 : c.At.x(),
+                        c.At.y() < 0 ? (page->height() - image->height()) / 2 : c.At.y());
+        EXPECT_EQ(image->pos(), at);
+        EXPECT_EQ(image->Shown().size(), QSize(240, 120));
+        form->hide();
+        engines.clear();
+    }
+}
+
 TEST_F(ImageTest, ASecondSuspendRemembersFitAsOff) {
     Picture("pic.bmp", {800, 400});
     TSkImage* image = BuildImage({402, 302}, "scale=1\nload=pic.bmp\n");
@@ -432,4 +467,88 @@ TEST_F(ImageTest, AGifPlaysFromTheStartAndANewNameReplacesIt) {
     ASSERT_NE(gif->Movie(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return colourNow() == qRgb(0, 255, 0); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return colourNow() == qRgb(0, 0, 0); }, 3000));
+}
+
+namespace {
+
+QStringList* g_warnings = nullptr;
+
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtWarningMsg && g_warnings) *g_warnings << text;
+}
+
+// The warnings Qt's log gets while one lives.
+class TWarnings {
+public:
+    TWarnings() : m_previous(qInstallMessageHandler(KeepWarning)) { g_warnings = &Texts; }
+    ~TWarnings() {
+        g_warnings = nullptr;
+        qInstallMessageHandler(m_previous);
+    }
+    QStringList Texts;
+
+private:
+    QtMessageHandler m_previous;
+};
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when absent.
+qint64 StatusKb(const QByteArray& field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ')[0].toLongLong();
+    return -1;
+}
+
+// Starts VmHWM again from the present size.
+void ResetPeakMemory() {
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+} // namespace
+
+TEST_F(ImageTest, AGifKeepsItsFramesOnlyWithinTheBudgetElseDecodesAsItPlays) {
+    Build("[main]\ntype=form\n[g]\ntype=gif\n");
+    auto* gif = qobject_cast<TSkGif*>(Widget("g"));
+    ASSERT_TRUE(gif);
+    const struct {
+        QSize Canvas;
+        int Frames;
+        QMovie::CacheMode Mode;
+    } cases[] = {
+        {{2, 2}, 2, QMovie::CacheAll},
+        {{1024, 1024}, 16, QMovie::CacheAll}, // 64 MB: just within
+        {{1024, 1024}, 17, QMovie::CacheNone},
+        {{5000, 5000}, 2000, QMovie::CacheNone},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString name = QStringLiteral("g%1.gif").arg(++n);
+        SCOPED_TRACE(name.toStdString());
+        fx.WriteFile(name, AnimatedGif(QList<int>(c.Frames, 1), c.Canvas));
+        TWarnings log;
+        gif->LoadGif(name);
+        ASSERT_TRUE(gif->Movie());
+        ASSERT_EQ(gif->Movie()->cacheMode(), c.Mode);
+        if (c.Mode == QMovie::CacheAll) {
+            EXPECT_THAT(log.Texts, IsEmpty());
+        } else {
+            ASSERT_EQ(log.Texts.size(), 1);
+            EXPECT_TRUE(log.Texts[0].contains(name)) << log.Texts[0].toStdString();
+        }
+    }
+
+    // A GIF under 64 KB of 2,000 full-canvas frames of 100 MB each plays
+    // without keeping them: memory grows by a few frames, not by each.
+    EXPECT_LT(QFile(fx.Path("g4.gif")).size(), 64 * 1024);
+    ResetPeakMemory();
+    const qint64 before = StatusKb("VmRSS");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gif->Movie()->currentFrameNumber() >= 12; }, 60000));
+    EXPECT_EQ(gif->Movie()->frameRect().size(), QSize(5000, 5000));
+    const qint64 peak = StatusKb("VmHWM");
+    if (before > 0 && peak > 0) {
+        EXPECT_LT(peak - before, 1024 * 1024) << "kB";
+    }
 }

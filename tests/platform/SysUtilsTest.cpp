@@ -100,6 +100,39 @@ TEST(Format, FillsTheSubsetAndNeverFailsOnAMismatch) {
     EXPECT_EQ(Format("", {1, 2}), "");
 }
 
+TEST(Format, WidthPrecisionAndLeftJustify) {
+    const QString point = QLocale::system().decimalPoint();
+    const struct {
+        const char* Template;
+        QVariantList Args;
+        const char* Text; // a "." here stands for the system's decimal point
+    } cases[] = {
+        {"Экран %.0f", {100.0}, "Экран 100"},
+        {"%.2f|%f|%.1F", {3.14159, 2.5, 0.26}, "3.14|2.50|0.3"},
+        {"[%6.1f] [%-6.1f]", {-3.14159, 3.14159}, "[  -3.1] [3.1   ]"},
+        {"[%5d] [%-5d] [%.3d] [%6.3d]", {42, 42, -5, 7}, "[   42] [42   ] [-005] [   007]"},
+        {"[%-10s] [%4s] [%.2s] [%-4.1s]",
+         {"ab", "слово", "слово", "xyz"},
+         "[ab        ] [слово] [сл] [x   ]"},
+        // Wrong types are written as they are, still within the field.
+        {"[%5d] [%.2f] [%.2d]", {"abc", "x", 1e300}, "[  abc] [x] [1e+300]"},
+        // Not ours, or no argument left: the spec stays as written.
+        {"%*d %5x %-3s %5", {1}, "%*d %5x 1   %5"},
+        {"%5d and %-3s", {1}, "    1 and %-3s"},
+        {"%%5d %-", {1}, "%5d %-"},
+    };
+    for (const auto& c : cases) {
+        const QString expected = QString::fromUtf8(c.Text).replace(u'.', point);
+        EXPECT_EQ(Format(QString::fromUtf8(c.Template), c.Args), expected) << c.Template;
+    }
+    // Huge widths and precisions are held: 1024 characters, 18 decimals.
+    EXPECT_EQ(Format("%99999999999999999999d", {1}), QString(1023, u' ') + u'1');
+    EXPECT_EQ(Format("%-99999s|", {"a"}), u'a' + QString(1023, u' ') + u'|');
+    EXPECT_EQ(Format("%.999999999999d", {1}), QString(1023, u'0') + u'1');
+    EXPECT_EQ(Format("%.99f", {1}), u'1' + point + QString(18, u'0'));
+    EXPECT_EQ(Format("%.99999999999s", {"all of it"}), "all of it");
+}
+
 TEST(Format, AnyNumberForDIsWrittenAsItIs) {
     QLocale::setDefault(QLocale::c());
     const double inf = std::numeric_limits<double>::infinity();

@@ -153,14 +153,14 @@ QByteArray Cws(const TMovieSpec& spec, quint32 declared) {
     return out + qCompress(body).mid(4); // qCompress puts a length before the zlib stream
 }
 
-QByteArray AnimatedGif(const QList<int>& frameColours) {
+QByteArray AnimatedGif(const QList<int>& frameColours, QSize canvas) {
     QByteArray g("GIF89a");
     const auto u16 = [&](int v) {
         g.append(char(v & 0xff));
         g.append(char(v >> 8));
     };
-    u16(2);
-    u16(2);
+    u16(canvas.width());
+    u16(canvas.height());
     g.append(char(0x91)); // a global table of 4 colours
     g.append('\0');
     g.append('\0');

@@ -44,5 +44,6 @@ QByteArray Fws(const TMovieSpec& spec);
 QByteArray Cws(const TMovieSpec& spec, quint32 declared = 0);
 
 // A looping GIF of 2 x 2 frames 20 ms apart, each of one colour of the
-// table: 0 red, 1 blue, 2 green, 3 black.
-QByteArray AnimatedGif(const QList<int>& frameColours);
+// table: 0 red, 1 blue, 2 green, 3 black; the frames sit at the top left of
+// a canvas of that size.
+QByteArray AnimatedGif(const QList<int>& frameColours, QSize canvas = QSize(2, 2));
