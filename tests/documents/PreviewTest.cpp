@@ -12,6 +12,7 @@
 #include "documents/MetaFilePrinter.h"
 #include "documents/PreviewForm.h"
 #include "documents/PrintStatusForm.h"
+#include "documents/skCodeForm.h"
 #include "documents/skDocUtils.h"
 #include "documents/skDocuments.h"
 #include "documents/skGrid.h"
@@ -24,7 +25,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -269,6 +272,68 @@ TEST_F(PreviewTest, GoToPageOpensTheDialogAndEscLeavesThePage) {
     EXPECT_EQ(preview->Page(), 2);
 }
 
+// The skins the programs ship.
+QStringList ShippedSkins() {
+    QStringList sheets;
+    for (const char* file :
+         {"launcher/files/skins/run.qss", "games/figure_count/files/skins/vorn1.qss",
+          "games/numbers_order/files/skins/vorn2.qss", "games/matching_word/files/skins/vorn3.qss",
+          "games/hidden_words/files/skins/vorn4.qss"}) {
+        QFile skin(QStringLiteral(SOURCE_ROOT "/") + QLatin1String(file));
+        sheets << (skin.open(QIODevice::ReadOnly) ? QString::fromUtf8(skin.readAll()) : QString());
+    }
+    return sheets;
+}
+
+// How well the control's text reads: the contrast between its most common
+// colour (the ground) and the colour farthest from it (the ink), as shown.
+double InkContrast(QWidget* window, QWidget* control) {
+    window->show();
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    const QRect area(control->mapTo(window, QPoint()), control->size());
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb ground = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts.value(ground)) ground = it.key();
+    double best = 1;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        best = std::max(best, ColourContrast(QColor(ground), QColor(it.key())));
+    return best;
+}
+
+TEST_F(PreviewTest, TheDialogsMadeInCodeReadUnderEveryShippedSkin) {
+    const QStringList skins = ShippedSkins();
+    for (int i = 0; i < skins.size(); ++i) {
+        ASSERT_FALSE(skins[i].isEmpty()) << i;
+        // A message font as dark as the text and as light as the ground.
+        for (TColor colour : {clBlack, clWhite}) {
+            SCOPED_TRACE(QString("skin %1, colour %2").arg(i).arg(colour).toStdString());
+            opener->SkinForm->SetThemeObject("main");
+            opener->SkinForm->SetThemeLink(skins[i]);
+            opener->MessageFont.Color = colour;
+            double status = 0, heading = 0, number = 0;
+            onStatus = [&](TPrnStatusForm& s) {
+                s.StatusLabel->SetText("Номер страницы 3");
+                status = InkContrast(&s, s.StatusLabel);
+            };
+            Open(3);
+            onGoPage = [&](TGoPageForm& d) {
+                heading = InkContrast(&d, d.lbIMessage);
+                number = InkContrast(&d, d.PageNum->findChild<QLineEdit*>());
+                return int(mrCancel);
+            };
+            Run("goto_page");
+            EXPECT_GE(status, LegibleContrast);
+            EXPECT_GE(heading, LegibleContrast);
+            EXPECT_GE(number, LegibleContrast);
+        }
+    }
+}
+
 TEST_F(PreviewTest, AnEmptyDocumentShowsNoPageAndGoesNowhere) {
     int dialogsOpened = 0;
     onGoPage = [&](TGoPageForm&) {
@@ -334,7 +399,6 @@ TEST_F(PreviewTest, ZoomItemsFitsAndManualKeepTheSize) {
     EXPECT_EQ(p.PagePanel(0)->height(), int(dpi * paper.height() / p.Printer()->ResolutionY()));
     EXPECT_FALSE(p.Button(B::btFitPage)->Down());
     EXPECT_FALSE(p.Button(B::btFitWidthPage)->Down());
-
 }
 
 TEST_F(PreviewTest, AScrollBoxTooSmallToFitStillGivesAFactorAboveZero) {
@@ -628,9 +692,9 @@ TEST_F(PreviewTest, MissingControlsSwitchTheirFeaturesOff) {
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     const double fit = p.ZoomFactor();
     for (const char* command :
-         {"select_page", "zoom", "orient_page", "next_page", "goto_page", "zoom_page",
-          "move_page", "one_page", "two_page", "fit_page", "fit_width_page", "print_zoom",
-          "num_page", "prev_page", "last_page"}) {
+         {"select_page", "zoom", "orient_page", "next_page", "goto_page", "zoom_page", "move_page",
+          "one_page", "two_page", "fit_page", "fit_width_page", "print_zoom", "num_page",
+          "prev_page", "last_page"}) {
         SCOPED_TRACE(command);
         Run(command);
         EXPECT_EQ(p.ZoomFactor(), fit);
@@ -690,7 +754,8 @@ protected:
             for (int x = 0; x < firstPage.width(); ++x) {
                 const QColor c = firstPage.pixelColor(x, y);
                 if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
-                        qAbs(c.blue() - colour.blue()) < 60)
+                        qAbs(c.blue() - colour.blue()) <
+                    60)
                     ++n;
             }
         return n;
