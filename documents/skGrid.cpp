@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -233,7 +234,8 @@ void TSkGrid::PrintGrid() {
         return;
     }
     QWidget* owner = parentWidget();
-    auto viewer = std::make_unique<THtmlEx>(owner);
+    // The owner frees it when it goes first, while the preview runs.
+    const QPointer<THtmlEx> viewer = new THtmlEx(owner);
     viewer->hide();
     viewer->SetDefFontName(CellFont.Font.family());
     // A font given in pixels has no point size of its own.
@@ -241,6 +243,7 @@ void TSkGrid::PrintGrid() {
     viewer->SetDefFontSize(points > 0 ? points : QFontInfo(CellFont.Font).pointSize());
     viewer->LoadStrings(PrintLines());
     if (ShowPreview) ShowPreview(owner, *viewer);
+    delete viewer.data();
 }
 
 QModelIndex TSkGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

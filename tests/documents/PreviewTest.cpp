@@ -25,10 +25,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -736,6 +738,9 @@ protected:
                 return form->ModalResult;
             }
             if (auto* p = qobject_cast<TfrmPreviewForm*>(window)) {
+                const QPointer<TfrmPreviewForm> alive(p);
+                if (duringPreview) duringPreview();
+                if (!alive) return mrCancel;
                 previews << p->PageCount();
                 firstPage = QImage();
                 if (p->PageCount() > 0) {
@@ -763,7 +768,8 @@ protected:
 
     TFakeSystem system;
     QList<int> previews;
-    QImage firstPage; // the last preview's first page, scaled down
+    QImage firstPage;                    // the last preview's first page, scaled down
+    std::function<void()> duringPreview; // runs first in each preview's modal run
 };
 
 TEST_F(PreviewCommandsTest, HtmlPreviewAndPrintWorkOnAPageAndReportAMissingOne) {
@@ -808,6 +814,40 @@ TEST_F(PreviewCommandsTest, ImgPrintPreviewsThePictureAndReportsAMissingImage) {
               QStringList({"struct_main.txt\r\nGetComponent. Не найден контрол: ghost"}));
     EXPECT_EQ(hostCommands, QStringList({"after1", "after2"}));
     EXPECT_EQ(previews.size(), 1);
+}
+
+TEST_F(PreviewCommandsTest, TheControlsParentGoingDuringThePreviewFreesEachPageOnce) {
+    // Run under the sanitizers: the hidden pages had two owners.
+    fx.WriteFile("pics/photo.jpg", PictureBytes(QSize(60, 40), Qt::blue, "JPG"));
+    for (const char* command : {"grid_print*g", "img_print*img"}) {
+        SCOPED_TRACE(command);
+        TSkStract& e = Build("[main]\ntype=form\n[box]\ntype=panel\n"
+                             "[g]\ntype=grid\nmaster=box\n"
+                             "[img]\ntype=image\nmaster=box\nload=pics\\photo.jpg\n");
+        QPointer<QWidget> box = qobject_cast<QWidget*>(e.GetControl("box"));
+        ASSERT_TRUE(box);
+        int pages = 0;
+        duringPreview = [&] {
+            pages = box->findChildren<THtmlEx*>().size();
+            delete box.data();
+        };
+        e.ExecCommand(command);
+        EXPECT_EQ(pages, 1); // the hidden page was the box's
+        EXPECT_TRUE(box.isNull());
+    }
+}
+
+TEST_F(PreviewCommandsTest, HtmlPrintStopsWhenThePageGoesWhileItsPagesAreCounted) {
+    TSkStract& e = Build("[main]\ntype=form\n[page]\ntype=html\n");
+    QPointer<TSkHtml> page = GetHtml(e, "page");
+    page->LoadFromString(PagedHtml(2));
+    // Queued before the count: the busy cursor's end lets it run.
+    QMetaObject::invokeMethod(
+        qApp, [page] { delete page.data(); }, Qt::QueuedConnection);
+    PrintHtml(page);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(dialogs.PrintRequests.isEmpty());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_F(PreviewTest, TheWindowStaysOnItsScreenWhateverSizeTheStructureGivesIt) {
