@@ -692,13 +692,25 @@ void TfrmPreviewForm::PrintRange() {
     request.MaxPage = 9999;
     request.FromPage = 1;
     request.ToPage = PageCount();
+    const QPageLayout before = m_printer->Printer().pageLayout();
     QPointer<TfrmPreviewForm> self(this);
-    if (!TDialogs::Current().PrintDialog(request) || !self) return;
-    // All pages are all pages, whatever the from field held.
-    if (request.Range)
-        PrintPages(request.FromPage, request.ToPage, false, false);
-    else
-        PrintPages(1, 9999, false, false);
+    const bool accepted = TDialogs::Current().PrintDialog(request);
+    if (!self) return;
+    if (accepted) {
+        // All pages are all pages, whatever the from field held.
+        if (request.Range)
+            PrintPages(request.FromPage, request.ToPage, false, false);
+        else
+            PrintPages(1, 9999, false, false);
+    }
+    // Another paper or orientation picked in the dialog: the pages shown
+    // are those of the printer's page now.
+    const QPageLayout after = m_printer->Printer().pageLayout();
+    if (after.pageSize().isEquivalentTo(before.pageSize()) &&
+        after.orientation() == before.orientation())
+        return;
+    SyncOrientation();
+    Relayout();
 }
 
 void TfrmPreviewForm::PrintOddPages() {
@@ -725,12 +737,19 @@ void TfrmPreviewForm::TogglePageNumbers() {
 }
 
 void TfrmPreviewForm::ToggleOrientation() {
-    TSkSpeedButton* button = m_buttons[btOrientPage];
-    if (!button) return;
-    const auto asked = m_orientTag == 0 ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const bool landscape = m_printer->SetOrientation(asked) == QPageLayout::Landscape;
+    if (!m_buttons[btOrientPage]) return;
+    m_printer->SetOrientation(m_orientTag == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    SyncOrientation();
+    Relayout();
+}
+
+void TfrmPreviewForm::SyncOrientation() {
+    const bool landscape = m_printer->Orientation() == QPageLayout::Landscape;
     m_orientTag = landscape ? 1 : 0;
-    button->SetDown(landscape);
+    SetDown(btOrientPage, landscape);
+}
+
+void TfrmPreviewForm::Relayout() {
     if (Reformat()) return;
     FormResize();
     ShowPage(m_page);

@@ -72,6 +72,19 @@ public:
     }
 };
 
+// The print dialog as a user who picks a paper and an orientation there.
+class TPageSetupDialogs : public TRecordingDialogs {
+public:
+    bool PrintDialog(TPrintRequest& request) override {
+        const bool ok = TRecordingDialogs::PrintDialog(request);
+        request.Printer->setPageSize(QPageSize(Paper));
+        request.Printer->setPageOrientation(Orientation);
+        return ok;
+    }
+    QPageSize::PageSizeId Paper = QPageSize::A4;
+    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
+};
+
 class PreviewTest : public ::testing::Test {
 protected:
     PreviewTest() {
@@ -457,6 +470,8 @@ TEST_F(PreviewTest, PrintZoomStepsThePrintedSizeWithinItsBounds) {
     EXPECT_TRUE(p.PrintZoomMode());
     EXPECT_TRUE(p.Button(B::btPrintZoom)->Down());
     const int runs = statusRuns;
+    const double zoom = p.ZoomFactor();
+    const QSize page = p.PagePanel(0)->size();
     const auto percent = [&] { return 100 / p.Printer()->PrintScale(); };
     for (double expected : {80.0, 64.0, 51.2, 40.96, 40.96}) {
         p.PageMouseDown(Qt::RightButton, Qt::RightButton, QPoint(5, 5));
@@ -466,8 +481,10 @@ TEST_F(PreviewTest, PrintZoomStepsThePrintedSizeWithinItsBounds) {
     EXPECT_TRUE(QRegularExpression("^Размер печати: 40[.,]96%$")
                     .match(p.LabelZoomPrint()->text())
                     .hasMatch());
-    const double zoom = p.ZoomFactor();
-    EXPECT_DOUBLE_EQ(p.ZoomFactor(), zoom); // no screen zoom meanwhile
+    // The clicks change the print, not the screen's zoom.
+    EXPECT_DOUBLE_EQ(p.ZoomFactor(), zoom);
+    EXPECT_EQ(p.PagePanel(0)->size(), page);
+    EXPECT_EQ(p.ZoomCombo()->currentIndex(), B::ziFitPage);
 
     p.Printer()->SetPrintScale(1.0);
     for (double expected : {125.0, 156.25, 156.25}) {
@@ -573,6 +590,44 @@ TEST_F(PreviewTest, AllPagesPrintFromPageOneWhateverTheFromFieldHeld) {
     Run("print");
     EXPECT_EQ(PdfPages(Pdf("all.pdf")), 4);
     (void)p;
+}
+
+TEST_F(PreviewTest, APaperOrOrientationPickedInThePrintDialogLaysThePagesOutAgain) {
+    TPageSetupDialogs setup;
+    setup.OnModal = dialogs.OnModal;
+    TfrmPreviewForm& p = Open(2);
+    const struct {
+        QPageSize::PageSizeId Paper;
+        QPageLayout::Orientation Orientation;
+        double Aspect; // of the page shown, width by height
+        int Layouts;
+    } cases[] = {
+        {QPageSize::A4, QPageLayout::Landscape, 297.0 / 210, 1},
+        {QPageSize::A5, QPageLayout::Landscape, 210.0 / 148, 1},
+        {QPageSize::A5, QPageLayout::Portrait, 148.0 / 210, 1},
+        {QPageSize::A5, QPageLayout::Portrait, 148.0 / 210, 0}, // nothing changed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.Paper).arg(c.Orientation).toStdString());
+        setup.Paper = c.Paper;
+        setup.Orientation = c.Orientation;
+        setup.PrintAnswers = {TPrintAnswer::AllPages(Pdf("setup.pdf"))};
+        const int runs = statusRuns;
+        Run("print");
+        EXPECT_EQ(statusRuns, runs + 1 + c.Layouts); // the print, then the layout
+        EXPECT_EQ(p.Button(B::btOrientPage)->Down(), c.Orientation == QPageLayout::Landscape);
+        const QWidget* page = p.PagePanel(0);
+        EXPECT_NEAR(double(page->width()) / page->height(), c.Aspect, 0.02);
+        EXPECT_EQ(p.PageCount(), 2);
+    }
+    // The button goes on from the printer's orientation.
+    setup.Orientation = QPageLayout::Landscape;
+    setup.PrintAnswers = {TPrintAnswer::AllPages(Pdf("setup.pdf"))};
+    Run("print");
+    Run("orient_page");
+    EXPECT_EQ(p.Printer()->Orientation(), QPageLayout::Portrait);
+    EXPECT_FALSE(p.Button(B::btOrientPage)->Down());
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 TEST_F(PreviewTest, EvenPagesOfOnePageWriteNoFile) {
