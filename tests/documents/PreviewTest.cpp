@@ -24,7 +24,9 @@
 #include "support/PrintedPages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -628,6 +630,54 @@ TEST_F(PreviewTest, APaperOrOrientationPickedInThePrintDialogLaysThePagesOutAgai
     EXPECT_EQ(p.Printer()->Orientation(), QPageLayout::Portrait);
     EXPECT_FALSE(p.Button(B::btOrientPage)->Down());
     EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(PreviewTest, APdfCutOffByAFullDiskKeepsTheOldFileAndSaysSo) {
+    TfrmPreviewForm& p = Open(3);
+    const QString file = Pdf("kept.pdf");
+    const QByteArray old = "%PDF-1.4 the old print\n%%EOF\n";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(old);
+    }
+    const auto contents = [&] {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    // The disk fills up at 4096 bytes, before the end of the file.
+    QStringList written;
+    TMetaFilePrinter::OnFileWritten = [&](const QString& temporary) {
+        written << temporary;
+        QFile::resize(temporary, 4096);
+    };
+    const std::unique_ptr<void, void (*)(void*)> restore(
+        &written, [](void*) { TMetaFilePrinter::OnFileWritten = nullptr; });
+    const QStringList expected = {"Не удалось записать файл " + file};
+
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(file)};
+    Run("print");
+    EXPECT_EQ(dialogs.Texts(), expected);
+    EXPECT_EQ(contents(), old);
+    dialogs.Messages.clear();
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(file)};
+    PrintHtml(viewer);
+    EXPECT_EQ(dialogs.Texts(), expected);
+    EXPECT_EQ(contents(), old);
+    // Each print went to a file of its own beside the old one, and none is left.
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(QFileInfo(written[0]).absolutePath(), QFileInfo(file).absolutePath());
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList({"kept.pdf"}));
+    EXPECT_EQ(p.Printer()->Printer().outputFileName(), file);
+
+    // With room on the disk the new print replaces the old file whole.
+    TMetaFilePrinter::OnFileWritten = nullptr;
+    dialogs.Messages.clear();
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(file)};
+    Run("print");
+    EXPECT_EQ(PdfPages(file), 3);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList({"kept.pdf"}));
 }
 
 TEST_F(PreviewTest, EvenPagesOfOnePageWriteNoFile) {
