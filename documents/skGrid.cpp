@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <memory>
@@ -75,6 +78,17 @@ private:
 QString HtmlColorText(TColor color) {
     return QString::asprintf("%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
                              (color >> 16) & 0xFF);
+}
+
+// The paragraph after each table but the last holds a space: Qt lays an
+// empty one out with no height, and the tables would touch.
+void SpaceTables(QTextDocument& document) {
+    const QList<QTextFrame*> tables = document.rootFrame()->childFrames();
+    QTextCursor cursor(&document);
+    for (qsizetype i = 0; i + 1 < tables.size(); ++i) {
+        cursor.setPosition(tables[i]->lastPosition() + 1);
+        if (cursor.block().length() == 1) cursor.insertText(QString(QChar::Nbsp));
+    }
 }
 
 } // namespace
@@ -242,6 +256,7 @@ void TSkGrid::PrintGrid() {
     const int points = CellFont.Font.pointSize();
     viewer->SetDefFontSize(points > 0 ? points : QFontInfo(CellFont.Font).pointSize());
     viewer->LoadStrings(PrintLines());
+    SpaceTables(*viewer->document());
     if (ShowPreview) ShowPreview(owner, *viewer);
     delete viewer.data();
 }
