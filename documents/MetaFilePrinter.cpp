@@ -3,17 +3,23 @@
 #include "archive/gPackLoaders.h"
 #include "archive/uUtils.h"
 #include "platform/Exceptions.h"
+#include "platform/SaveFile.h"
 #include "platform/System.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QTemporaryFile>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -29,6 +35,75 @@ int RoundEven(double value) {
 QRect PrintableRect(const QPrinter& printer) {
     return printer.pageRect(QPrinter::DevicePixel).toRect();
 }
+
+// A PDF file ends with its end-of-file mark; a full disk cuts it off before.
+bool PdfIsWhole(const QString& file) {
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly) || pdf.size() == 0) return false;
+    pdf.seek(std::max<qint64>(0, pdf.size() - 64));
+    return pdf.readAll().contains("%%EOF");
+}
+
+// The output file of a print to a file: the printer writes a temporary file
+// beside it, which replaces it only when whole.
+class TFileOutput {
+public:
+    explicit TFileOutput(QPrinter& printer)
+        : m_printer(printer), m_target(printer.outputFileName()) {}
+    ~TFileOutput() {
+        if (m_temporary.isEmpty()) return;
+        m_printer.setOutputFileName(m_target);
+        QFile::remove(m_temporary);
+    }
+    TFileOutput(const TFileOutput&) = delete;
+    TFileOutput& operator=(const TFileOutput&) = delete;
+
+    const QString& Target() const { return m_target; }
+
+    // Before the job starts; false when no file can be made beside it.
+    bool Start() {
+        if (m_target.isEmpty()) return true;
+        // Named as a PDF, so that the printer keeps writing one.
+        QTemporaryFile temporary(m_target + QStringLiteral(".XXXXXX.pdf"));
+        temporary.setAutoRemove(false);
+        if (!temporary.open()) return false;
+        m_temporary = temporary.fileName();
+        temporary.close();
+        m_printer.setOutputFileName(m_temporary);
+        return true;
+    }
+
+    // After the job ended (ended: what the painter said); true when the
+    // file was whole and now stands in the target's place.
+    bool Finish(bool ended) {
+        if (m_temporary.isEmpty()) return ended;
+        m_printer.setOutputFileName(m_target);
+        const QString temporary = std::exchange(m_temporary, QString());
+        if (TMetaFilePrinter::OnFileWritten) TMetaFilePrinter::OnFileWritten(temporary);
+        bool done = ended && PdfIsWhole(temporary);
+        if (done) {
+            // The old file's permissions, or those of a new file.
+            const QFileInfo old(m_target);
+            QFile::setPermissions(temporary, old.exists()
+                                                 ? old.permissions()
+                                                 : QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ReadUser | QFile::WriteUser |
+                                                       QFile::ReadGroup | QFile::ReadOther);
+            // One step on the same disk: the old file or the new one, never half of either.
+            std::error_code error;
+            std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
+                                    QFile::encodeName(m_target).toStdString(), error);
+            done = !error;
+        }
+        if (!done) QFile::remove(temporary);
+        return done;
+    }
+
+private:
+    QPrinter& m_printer;
+    QString m_target;
+    QString m_temporary;
+};
 
 } // namespace
 
@@ -205,21 +280,29 @@ bool TMetaFilePrinter::Print(const QTextDocument& source, QPrinter& printer, int
     const TLayout layout(source, printer, m_printScale);
     const int first = std::max(fromPage, 1);
     const int last = std::min(toPage, layout.Pages);
-    QPainter painter;
+    TFileOutput file(printer);
+    QPainter painter; // ends before the file is let go
+    // A stopped job keeps the pages done so far, as a printer would.
+    const auto finish = [&](bool result) {
+        if (painter.isActive() && !file.Finish(painter.end()))
+            throw EPrinter(SaveFileText::CannotWrite + file.Target());
+        return result;
+    };
     for (int page = first; page <= last; ++page) {
         if ((pages == TPageSet::Odd && IsEven(page)) || (pages == TPageSet::Even && !IsEven(page)))
             continue;
-        if (!PageEvent(page)) return false;
+        if (!PageEvent(page)) return finish(false);
         // The job starts with its first page: a run with nothing to print
         // leaves no empty sheet and no file behind.
         if (!painter.isActive()) {
-            if (!painter.begin(&printer)) throw EPrinter(QString::fromUtf16(PrinterCannotStart));
+            if (!file.Start() || !painter.begin(&printer))
+                throw EPrinter(QString::fromUtf16(PrinterCannotStart));
         } else {
             printer.newPage();
         }
         bool stop = false;
         DrawPage(painter, layout, page - 1, stop);
-        if (stop) return false;
+        if (stop) return finish(false);
     }
-    return true;
+    return finish(true);
 }

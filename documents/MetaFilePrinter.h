@@ -96,8 +96,16 @@ public:
     // print starts no job. False when stopped. Throws
     // EPrinter(PrinterNotAvailable) without a printer and
     // EPrinter(PrinterCannotStart) when the printer refuses the job.
+    //
+    // A print to a file is written to a temporary file beside it, which
+    // replaces the file only once the PDF is whole (a stopped print keeps
+    // its pages so far); otherwise the old file stays as it was and
+    // EPrinter("Не удалось записать файл " + name) is thrown.
     bool Print(const QTextDocument& source, QPrinter& printer, int fromPage, int toPage,
                TPageSet pages = TPageSet::All);
+    // Sees the temporary file of a print to a file once it is written, before
+    // it is checked: tests play a full disk here.
+    static inline std::function<void(const QString& temporary)> OnFileWritten;
 
 private:
     struct TLayout;

@@ -31,17 +31,22 @@
 #include <cmath>
 
 const std::array<const char*, TfrmPreviewForm::ButtonCount> TfrmPreviewForm::ButtonCommands = {
-    "first_page", "prev_page",   "next_page", "last_page", "goto_page",
-    "two_page",   "one_page",    "fit_page",  "fit_width_page",
-    "orient_page", "zoom_page",  "move_page", "num_page",  "print_zoom"};
+    "first_page", "prev_page", "next_page", "last_page",      "goto_page",
+    "two_page",   "one_page",  "fit_page",  "fit_width_page", "orient_page",
+    "zoom_page",  "move_page", "num_page",  "print_zoom"};
 
-const QStringList TfrmPreviewForm::ZoomItems = {
-    QStringLiteral("Страница целиком"), QStringLiteral("По ширине страницы"),
-    QStringLiteral("Вручную"),          QStringLiteral("25%"),
-    QStringLiteral("50%"),              QStringLiteral("75%"),
-    QStringLiteral("100%"),             QStringLiteral("125%"),
-    QStringLiteral("150%"),             QStringLiteral("200%"),
-    QStringLiteral("300%"),             QStringLiteral("400%")};
+const QStringList TfrmPreviewForm::ZoomItems = {QStringLiteral("Страница целиком"),
+                                                QStringLiteral("По ширине страницы"),
+                                                QStringLiteral("Вручную"),
+                                                QStringLiteral("25%"),
+                                                QStringLiteral("50%"),
+                                                QStringLiteral("75%"),
+                                                QStringLiteral("100%"),
+                                                QStringLiteral("125%"),
+                                                QStringLiteral("150%"),
+                                                QStringLiteral("200%"),
+                                                QStringLiteral("300%"),
+                                                QStringLiteral("400%")};
 
 namespace {
 
@@ -118,8 +123,10 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, bool& abort, THtmlEx* viewer)
     sheetPalette.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     m_sheet->setPalette(sheetPalette);
     m_sheet->setGeometry(0, 0, 553, 353);
-    if (!m_scrollBox) m_sheet->hide();
-    else m_sheet->show();
+    if (!m_scrollBox)
+        m_sheet->hide();
+    else
+        m_sheet->show();
 
     const auto makePanel = [this](const char* name, QRect bounds) {
         auto* panel = new QWidget(m_sheet);
@@ -358,8 +365,7 @@ void TfrmPreviewForm::FormResize() {
     if (!m_built || m_closed || !m_panel1) return;
     if (m_buttons[btTwoPage] && m_buttons[btOnePage]) {
         if (!Down(btTwoPage) && !Down(btOnePage)) SetDown(btOnePage, true);
-        if (m_zoomCombo && m_buttons[btFitWidthPage] && m_buttons[btFitPage] &&
-            !Down(btTwoPage)) {
+        if (m_zoomCombo && m_buttons[btFitWidthPage] && m_buttons[btFitPage] && !Down(btTwoPage)) {
             const int index = m_zoomCombo->currentIndex();
             if (index == ziFitPage)
                 SetDown(btFitPage, true);
@@ -419,8 +425,7 @@ void TfrmPreviewForm::FormResize() {
         if (two) m_panel2->resize(width, height);
     }
     const int a = width + Spare + (two ? width + Spare : 0);
-    const int sheetHeight =
-        height + Spare < client.height() ? client.height() - 1 : height + Spare;
+    const int sheetHeight = height + Spare < client.height() ? client.height() - 1 : height + Spare;
     const int sheetWidth = a < client.width() ? client.width() - 1 : a;
     m_sheet->resize(sheetWidth, sheetHeight);
     // The scroll range follows the sheet now, not when the events next run:
@@ -470,7 +475,7 @@ void TfrmPreviewForm::GoToPageDialog() {
     const int count = PageCount();
     if (count < 1) return;
     TGoPageForm dialog(this);
-    ApplyFont(dialog.lbIMessage, MessageFont);
+    ApplyFont(dialog.lbIMessage, dialog.Legible(MessageFont));
     dialog.PageNum->SetMaxValue(count);
     dialog.PageNum->setValue(m_page + 1);
     QPointer<TfrmPreviewForm> self(this);
@@ -652,11 +657,10 @@ bool TfrmPreviewForm::RunWork(TPrnStatusForm& status, const std::function<void()
 
 bool TfrmPreviewForm::Reformat() {
     TPrnStatusForm status(this);
-    ApplyFont(status.StatusLabel, MessageFont);
+    ApplyFont(status.StatusLabel, status.Legible(MessageFont));
     QTextDocument empty;
-    const bool aborted = RunWork(status, [&] {
-        m_printer->Format(m_viewer ? *m_viewer->document() : empty);
-    });
+    const bool aborted =
+        RunWork(status, [&] { m_printer->Format(m_viewer ? *m_viewer->document() : empty); });
     // A cancelled layout keeps fewer pages: the page shown stays among them.
     m_page = std::clamp(m_page, 0, std::max(0, PageCount() - 1));
     return aborted;
@@ -664,7 +668,7 @@ bool TfrmPreviewForm::Reformat() {
 
 void TfrmPreviewForm::PrintPages(int from, int to, bool odd, bool even) {
     TPrnStatusForm status(this);
-    if (!odd && !even) ApplyFont(status.StatusLabel, MessageFont);
+    if (!odd && !even) ApplyFont(status.StatusLabel, status.Legible(MessageFont));
     const TPageSet pages = odd ? TPageSet::Odd : even ? TPageSet::Even : TPageSet::All;
     QTextDocument empty;
     RunWork(status, [&] {
@@ -688,13 +692,25 @@ void TfrmPreviewForm::PrintRange() {
     request.MaxPage = 9999;
     request.FromPage = 1;
     request.ToPage = PageCount();
+    const QPageLayout before = m_printer->Printer().pageLayout();
     QPointer<TfrmPreviewForm> self(this);
-    if (!TDialogs::Current().PrintDialog(request) || !self) return;
-    // All pages are all pages, whatever the from field held.
-    if (request.Range)
-        PrintPages(request.FromPage, request.ToPage, false, false);
-    else
-        PrintPages(1, 9999, false, false);
+    const bool accepted = TDialogs::Current().PrintDialog(request);
+    if (!self) return;
+    if (accepted) {
+        // All pages are all pages, whatever the from field held.
+        if (request.Range)
+            PrintPages(request.FromPage, request.ToPage, false, false);
+        else
+            PrintPages(1, 9999, false, false);
+    }
+    // Another paper or orientation picked in the dialog: the pages shown
+    // are those of the printer's page now.
+    const QPageLayout after = m_printer->Printer().pageLayout();
+    if (after.pageSize().isEquivalentTo(before.pageSize()) &&
+        after.orientation() == before.orientation())
+        return;
+    SyncOrientation();
+    Relayout();
 }
 
 void TfrmPreviewForm::PrintOddPages() {
@@ -721,12 +737,19 @@ void TfrmPreviewForm::TogglePageNumbers() {
 }
 
 void TfrmPreviewForm::ToggleOrientation() {
-    TSkSpeedButton* button = m_buttons[btOrientPage];
-    if (!button) return;
-    const auto asked = m_orientTag == 0 ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const bool landscape = m_printer->SetOrientation(asked) == QPageLayout::Landscape;
+    if (!m_buttons[btOrientPage]) return;
+    m_printer->SetOrientation(m_orientTag == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    SyncOrientation();
+    Relayout();
+}
+
+void TfrmPreviewForm::SyncOrientation() {
+    const bool landscape = m_printer->Orientation() == QPageLayout::Landscape;
     m_orientTag = landscape ? 1 : 0;
-    button->SetDown(landscape);
+    SetDown(btOrientPage, landscape);
+}
+
+void TfrmPreviewForm::Relayout() {
     if (Reformat()) return;
     FormResize();
     ShowPage(m_page);

@@ -150,6 +150,10 @@ private:
     // error is shown and counts as cancelled.
     bool RunWork(TPrnStatusForm& status, const std::function<void()>& work);
     void PrintPages(int from, int to, bool odd, bool even);
+    // The orientation button shows the printer's orientation.
+    void SyncOrientation();
+    // The pages laid out again for the printer's page, and shown.
+    void Relayout();
     double PixelsPerInch() const;
 
     QPointer<THtmlEx> m_viewer;

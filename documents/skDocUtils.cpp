@@ -33,12 +33,14 @@ void PrintHtml(THtmlEx* viewer) {
         TMetaFilePrinter printer;
         TPrintRequest request;
         request.Printer = &printer.Printer();
-        request.Parent = viewer;
         request.MinPage = 1;
         request.FromPage = 1;
         SetBusyCursor(busy = true);
         const int count = printer.CountPages(*viewer->document(), printer.Printer());
+        // The pending events run here: the viewer may go with them.
         SetBusyCursor(busy = false);
+        if (!source) return;
+        request.Parent = source;
         request.MaxPage = count;
         request.ToPage = count;
         if (!TDialogs::Current().PrintDialog(request) || !source) return;
@@ -90,8 +92,10 @@ void RegisterPreview() {
 void PrintPicture(TSkImage& image) {
     QWidget* parent = image.parentWidget();
     // A hidden page shows the picture; a relative name is the program folder's.
-    TSkHtml view(parent);
-    view.hide();
-    view.LoadPicture(GetProgramFolder(), image.PictureName());
-    PreviewHtml(parent, &view, false);
+    // The parent owns it too, and may go while the preview runs.
+    const QPointer<TSkHtml> view = new TSkHtml(parent);
+    view->hide();
+    view->LoadPicture(GetProgramFolder(), image.PictureName());
+    PreviewHtml(parent, view, false);
+    delete view.data();
 }

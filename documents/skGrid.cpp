@@ -15,7 +15,11 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <memory>
@@ -74,6 +78,17 @@ private:
 QString HtmlColorText(TColor color) {
     return QString::asprintf("%02X%02X%02X", color & 0xFF, (color >> 8) & 0xFF,
                              (color >> 16) & 0xFF);
+}
+
+// The paragraph after each table but the last holds a space: Qt lays an
+// empty one out with no height, and the tables would touch.
+void SpaceTables(QTextDocument& document) {
+    const QList<QTextFrame*> tables = document.rootFrame()->childFrames();
+    QTextCursor cursor(&document);
+    for (qsizetype i = 0; i + 1 < tables.size(); ++i) {
+        cursor.setPosition(tables[i]->lastPosition() + 1);
+        if (cursor.block().length() == 1) cursor.insertText(QString(QChar::Nbsp));
+    }
 }
 
 } // namespace
@@ -233,14 +248,17 @@ void TSkGrid::PrintGrid() {
         return;
     }
     QWidget* owner = parentWidget();
-    auto viewer = std::make_unique<THtmlEx>(owner);
+    // The owner frees it when it goes first, while the preview runs.
+    const QPointer<THtmlEx> viewer = new THtmlEx(owner);
     viewer->hide();
     viewer->SetDefFontName(CellFont.Font.family());
     // A font given in pixels has no point size of its own.
     const int points = CellFont.Font.pointSize();
     viewer->SetDefFontSize(points > 0 ? points : QFontInfo(CellFont.Font).pointSize());
     viewer->LoadStrings(PrintLines());
+    SpaceTables(*viewer->document());
     if (ShowPreview) ShowPreview(owner, *viewer);
+    delete viewer.data();
 }
 
 QModelIndex TSkGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {

@@ -6,8 +6,14 @@
 #include "documents/uHTMLEx.h"
 #include "engine/skSkin.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPrinter>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 // The string grid as the engine makes it: its keys, its own drawing and the
 // HTML page it prints.
@@ -338,6 +344,43 @@ TEST_F(GridTest, GridPrintHandsTheLoadedPageToThePreview) {
     EXPECT_FALSE(page.contains("<b>")) << page.toStdString();
     ASSERT_EQ(dialogs.Texts().size(), 1);
     EXPECT_TRUE(dialogs.Texts()[0].endsWith(SkStractText::GetComponentMissing + "nogrid"));
+}
+
+TEST_F(GridTest, PrintedRowsAreALineHighAndTheTablesAParagraphApart) {
+    // Two tables of rows with text, empty and with spaces only.
+    TSkGrid* grid = MakeGrid("print_column=1\n", 3, 5);
+    ASSERT_NE(grid, nullptr);
+    for (int c = 0; c < 3; ++c) {
+        grid->SetCell(c, 1, "");
+        grid->SetCell(c, 3, " ");
+    }
+    std::unique_ptr<QTextDocument> page;
+    TSkGrid::ShowPreview = [&](QWidget*, THtmlEx& viewer) {
+        page.reset(viewer.document()->clone());
+    };
+    grid->PrintGrid();
+    ASSERT_TRUE(page);
+
+    // Laid out as the printer lays it out, in its pixels.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QAbstractTextDocumentLayout* layout = page->documentLayout();
+    layout->setPaintDevice(&printer);
+    page->setPageSize(QSizeF(8000, 1e6));
+    const double line = QFontMetricsF(grid->CellFont.Font, &printer).height();
+    const auto top = [&](QTextTable* table, int row) {
+        return layout->blockBoundingRect(table->cellAt(row, 0).firstCursorPosition().block()).top();
+    };
+    QList<QRectF> tables;
+    for (QTextFrame* frame : page->rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        ASSERT_NE(table, nullptr);
+        tables << layout->frameBoundingRect(table);
+        for (int row = 0; row + 1 < table->rows(); ++row)
+            EXPECT_GE(top(table, row + 1) - top(table, row), line) << "row " << row;
+    }
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_GE(tables[1].top() - tables[0].bottom(), line);
 }
 
 TEST_F(GridTest, TheLinesOfTheFixedCellsResizeAndTheyTakeNoCursor) {

@@ -12,6 +12,7 @@
 #include "documents/MetaFilePrinter.h"
 #include "documents/PreviewForm.h"
 #include "documents/PrintStatusForm.h"
+#include "documents/skCodeForm.h"
 #include "documents/skDocUtils.h"
 #include "documents/skDocuments.h"
 #include "documents/skGrid.h"
@@ -23,9 +24,15 @@
 #include "support/PrintedPages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -65,6 +72,19 @@ public:
         request.FromPage = 3;
         return ok;
     }
+};
+
+// The print dialog as a user who picks a paper and an orientation there.
+class TPageSetupDialogs : public TRecordingDialogs {
+public:
+    bool PrintDialog(TPrintRequest& request) override {
+        const bool ok = TRecordingDialogs::PrintDialog(request);
+        request.Printer->setPageSize(QPageSize(Paper));
+        request.Printer->setPageOrientation(Orientation);
+        return ok;
+    }
+    QPageSize::PageSizeId Paper = QPageSize::A4;
+    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
 };
 
 class PreviewTest : public ::testing::Test {
@@ -269,6 +289,68 @@ TEST_F(PreviewTest, GoToPageOpensTheDialogAndEscLeavesThePage) {
     EXPECT_EQ(preview->Page(), 2);
 }
 
+// The skins the programs ship.
+QStringList ShippedSkins() {
+    QStringList sheets;
+    for (const char* file :
+         {"launcher/files/skins/run.qss", "games/figure_count/files/skins/vorn1.qss",
+          "games/numbers_order/files/skins/vorn2.qss", "games/matching_word/files/skins/vorn3.qss",
+          "games/hidden_words/files/skins/vorn4.qss"}) {
+        QFile skin(QStringLiteral(SOURCE_ROOT "/") + QLatin1String(file));
+        sheets << (skin.open(QIODevice::ReadOnly) ? QString::fromUtf8(skin.readAll()) : QString());
+    }
+    return sheets;
+}
+
+// How well the control's text reads: the contrast between its most common
+// colour (the ground) and the colour farthest from it (the ink), as shown.
+double InkContrast(QWidget* window, QWidget* control) {
+    window->show();
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    const QRect area(control->mapTo(window, QPoint()), control->size());
+    QHash<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[shot.pixel(x, y)];
+    QRgb ground = 0;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts.value(ground)) ground = it.key();
+    double best = 1;
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        best = std::max(best, ColourContrast(QColor(ground), QColor(it.key())));
+    return best;
+}
+
+TEST_F(PreviewTest, TheDialogsMadeInCodeReadUnderEveryShippedSkin) {
+    const QStringList skins = ShippedSkins();
+    for (int i = 0; i < skins.size(); ++i) {
+        ASSERT_FALSE(skins[i].isEmpty()) << i;
+        // A message font as dark as the text and as light as the ground.
+        for (TColor colour : {clBlack, clWhite}) {
+            SCOPED_TRACE(QString("skin %1, colour %2").arg(i).arg(colour).toStdString());
+            opener->SkinForm->SetThemeObject("main");
+            opener->SkinForm->SetThemeLink(skins[i]);
+            opener->MessageFont.Color = colour;
+            double status = 0, heading = 0, number = 0;
+            onStatus = [&](TPrnStatusForm& s) {
+                s.StatusLabel->SetText("Номер страницы 3");
+                status = InkContrast(&s, s.StatusLabel);
+            };
+            Open(3);
+            onGoPage = [&](TGoPageForm& d) {
+                heading = InkContrast(&d, d.lbIMessage);
+                number = InkContrast(&d, d.PageNum->findChild<QLineEdit*>());
+                return int(mrCancel);
+            };
+            Run("goto_page");
+            EXPECT_GE(status, LegibleContrast);
+            EXPECT_GE(heading, LegibleContrast);
+            EXPECT_GE(number, LegibleContrast);
+        }
+    }
+}
+
 TEST_F(PreviewTest, AnEmptyDocumentShowsNoPageAndGoesNowhere) {
     int dialogsOpened = 0;
     onGoPage = [&](TGoPageForm&) {
@@ -334,7 +416,6 @@ TEST_F(PreviewTest, ZoomItemsFitsAndManualKeepTheSize) {
     EXPECT_EQ(p.PagePanel(0)->height(), int(dpi * paper.height() / p.Printer()->ResolutionY()));
     EXPECT_FALSE(p.Button(B::btFitPage)->Down());
     EXPECT_FALSE(p.Button(B::btFitWidthPage)->Down());
-
 }
 
 TEST_F(PreviewTest, AScrollBoxTooSmallToFitStillGivesAFactorAboveZero) {
@@ -391,6 +472,8 @@ TEST_F(PreviewTest, PrintZoomStepsThePrintedSizeWithinItsBounds) {
     EXPECT_TRUE(p.PrintZoomMode());
     EXPECT_TRUE(p.Button(B::btPrintZoom)->Down());
     const int runs = statusRuns;
+    const double zoom = p.ZoomFactor();
+    const QSize page = p.PagePanel(0)->size();
     const auto percent = [&] { return 100 / p.Printer()->PrintScale(); };
     for (double expected : {80.0, 64.0, 51.2, 40.96, 40.96}) {
         p.PageMouseDown(Qt::RightButton, Qt::RightButton, QPoint(5, 5));
@@ -400,8 +483,10 @@ TEST_F(PreviewTest, PrintZoomStepsThePrintedSizeWithinItsBounds) {
     EXPECT_TRUE(QRegularExpression("^Размер печати: 40[.,]96%$")
                     .match(p.LabelZoomPrint()->text())
                     .hasMatch());
-    const double zoom = p.ZoomFactor();
-    EXPECT_DOUBLE_EQ(p.ZoomFactor(), zoom); // no screen zoom meanwhile
+    // The clicks change the print, not the screen's zoom.
+    EXPECT_DOUBLE_EQ(p.ZoomFactor(), zoom);
+    EXPECT_EQ(p.PagePanel(0)->size(), page);
+    EXPECT_EQ(p.ZoomCombo()->currentIndex(), B::ziFitPage);
 
     p.Printer()->SetPrintScale(1.0);
     for (double expected : {125.0, 156.25, 156.25}) {
@@ -507,6 +592,92 @@ TEST_F(PreviewTest, AllPagesPrintFromPageOneWhateverTheFromFieldHeld) {
     Run("print");
     EXPECT_EQ(PdfPages(Pdf("all.pdf")), 4);
     (void)p;
+}
+
+TEST_F(PreviewTest, APaperOrOrientationPickedInThePrintDialogLaysThePagesOutAgain) {
+    TPageSetupDialogs setup;
+    setup.OnModal = dialogs.OnModal;
+    TfrmPreviewForm& p = Open(2);
+    const struct {
+        QPageSize::PageSizeId Paper;
+        QPageLayout::Orientation Orientation;
+        double Aspect; // of the page shown, width by height
+        int Layouts;
+    } cases[] = {
+        {QPageSize::A4, QPageLayout::Landscape, 297.0 / 210, 1},
+        {QPageSize::A5, QPageLayout::Landscape, 210.0 / 148, 1},
+        {QPageSize::A5, QPageLayout::Portrait, 148.0 / 210, 1},
+        {QPageSize::A5, QPageLayout::Portrait, 148.0 / 210, 0}, // nothing changed
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(c.Paper).arg(c.Orientation).toStdString());
+        setup.Paper = c.Paper;
+        setup.Orientation = c.Orientation;
+        setup.PrintAnswers = {TPrintAnswer::AllPages(Pdf("setup.pdf"))};
+        const int runs = statusRuns;
+        Run("print");
+        EXPECT_EQ(statusRuns, runs + 1 + c.Layouts); // the print, then the layout
+        EXPECT_EQ(p.Button(B::btOrientPage)->Down(), c.Orientation == QPageLayout::Landscape);
+        const QWidget* page = p.PagePanel(0);
+        EXPECT_NEAR(double(page->width()) / page->height(), c.Aspect, 0.02);
+        EXPECT_EQ(p.PageCount(), 2);
+    }
+    // The button goes on from the printer's orientation.
+    setup.Orientation = QPageLayout::Landscape;
+    setup.PrintAnswers = {TPrintAnswer::AllPages(Pdf("setup.pdf"))};
+    Run("print");
+    Run("orient_page");
+    EXPECT_EQ(p.Printer()->Orientation(), QPageLayout::Portrait);
+    EXPECT_FALSE(p.Button(B::btOrientPage)->Down());
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(PreviewTest, APdfCutOffByAFullDiskKeepsTheOldFileAndSaysSo) {
+    TfrmPreviewForm& p = Open(3);
+    const QString file = Pdf("kept.pdf");
+    const QByteArray old = "%PDF-1.4 the old print\n%%EOF\n";
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(old);
+    }
+    const auto contents = [&] {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    // The disk fills up at 4096 bytes, before the end of the file.
+    QStringList written;
+    TMetaFilePrinter::OnFileWritten = [&](const QString& temporary) {
+        written << temporary;
+        QFile::resize(temporary, 4096);
+    };
+    const std::unique_ptr<void, void (*)(void*)> restore(
+        &written, [](void*) { TMetaFilePrinter::OnFileWritten = nullptr; });
+    const QStringList expected = {"Не удалось записать файл " + file};
+
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(file)};
+    Run("print");
+    EXPECT_EQ(dialogs.Texts(), expected);
+    EXPECT_EQ(contents(), old);
+    dialogs.Messages.clear();
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(file)};
+    PrintHtml(viewer);
+    EXPECT_EQ(dialogs.Texts(), expected);
+    EXPECT_EQ(contents(), old);
+    // Each print went to a file of its own beside the old one, and none is left.
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_EQ(QFileInfo(written[0]).absolutePath(), QFileInfo(file).absolutePath());
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList({"kept.pdf"}));
+    EXPECT_EQ(p.Printer()->Printer().outputFileName(), file);
+
+    // With room on the disk the new print replaces the old file whole.
+    TMetaFilePrinter::OnFileWritten = nullptr;
+    dialogs.Messages.clear();
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(file)};
+    Run("print");
+    EXPECT_EQ(PdfPages(file), 3);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(QDir(pdfDir.path()).entryList(QDir::Files), QStringList({"kept.pdf"}));
 }
 
 TEST_F(PreviewTest, EvenPagesOfOnePageWriteNoFile) {
@@ -628,9 +799,9 @@ TEST_F(PreviewTest, MissingControlsSwitchTheirFeaturesOff) {
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     const double fit = p.ZoomFactor();
     for (const char* command :
-         {"select_page", "zoom", "orient_page", "next_page", "goto_page", "zoom_page",
-          "move_page", "one_page", "two_page", "fit_page", "fit_width_page", "print_zoom",
-          "num_page", "prev_page", "last_page"}) {
+         {"select_page", "zoom", "orient_page", "next_page", "goto_page", "zoom_page", "move_page",
+          "one_page", "two_page", "fit_page", "fit_width_page", "print_zoom", "num_page",
+          "prev_page", "last_page"}) {
         SCOPED_TRACE(command);
         Run(command);
         EXPECT_EQ(p.ZoomFactor(), fit);
@@ -672,6 +843,9 @@ protected:
                 return form->ModalResult;
             }
             if (auto* p = qobject_cast<TfrmPreviewForm*>(window)) {
+                const QPointer<TfrmPreviewForm> alive(p);
+                if (duringPreview) duringPreview();
+                if (!alive) return mrCancel;
                 previews << p->PageCount();
                 firstPage = QImage();
                 if (p->PageCount() > 0) {
@@ -690,7 +864,8 @@ protected:
             for (int x = 0; x < firstPage.width(); ++x) {
                 const QColor c = firstPage.pixelColor(x, y);
                 if (qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
-                        qAbs(c.blue() - colour.blue()) < 60)
+                        qAbs(c.blue() - colour.blue()) <
+                    60)
                     ++n;
             }
         return n;
@@ -698,7 +873,8 @@ protected:
 
     TFakeSystem system;
     QList<int> previews;
-    QImage firstPage; // the last preview's first page, scaled down
+    QImage firstPage;                    // the last preview's first page, scaled down
+    std::function<void()> duringPreview; // runs first in each preview's modal run
 };
 
 TEST_F(PreviewCommandsTest, HtmlPreviewAndPrintWorkOnAPageAndReportAMissingOne) {
@@ -743,6 +919,40 @@ TEST_F(PreviewCommandsTest, ImgPrintPreviewsThePictureAndReportsAMissingImage) {
               QStringList({"struct_main.txt\r\nGetComponent. Не найден контрол: ghost"}));
     EXPECT_EQ(hostCommands, QStringList({"after1", "after2"}));
     EXPECT_EQ(previews.size(), 1);
+}
+
+TEST_F(PreviewCommandsTest, TheControlsParentGoingDuringThePreviewFreesEachPageOnce) {
+    // Run under the sanitizers: the hidden pages had two owners.
+    fx.WriteFile("pics/photo.jpg", PictureBytes(QSize(60, 40), Qt::blue, "JPG"));
+    for (const char* command : {"grid_print*g", "img_print*img"}) {
+        SCOPED_TRACE(command);
+        TSkStract& e = Build("[main]\ntype=form\n[box]\ntype=panel\n"
+                             "[g]\ntype=grid\nmaster=box\n"
+                             "[img]\ntype=image\nmaster=box\nload=pics\\photo.jpg\n");
+        QPointer<QWidget> box = qobject_cast<QWidget*>(e.GetControl("box"));
+        ASSERT_TRUE(box);
+        int pages = 0;
+        duringPreview = [&] {
+            pages = box->findChildren<THtmlEx*>().size();
+            delete box.data();
+        };
+        e.ExecCommand(command);
+        EXPECT_EQ(pages, 1); // the hidden page was the box's
+        EXPECT_TRUE(box.isNull());
+    }
+}
+
+TEST_F(PreviewCommandsTest, HtmlPrintStopsWhenThePageGoesWhileItsPagesAreCounted) {
+    TSkStract& e = Build("[main]\ntype=form\n[page]\ntype=html\n");
+    QPointer<TSkHtml> page = GetHtml(e, "page");
+    page->LoadFromString(PagedHtml(2));
+    // Queued before the count: the busy cursor's end lets it run.
+    QMetaObject::invokeMethod(
+        qApp, [page] { delete page.data(); }, Qt::QueuedConnection);
+    PrintHtml(page);
+    EXPECT_TRUE(page.isNull());
+    EXPECT_TRUE(dialogs.PrintRequests.isEmpty());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
 }
 
 TEST_F(PreviewTest, TheWindowStaysOnItsScreenWhateverSizeTheStructureGivesIt) {
