@@ -75,13 +75,14 @@ printf '\x02\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03
 # Inputs of the sizes and depths that hang or bloat: a page of nested tables,
 # one of many pictures in a paragraph, a table past its cell limit, a long
 # chart, strip and tree.
-rep() { local i; for ((i = 0; i < $2; i++)); do printf '%s' "$1"; done; }
+# rep TEXT N: the text N times, its backslash escapes read as printf reads them.
+rep() { local i; for ((i = 0; i < $2; i++)); do printf '%b' "$1"; done; }
 { rep '<table><tr><td>' 30; printf 'x'; rep '</td></tr></table>' 30; } | seed html
 { printf '<p>'; rep '<img src="pic.png">' 3000; printf '</p>'; } | seed html
 { printf '129#128\r\n'; rep 'c\r\n' 16512; } | seed html_grid
 rep 'Ряд=1\r\n\r\n' 20000 | iconv -f UTF-8 -t CP1251 | seed diagram
-rep 'pics\\a.jpg=big\\a.jpg;Подсказка\r\n' 5000 | iconv -f UTF-8 -t CP1251 | seed list_img
-{ for ((i = 0; i < 300; i++)); do rep '\t' "$i"; printf 'Уровень;p.htm\r\n'; done; rep 'Строка;a.htm\r\n' 3000; } | iconv -f UTF-8 -t CP1251 | seed tree
+rep 'pics\\a.jpg=big\\a.jpg;Подсказка\r\n' 3500 | iconv -f UTF-8 -t CP1251 | seed list_img
+{ for ((i = 0; i < 200; i++)); do rep '\t' "$i"; printf 'Уровень;p.htm\r\n'; done; rep 'Строка;a.htm\r\n' 2000; } | iconv -f UTF-8 -t CP1251 | seed tree
 # GIFs: a still of two pixels, the same with two frames that loop, a large
 # canvas with small frames.
 gif_frame='\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00'
@@ -116,8 +117,8 @@ for h in "${harnesses[@]}"; do
 done
 
 failed=()
-# A harness fails when libFuzzer says so (77 a crash, a leak or an input past
-# -rss_limit_mb, 70 an input past -timeout) or when it saved an input
+# A harness fails when libFuzzer says so (77 a crash or a leak, 70 an input
+# past -timeout, 71 one past -rss_limit_mb) or when it saved an input
 # (crash-, leak-, oom-, timeout-), whatever its status.
 for h in "${harnesses[@]}"; do
   status=0
@@ -129,8 +130,11 @@ for h in "${harnesses[@]}"; do
   else
     failed+=("$h")
     kind="status $status"
-    ((status == 70)) && kind="timeout"
-    grep -a -q 'libFuzzer: out-of-memory' "$run/logs/$h.log" && kind="out of memory"
+    ((status == 0)) && kind="an input saved"
+    case "$status" in
+      70) kind="timeout" ;;
+      71) kind="out of memory" ;;
+    esac
     echo "fuzz_$h: FINDING, $kind (log $run/logs/$h.log)"
     # The finding and the frames of our own code.
     grep -a -E 'ERROR: |ALARM: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|documents|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
