@@ -6,6 +6,8 @@
 #include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
+#include <QDebug>
+
 #include <algorithm>
 
 namespace {
@@ -35,8 +37,12 @@ TGridHtml::TGridHtml() = default;
 TGridHtml::~TGridHtml() = default;
 
 void TGridHtml::CheckSize(qint64 rows, qint64 cols) {
-    if (rows * std::max<qint64>(cols, 1) > MaxCells)
-        throw EConvertError(Format(GridHtmlText::TooLarge, {rows, cols}));
+    if (rows * std::max<qint64>(cols, 1) <= MaxCells) return;
+    // The programs swallow the exception without a word: the log says why
+    // the table stays as it was.
+    qWarning("html_grid: a table of %lld x %lld cells passes the limit of %lld cells, refused",
+             rows, cols, MaxCells);
+    throw EConvertError(Format(GridHtmlText::TooLarge, {rows, cols}));
 }
 
 // Freeing "until n remain" never ends for a negative n: it counts as 0.

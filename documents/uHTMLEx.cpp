@@ -1,5 +1,6 @@
 #include "documents/uHTMLEx.h"
 
+#include "archive/gPack.h"
 #include "archive/gPackLoaders.h"
 #include "archive/skUtils.h"
 #include "archive/uUtils.h"
@@ -8,6 +9,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 
+#include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -88,7 +90,240 @@ QString DecodedName(const QUrl& url) {
     return QUrl::fromPercentEncoding(url.toEncoded());
 }
 
+// The archive entry or disk file a picture name reads from, the way the
+// archive looks it up; empty when it is found nowhere.
+QString PictureSource(const QString& fileName) {
+    const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
+    if (const int index = FindPackEntry(cut); index >= 0)
+        return QStringLiteral("pack:") + QString::number(index);
+    QString candidate = NativePath(ResolvePath(cut, DatPack.BaseDir));
+    if (QFileInfo(NativePath(fileName)).isFile()) candidate = NativePath(fileName);
+    const QString canonical = QFileInfo(candidate).canonicalFilePath();
+    return canonical.isEmpty() ? QString() : QStringLiteral("file:") + canonical;
+}
+
+// The bytes a page file would be read from (Windows-1251: one a character).
+qint64 PageSourceSize(const QString& fileName) {
+    const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
+    if (const int index = FindPackEntry(cut); index >= 0) return DatPack.Items->at(index).Size;
+    if (QFileInfo(NativePath(fileName)).isFile()) return QFileInfo(NativePath(fileName)).size();
+    return QFileInfo(NativePath(ResolvePath(cut, DatPack.BaseDir))).size();
+}
+
+[[noreturn]] void RefuseLargePage(const QString& name, qint64 size) {
+    const QString sizes = QStringLiteral("(%1 КБ, не более %2 КБ)")
+                              .arg((size + 1023) / 1024)
+                              .arg(HtmlLimits::MaxPageChars / 1024);
+    const QString message =
+        QString::fromUtf16(HtmlPageTooLarge) + (name.isEmpty() ? sizes : name + u' ' + sizes);
+    qWarning().noquote() << message;
+    throw EInOutError(message);
+}
+
+// --- the bounds of a page ----------------------------------------------------------
+//
+// The scan reads tags the way Qt's HTML parser does, so that it counts the
+// tables Qt will build: "<" and blanks, "!--" comments to "-->", other "<!"
+// to ">", a close tag to the next ">", an open tag's name and attributes
+// (quoted values may hold ">"), then everything to the next ">".
+
+// A character reference after "&" (pos just past it), as Qt reads one: up to
+// ";" within nine characters and no blank. Numeric ones decode; a name gives
+// a stand-in that matches no tag; anything else is the "&" alone.
+QString Reference(const QString& s, qsizetype& pos) {
+    const qsizetype start = pos;
+    qsizetype end = start;
+    while (end < s.size() && end - start < 9 && !s.at(end).isSpace() && s.at(end) != u';')
+        ++end;
+    if (end >= s.size() || s.at(end) != u';' || end == start) return QStringLiteral("&");
+    const QStringView entity = QStringView(s).mid(start, end - start);
+    if (entity.size() > 1 && entity.at(0) == u'#') {
+        const bool hex = entity.at(1) == u'x' || entity.at(1) == u'X';
+        bool ok = false;
+        const uint code = entity.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok) return QStringLiteral("&");
+        pos = end + 1;
+        return code < 0x10000 ? QString(QChar(char16_t(code))) : QStringLiteral("\uFFFD");
+    }
+    for (const QChar c : entity)
+        if (!c.isLetterOrNumber()) return QStringLiteral("&");
+    pos = end + 1;
+    return QStringLiteral("\uFFFD");
+}
+
+// One word of a tag as Qt reads it: quoted, or up to a blank, ">", "<", "="
+// or "/>"; references decoded. Only the first few characters are kept, which
+// is all a tag name needs.
+QString TagWord(const QString& s, qsizetype& pos) {
+    constexpr qsizetype Kept = 16;
+    QString word;
+    const qsizetype n = s.size();
+    const auto keep = [&](const QString& text) {
+        if (word.size() < Kept) word += text;
+    };
+    if (pos < n && s.at(pos) == u'"') {
+        ++pos;
+        while (pos < n) {
+            const QChar c = s.at(pos++);
+            if (c == u'"') break;
+            keep(c == u'&' ? Reference(s, pos) : QString(c));
+        }
+    } else if (pos < n && s.at(pos) == u'\'') {
+        ++pos;
+        bool escaped = false;
+        while (pos < n) {
+            const QChar c = s.at(pos++);
+            if (c == u'\'' && !escaped) break;
+            escaped = c == u'\\';
+            keep(QString(c));
+        }
+    } else {
+        while (pos < n) {
+            const QChar c = s.at(pos);
+            if (c == u'>' || c == u'<' || c == u'=' || c.isSpace() ||
+                (c == u'/' && pos + 1 < n && s.at(pos + 1) == u'>'))
+                break;
+            ++pos;
+            keep(c == u'&' ? Reference(s, pos) : QString(c));
+        }
+    }
+    return word.toLower();
+}
+
+void SkipSpaces(const QString& s, qsizetype& pos) {
+    while (pos < s.size() && s.at(pos).isSpace())
+        ++pos;
+}
+
+enum class TTag { Other, Table, Row, Cell, Section, Caption, Image, Block };
+
+TTag TagKind(const QString& name) {
+    static const QHash<QString, TTag> kinds = {
+        {"table", TTag::Table},   {"tr", TTag::Row},           {"td", TTag::Cell},
+        {"th", TTag::Cell},       {"thead", TTag::Section},    {"tbody", TTag::Section},
+        {"tfoot", TTag::Section}, {"caption", TTag::Caption},  {"img", TTag::Image},
+        {"p", TTag::Block},       {"div", TTag::Block},        {"li", TTag::Block},
+        {"h1", TTag::Block},      {"h2", TTag::Block},         {"h3", TTag::Block},
+        {"h4", TTag::Block},      {"h5", TTag::Block},         {"h6", TTag::Block},
+        {"pre", TTag::Block},     {"blockquote", TTag::Block}, {"hr", TTag::Block},
+        {"ul", TTag::Block},      {"ol", TTag::Block},         {"dt", TTag::Block},
+        {"dd", TTag::Block},
+    };
+    return kinds.value(name, TTag::Other);
+}
+
 } // namespace
+
+QString BoundHtml(const QString& html) {
+    using namespace HtmlLimits;
+    const qsizetype n = html.size();
+    QString out;
+    qsizetype copied = 0;
+    // One entry per open table: whether a cell of it is open, in which a
+    // table section would start a table of its own.
+    QList<bool> inCell;
+    int flattened = 0, imagesCut = 0, pageImages = 0, blockImages = 0;
+
+    const auto rename = [&](qsizetype from, qsizetype to) {
+        out += QStringView(html).mid(copied, from - copied);
+        out += QLatin1String("div");
+        copied = to;
+    };
+    for (qsizetype pos = html.indexOf(u'<'); pos >= 0 && pos < n; pos = html.indexOf(u'<', pos)) {
+        const qsizetype tagStart = pos++;
+        SkipSpaces(html, pos);
+        if (pos < n && html.at(pos) == u'!') {
+            ++pos;
+            if (QStringView(html).mid(pos, 2) == QLatin1String("--")) {
+                const qsizetype end = html.indexOf(QLatin1String("-->"), pos + 2);
+                pos = end < 0 ? n : end + 3;
+            } else {
+                const qsizetype end = html.indexOf(u'>', pos);
+                pos = end < 0 ? n : end + 1;
+            }
+            continue;
+        }
+        const bool close = pos < n && html.at(pos) == u'/';
+        if (close) ++pos;
+        const qsizetype nameStart = pos;
+        const TTag kind = TagKind(TagWord(html, pos));
+        const qsizetype nameEnd = pos;
+        bool selfClosed = false;
+        if (!close) {
+            for (;;) {
+                SkipSpaces(html, pos);
+                if (pos >= n || html.at(pos) == u'>' || html.at(pos) == u'/') break;
+                if (TagWord(html, pos).isEmpty()) break;
+                SkipSpaces(html, pos);
+                if (pos < n && html.at(pos) == u'=') {
+                    ++pos;
+                    SkipSpaces(html, pos);
+                    TagWord(html, pos);
+                }
+            }
+        }
+        // Qt takes a "/" anywhere before the ">" as a closed tag.
+        for (; pos < n && html.at(pos) != u'>'; ++pos)
+            if (html.at(pos) == u'/') selfClosed = !close;
+        if (pos < n) ++pos;
+
+        const qsizetype depth = inCell.size();
+        const bool deep = depth > MaxTableDepth;
+        switch (kind) {
+        case TTag::Table:
+            if (close) {
+                if (deep) rename(nameStart, nameEnd);
+                if (depth > 0) inCell.removeLast();
+            } else {
+                if (depth + 1 > MaxTableDepth) {
+                    rename(nameStart, nameEnd);
+                    ++flattened;
+                }
+                if (!selfClosed) inCell.append(false);
+            }
+            blockImages = 0;
+            break;
+        case TTag::Row:
+        case TTag::Cell:
+        case TTag::Caption:
+            // Outside a table Qt would make one of its own.
+            if (depth == 0 || deep)
+                rename(nameStart, nameEnd);
+            else if (kind != TTag::Caption)
+                inCell.last() = kind == TTag::Cell && !close;
+            blockImages = 0;
+            break;
+        case TTag::Section:
+            if (depth == 0 || deep || inCell.last()) rename(nameStart, nameEnd);
+            break;
+        case TTag::Image:
+            if (close) break;
+            if (pageImages >= MaxImagesPerPage || blockImages >= MaxImagesPerBlock) {
+                out += QStringView(html).mid(copied, tagStart - copied);
+                copied = pos;
+                ++imagesCut;
+            } else {
+                ++pageImages;
+                ++blockImages;
+            }
+            break;
+        case TTag::Block:
+            blockImages = 0;
+            break;
+        case TTag::Other:
+            break;
+        }
+    }
+    if (copied == 0) return html;
+    out += QStringView(html).mid(copied);
+    if (flattened > 0)
+        qWarning("HtmlView: %d tables nested deeper than %d levels shown as blocks", flattened,
+                 MaxTableDepth);
+    if (imagesCut > 0)
+        qWarning("HtmlView: %d pictures left out (at most %d a paragraph, %d a page)", imagesCut,
+                 MaxImagesPerBlock, MaxImagesPerPage);
+    return out;
+}
 
 THtmlEx::THtmlEx(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
@@ -123,6 +358,15 @@ void THtmlEx::LoadFile(const QString& name) {
 }
 
 void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory) {
+    if (!picture) {
+        // Checked before the page is read: a page past the limit is never
+        // held in memory whole.
+        const QString file = name.left(name.indexOf(u'#'));
+        const QString beside =
+            ResolvePath(file, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
+        const qint64 size = PageSourceSize(PackFileExists(beside) ? beside : file);
+        if (size > HtmlLimits::MaxPageChars) RefuseLargePage(file, size);
+    }
     const THtmlDocumentLoad load = LoadHtmlDocument(
         name, picture ? THtmlDocumentKind::Picture : THtmlDocumentKind::Html, m_currentFile);
     // The picture page names the file as resolved: its own folder is no
@@ -130,7 +374,7 @@ void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory)
     const QString text =
         picture ? QStringLiteral("<img src=\"%1\">").arg(load.CurrentFile.toHtmlEscaped())
                 : load.Text;
-    ShowHtml(text, load.CurrentFile, load.Anchor);
+    ShowHtml(text, load.CurrentFile, load.Anchor, name.left(name.indexOf(u'#')));
     if (enterHistory) {
         QString file = load.CurrentFile;
         if (name.contains(u'#')) file += u'#' + load.Anchor;
@@ -139,17 +383,22 @@ void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory)
     SyncScrollBars();
 }
 
-void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QString& anchor) {
+void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QString& anchor,
+                       const QString& name) {
+    if (html.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, html.size());
+    const QString page = InlineStyleSheets(html, currentFile);
+    if (page.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, page.size());
     m_currentFile = currentFile;
     m_missing.clear();
+    m_pictures.clear();
     document()->setDefaultFont(m_defFont);
     // Pictures are asked for while the text is laid out, so the current
     // file must be in place before.
-    setHtml(InlineStyleSheets(html));
+    setHtml(BoundHtml(page));
     if (!anchor.isEmpty()) scrollToAnchor(anchor);
 }
 
-QString THtmlEx::InlineStyleSheets(const QString& html) const {
+QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFile) const {
     static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (!html.contains(QLatin1String("<link"), Qt::CaseInsensitive)) return html;
@@ -169,7 +418,7 @@ QString THtmlEx::InlineStyleSheets(const QString& html) const {
         // A sheet linked twice is read (and reported missing) once.
         if (seen.contains(href)) continue;
         seen.insert(href);
-        const QString sheet = LoadLinkedStyleSheet(href, m_currentFile);
+        const QString sheet = LoadLinkedStyleSheet(href, currentFile);
         if (!sheet.isEmpty())
             result +=
                 QStringLiteral("<style type=\"text/css\">") + sheet + QStringLiteral("</style>");
@@ -200,12 +449,21 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
     Guarded([&] {
         const QString file =
             m_currentFile.isEmpty() ? written : ResolvePath(written, FolderOf(m_currentFile));
+        const QString source = PictureSource(file);
+        if (source.isEmpty()) return;
+        // The archive ignores case: the same entry may come under another
+        // spelling, and Qt caches pictures by the name as written.
+        if (const auto known = m_pictures.constFind(source); known != m_pictures.cend()) {
+            image = *known;
+            return;
+        }
         if (ExtensionOf(file) == QLatin1String(".gif")) {
             // A still of the first frame: the text engine does not animate.
             if (PackFileExists(file)) image = QImage::fromData(LoadPackGif(file), "gif");
         } else {
             image = LoadPackPicture(file).Image;
         }
+        if (!image.isNull()) m_pictures.insert(source, image);
     });
     if (image.isNull()) {
         m_missing.insert(written);

@@ -21,6 +21,29 @@
 
 #include <functional>
 
+// What reaches Qt's text engine is bounded: its table layout doubles in time
+// with every level of nesting, the layout of one paragraph grows with the
+// square of the pictures in it, and a page costs about fifteen times its
+// size in memory.
+namespace HtmlLimits {
+// Deeper tables are flattened into blocks; eight levels lay out in
+// milliseconds and are more than any page of the programs uses.
+inline constexpr int MaxTableDepth = 8;
+// Pictures past these counts are left out.
+inline constexpr int MaxImagesPerBlock = 250;
+inline constexpr int MaxImagesPerPage = 10000;
+// Characters of a page (bytes of its file): a few hundred milliseconds and
+// some tens of megabytes to show, many times any help page.
+inline constexpr qsizetype MaxPageChars = 2 * 1024 * 1024;
+} // namespace HtmlLimits
+
+inline constexpr char16_t HtmlPageTooLarge[] = u"Страница слишком велика (HtmlView): ";
+
+// The page as it may reach Qt: tables nested deeper than MaxTableDepth become
+// blocks, pictures past the caps are left out. Tolerant of bad markup and
+// linear in the text; what was cut is said in the log.
+QString BoundHtml(const QString& html);
+
 class THtmlEx : public QTextBrowser, public THistorySource {
     Q_OBJECT
 
@@ -120,9 +143,12 @@ private:
     // Loads a page or a picture file and shows it; throws before anything
     // changes when it is missing.
     void LoadDocument(const QString& name, bool picture, bool enterHistory);
-    void ShowHtml(const QString& html, const QString& currentFile, const QString& anchor);
+    // Throws EInOutError (HtmlPageTooLarge) before anything changes when the
+    // page, with its style sheets, passes MaxPageChars.
+    void ShowHtml(const QString& html, const QString& currentFile, const QString& anchor,
+                  const QString& name = QString());
     void EnterHistory(const THistoryEntry& entry);
-    QString InlineStyleSheets(const QString& html) const;
+    QString InlineStyleSheets(const QString& html, const QString& currentFile) const;
     // The link as written in the page, not as QUrl re-spells it.
     QString RawLink(const QUrl& url, const QPointF& at) const;
     void LinkClicked(const QUrl& url);
@@ -140,4 +166,8 @@ private:
     QList<THistoryEntry> m_history;
     // Pictures found nowhere during the present load: asked once only.
     QSet<QString> m_missing;
+    // Pictures decoded during the present load, by the archive entry or disk
+    // file they come from: one picture named in many spellings is decoded
+    // and kept once.
+    QHash<QString, QImage> m_pictures;
 };

@@ -6,13 +6,17 @@
 #include "FuzzSupport.h"
 
 #include "documents/uHTMLEx.h"
+#include "platform/Win1251.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -39,6 +43,19 @@ QStringList Links(const QTextDocument& document) {
     return links;
 }
 
+// The deepest nesting of tables, walked without recursion.
+int TableDepth(const QTextDocument& document) {
+    int deepest = 0;
+    QList<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
+    while (!frames.isEmpty()) {
+        const auto [frame, depth] = frames.takeLast();
+        deepest = std::max(deepest, depth);
+        for (QTextFrame* child : frame->childFrames())
+            frames.append({child, depth + (qobject_cast<QTextTable*>(child) ? 1 : 0)});
+    }
+    return deepest;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -63,6 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
     }
     view->grab(); // lays the page out and asks for its pictures
+    {
+        // What the page makes of its tables, before the viewer's other loads.
+        QTextDocument page;
+        page.setHtml(BoundHtml(Win1251::Decode(Fuzz::Bytes(data, size))));
+        if (TableDepth(page) > HtmlLimits::MaxTableDepth)
+            Fuzz::Fail("tables reach Qt nested past the limit");
+    }
     for (const QString& link : Links(*view->document())) {
         try {
             view->FollowLink(link);

@@ -8,7 +8,10 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
-harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram flash)
+harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram flash gif)
+# Longer inputs where a parser's faults come from size or depth (libFuzzer
+# otherwise keeps to the longest seed, or 4096 bytes).
+declare -A max_len=([html]=65536 [html_grid]=131072 [diagram]=262144 [list_img]=131072 [tree]=65536 [gif]=65536)
 run="$build/fuzz-run"
 rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
@@ -69,6 +72,23 @@ printf '<html><head><title>Страница</title><link rel="stylesheet" href="
 printf '\x00\x46\x57\x53\x08\x37\x00\x00\x00\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
 printf '\x01\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
 printf '\x02\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
+# Inputs of the sizes and depths that hang or bloat: a page of nested tables,
+# one of many pictures in a paragraph, a table past its cell limit, a long
+# chart, strip and tree.
+# rep TEXT N: the text N times, its backslash escapes read as printf reads them.
+rep() { local i; for ((i = 0; i < $2; i++)); do printf '%b' "$1"; done; }
+{ rep '<table><tr><td>' 30; printf 'x'; rep '</td></tr></table>' 30; } | seed html
+{ printf '<p>'; rep '<img src="pic.png">' 3000; printf '</p>'; } | seed html
+{ printf '129#128\r\n'; rep 'c\r\n' 16512; } | seed html_grid
+rep 'Ряд=1\r\n\r\n' 20000 | iconv -f UTF-8 -t CP1251 | seed diagram
+rep 'pics\\a.jpg=big\\a.jpg;Подсказка\r\n' 3500 | iconv -f UTF-8 -t CP1251 | seed list_img
+{ for ((i = 0; i < 200; i++)); do rep '\t' "$i"; printf 'Уровень;p.htm\r\n'; done; rep 'Строка;a.htm\r\n' 2000; } | iconv -f UTF-8 -t CP1251 | seed tree
+# GIFs: a still of two pixels, the same with two frames that loop, a large
+# canvas with small frames.
+gif_frame='\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00'
+printf '\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b' | seed gif
+printf "\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00${gif_frame}${gif_frame}\x3b" | seed gif
+printf "\x47\x49\x46\x38\x39\x61\xd0\x07\xd0\x07\x80\x00\x00\xff\x00\x00\x00\x00\xff${gif_frame}${gif_frame}${gif_frame}\x3b" | seed gif
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
   printf '%s' "$v" | seed values
 done
@@ -81,33 +101,45 @@ export LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp:print_suppressions=0"
 declare -A pid_of
 start() {
   local h="$1"
-  "$build/fuzz/fuzz_$h" "$run/corpus/$h" -dict="$here/fuzz/dict/$h.dict" \
+  local len=()
+  [[ -n "${max_len[$h]:-}" ]] && len=(-max_len="${max_len[$h]}")
+  "$build/fuzz/fuzz_$h" "$run/corpus/$h" -dict="$here/fuzz/dict/$h.dict" "${len[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -error_exitcode=77 -timeout_exitcode=70 \
     -artifact_prefix="$run/findings/$h/" >"$run/logs/$h.log" 2>&1 &
   pid_of[$h]=$!
 }
 cores=$(nproc)
-running=0
 for h in "${harnesses[@]}"; do
-  if ((running >= cores)); then
-    wait -n || true
-    running=$((running - 1))
-  fi
+  # Waits without reaping, so that every harness's status is read below.
+  while (($(jobs -rp | wc -l) >= cores)); do sleep 1; done
   start "$h"
-  running=$((running + 1))
 done
 
 failed=()
+# A harness fails when libFuzzer says so (77 a crash or a leak, 70 an input
+# past -timeout, 71 one past -rss_limit_mb) or when it saved an input
+# (crash-, leak-, oom-, timeout-), whatever its status.
 for h in "${harnesses[@]}"; do
-  if wait "${pid_of[$h]}"; then
+  status=0
+  wait "${pid_of[$h]}" || status=$?
+  saved=("$run/findings/$h/"*)
+  [[ -e "${saved[0]}" ]] || saved=()
+  if ((status == 0 && ${#saved[@]} == 0)); then
     echo "fuzz_$h: $(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$run/logs/$h.log" | grep -o '[0-9]*$' || true) inputs, no finding"
   else
     failed+=("$h")
-    echo "fuzz_$h: FINDING (log $run/logs/$h.log)"
+    kind="status $status"
+    ((status == 0)) && kind="an input saved"
+    case "$status" in
+      70) kind="timeout" ;;
+      71) kind="out of memory" ;;
+    esac
+    echo "fuzz_$h: FINDING, $kind (log $run/logs/$h.log)"
     # The finding and the frames of our own code.
-    grep -a -E 'ERROR: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|documents|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
+    grep -a -E 'ERROR: |ALARM: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|documents|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
       "$run/logs/$h.log" | head -n 25 | sed 's/^/  /' || true
-    for input in "$run/findings/$h/"*; do [[ -e "$input" ]] && echo "  input: $input"; done
+    for input in "${saved[@]}"; do echo "  input: $input"; done
   fi
 done
 ((${#failed[@]} == 0)) || { echo "Findings in: ${failed[*]}" >&2; exit 1; }

@@ -1,6 +1,7 @@
 // The HTML table: the model read from table files and written out as HTML
 // (no window needed), and the html_grid control as the engine builds it.
 
+#include "archive/gPack.h"
 #include "controls/skControls.h"
 #include "documents/skDocuments.h"
 #include "documents/skHtmlGrid.h"
@@ -9,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/MemoryStream.h"
 #include "platform/Win1251.h"
+#include "support/LogCapture.h"
 #include "support/StractFixture.h"
 
 #include <QTextDocument>
@@ -367,6 +369,27 @@ TEST_F(HtmlGridTest, AMissingTableFileIsReportedAndChangesNothing) {
     ASSERT_EQ(dialogs.Texts().size(), 1);
     EXPECT_THAT(dialogs.Texts().first().toStdString(), ::testing::HasSubstr("none.txt"));
     EXPECT_EQ(renders.value("g"), 1);
+}
+
+TEST_F(HtmlGridTest, ATableFilePastTheCellLimitIsRefusedInTheLog) {
+    QString file = "500#500\r\n";
+    for (int i = 0; i < 500 * 500; ++i)
+        file += "c\r\n";
+    ASSERT_TRUE(fx.Open({TextEntry("big.txt", file)}));
+    TLogCapture log;
+    Build("[main]\ntype=form\n[g]\ntype=html_grid\nline=1\nrow=1\n");
+    TskHtmlGrid* grid = Grid("g");
+    ASSERT_NE(grid, nullptr);
+    // The programs' handler swallows the error: only the log tells.
+    TPack pack("big.txt");
+    EXPECT_THROW(grid->LoadTable(pack), EConvertError);
+    EXPECT_EQ(grid->Table().RowCount(), 1);
+    EXPECT_EQ(grid->Table().ColCount(), 1);
+    const QStringList said = log.With("html_grid");
+    ASSERT_EQ(said.size(), 1) << log.Lines.join('\n').toStdString();
+    EXPECT_TRUE(said.first().contains("500 x 500")) << said.first().toStdString();
+    EXPECT_TRUE(said.first().contains(QString::number(TGridHtml::MaxCells)));
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
 // "line" after "row": the new rows show empty cells, not a failed render.

@@ -3,15 +3,20 @@
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
+#include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/LogCapture.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -445,3 +450,178 @@ TEST_F(HtmlEditor, OtherKeysStillReachTheHandler) {
 }
 
 } // namespace
+
+// --- what reaches Qt is bounded ------------------------------------------------------
+
+namespace {
+
+// The deepest nesting of tables in the document, walked without recursion.
+int TableDepth(const QTextDocument& document) {
+    int deepest = 0;
+    QList<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
+    while (!frames.isEmpty()) {
+        const auto [frame, depth] = frames.takeLast();
+        deepest = std::max(deepest, depth);
+        for (QTextFrame* child : frame->childFrames())
+            frames.append({child, depth + (qobject_cast<QTextTable*>(child) ? 1 : 0)});
+    }
+    return deepest;
+}
+
+int TableDepthOf(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return TableDepth(document);
+}
+
+// Pictures in the document, and the most in one paragraph.
+std::pair<int, int> ImageCounts(const QTextDocument& document) {
+    int total = 0, most = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        int here = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) here += it.fragment().length();
+        total += here;
+        most = std::max(most, here);
+    }
+    return {total, most};
+}
+
+QString Repeat(const QString& text, int times) {
+    QString result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+QString NestedTables(int depth, const QString& open = "<table><tr><td>") {
+    return Repeat(open, depth) + "глубь" + Repeat("</td></tr></table>", depth);
+}
+
+} // namespace
+
+TEST_F(HtmlViewer, TablesNestedPastTheLimitAreShownAsBlocks) {
+    using HtmlLimits::MaxTableDepth;
+    // 12 levels take Qt a second or so, 30 would take hours.
+    for (const int depth : {12, 30}) {
+        ASSERT_TRUE(fx.Open({TextEntry("deep.htm", NestedTables(depth))}));
+        TLogCapture log;
+        QElapsedTimer timer;
+        timer.start();
+        view.LoadFile("deep.htm");
+        Settle();
+        EXPECT_LT(timer.elapsed(), 5000) << depth;
+        EXPECT_EQ(TableDepth(*view.document()), MaxTableDepth) << depth;
+        EXPECT_TRUE(view.toPlainText().contains("глубь"));
+        EXPECT_EQ(log.With("nested deeper than").size(), 1) << depth;
+    }
+    // A page within the limit reaches Qt as written, without a word.
+    TLogCapture log;
+    EXPECT_EQ(BoundHtml(NestedTables(MaxTableDepth)), NestedTables(MaxTableDepth));
+    EXPECT_TRUE(log.Lines.isEmpty());
+}
+
+TEST_F(HtmlViewer, TheTableLimitHoldsForMarkupOfEveryShape) {
+    using HtmlLimits::MaxTableDepth;
+    const struct {
+        const char* Name;
+        QString Html;
+    } cases[] = {
+        {"upper case and attributes",
+         NestedTables(20, "<TABLE border=1 title=\"a>b\"><Tr><TD class='x'>")},
+        {"blanks in tags", NestedTables(20, "< table\n><tr ><td\t>")},
+        {"never closed", Repeat("<table><tr><td>", 20) + "x"},
+        {"closes in comments and attributes",
+         Repeat("<table><tr><td><!-- </table> --><a title=\"</table>\">a</a>", 20)},
+        {"a comment opened in an attribute", Repeat("<table><tr><td><a title=\"<!--\">a</a>", 20)},
+        {"sections that start tables of their own", Repeat("<thead><td>x", 20)},
+        {"sections inside cells", Repeat("<table><tr><td><tbody><tr><td>", 20)},
+        {"cells without a table", Repeat("<tr><td><div>x", 20)},
+        {"names spelled with references", NestedTables(20, "<t&#97;ble><tr><t&#x64;>")},
+        {"self-closed tables between", Repeat("<table/><table><tr><td>", 20)},
+        {"closes that close nothing", Repeat("</table></ table><table><tr><td>", 20)},
+        {"an unterminated quote", "<a title=\"" + NestedTables(20)},
+    };
+    for (const auto& c : cases) {
+        TLogCapture log;
+        EXPECT_LE(TableDepthOf(BoundHtml(c.Html)), MaxTableDepth) << c.Name;
+    }
+}
+
+TEST_F(HtmlViewer, PicturesPastTheLimitsAreLeftOut) {
+    using namespace HtmlLimits;
+    ASSERT_TRUE(fx.Open({{"p.png", PictureBytes(QSize(2, 2), Qt::red, "PNG"), 0}}));
+    // In one paragraph the layout grows with the square of the pictures:
+    // 100,000 never show.
+    TLogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    view.LoadStrings({"<p>" + Repeat("<img src=\"p.png\"> ", 100000) + "конец</p>"});
+    Settle();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(ImageCounts(*view.document()), std::make_pair(MaxImagesPerBlock, MaxImagesPerBlock));
+    EXPECT_TRUE(view.toPlainText().contains("конец"));
+    EXPECT_EQ(log.With("pictures left out").size(), 1);
+
+    // A paragraph each: the page's own limit.
+    QTextDocument document;
+    document.setHtml(
+        BoundHtml(Repeat("<p><img src=\"p.png\" width=2 height=2>", MaxImagesPerPage + 500)));
+    EXPECT_EQ(ImageCounts(document), std::make_pair(MaxImagesPerPage, 1));
+    // Within both, nothing changes.
+    const QString few = Repeat("<p>" + Repeat("<IMG SRC='p.png'>", MaxImagesPerBlock), 3);
+    EXPECT_EQ(BoundHtml(few), few);
+}
+
+TEST_F(HtmlViewer, APagePastItsSizeIsRefusedAndThePageShownStays) {
+    const QString huge = Page(
+        "Огромная", Repeat("<p>Строка текста страницы.</p>\n", HtmlLimits::MaxPageChars / 30 + 10));
+    ASSERT_GT(huge.size(), HtmlLimits::MaxPageChars);
+    ASSERT_TRUE(fx.Open({TextEntry("a.htm", Page("A", "первая")), TextEntry("huge.htm", huge)}));
+    fx.WriteFile("disk.htm", Win1251::Encode(huge));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("a.htm");
+    for (const QString name : {"huge.htm", "disk.htm"}) {
+        TLogCapture log;
+        try {
+            view.LoadFile(name + "#x");
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf16(HtmlPageTooLarge) + name))
+                << e.Message().toStdString();
+            EXPECT_EQ(log.With(e.Message()).size(), 1);
+        }
+        EXPECT_TRUE(view.toPlainText().contains("первая"));
+        EXPECT_EQ(view.CurrentFile(), fx.Folder() + "a.htm");
+        EXPECT_EQ(view.HistoryCount(), 1);
+    }
+    // A text is held to the same size.
+    EXPECT_THROW(view.LoadStrings({huge}), EInOutError);
+    EXPECT_TRUE(view.toPlainText().contains("первая"));
+}
+
+TEST_F(HtmlViewer, OnePictureUnderManySpellingsIsDecodedOnce) {
+    ASSERT_TRUE(fx.Open({{"pics\\big.png", PictureBytes(QSize(64, 64), Qt::red, "PNG"), 0}}));
+    fx.WriteFile("disk/one.png", PictureBytes(QSize(8, 8), Qt::blue, "PNG"));
+    const QStringList archived = {"pics\\big.png", "PICS\\Big.PNG", "pics/BIG.png",
+                                  "Pics\\bIg.pNg"};
+    const QStringList onDisk = {"disk/one.png", "disk/./one.png", "disk/../disk/one.png"};
+    QString body;
+    for (const QString& name : archived + onDisk)
+        body += "<img src=\"" + name + "\">";
+    view.LoadStrings({body});
+    Settle();
+    view.viewport()->grab();
+    const auto cacheKey = [&](const QString& name) {
+        const QVariant picture =
+            view.document()->resource(QTextDocument::ImageResource, QUrl(name));
+        return picture.value<QImage>().cacheKey();
+    };
+    for (const QStringList& spellings : {archived, onDisk}) {
+        const qint64 first = cacheKey(spellings.first());
+        EXPECT_NE(first, QImage().cacheKey());
+        for (const QString& name : spellings)
+            EXPECT_EQ(cacheKey(name), first) << name.toStdString();
+    }
+    EXPECT_NE(cacheKey(archived.first()), cacheKey(onDisk.first()));
+}
