@@ -239,11 +239,9 @@ TEST_F(TreeExTest, AWholeRowSelectsAndIsHighlightedWithNoButtonAtAnyLevel) {
     const QRect row = tree->visualItemRect(b);
     const QImage before = tree->viewport()->grab().toImage();
     const QColor background = before.pixelColor(before.width() - 2, before.height() - 2);
-    int marks = 0; // B has children: Qt would draw its arrow left of the row
-    for (int x = 0; x < row.left(); ++x)
-        for (int y = row.top(); y <= row.bottom(); ++y)
-            marks += before.pixelColor(x, y) != background;
-    EXPECT_EQ(marks, 0);
+    // B has children: Qt would draw its arrow left of the row.
+    const QRect branch(0, row.top(), row.left(), row.height());
+    EXPECT_EQ(CountPixels(before, branch, background), branch.width() * branch.height());
 
     // The row follows the tree's width when the window makes it wider.
     for (const int treeWidth : {200, 280}) {

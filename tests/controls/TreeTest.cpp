@@ -368,12 +368,9 @@ TEST_F(TreeTest, OpenBlockShowsNoButtonAtAnyLevel) {
     const auto marks = [](TSkTree* tree) {
         const QImage image = tree->viewport()->grab().toImage();
         const QRect b = tree->visualItemRect(tree->topLevelItem(0)->child(0));
+        const QRect branch(0, b.top(), b.left(), b.height());
         const QColor background = image.pixelColor(image.width() - 2, image.height() - 2);
-        int n = 0;
-        for (int x = 0; x < b.left(); ++x)
-            for (int y = b.top(); y <= b.bottom(); ++y)
-                n += image.pixelColor(x, y) != background;
-        return n;
+        return branch.width() * branch.height() - CountPixels(image, branch, background);
     };
     ASSERT_GT(marks(Tree("t")), 0) << "the plain tree draws B's button";
     EXPECT_EQ(marks(Tree("o")), 0);
