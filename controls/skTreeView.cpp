@@ -173,11 +173,11 @@ void TSkTree::BuildFromLines(const QStringList& lines) {
                     path.back()->addChild(node);
                 path.push_back(node);
             }
-            const QString action =
+            QString action =
                 first < 0
                     ? QString()
                     : Trim(rest.mid(first + 1, second < 0 ? -1 : second - first - 1).toString());
-            m_records.push_back(std::make_unique<TData>(TData{action, node}));
+            m_records.push_back(std::make_unique<TData>(TData{std::move(action), node}));
             node->setData(0, RecordRole, int(m_records.size() - 1));
             int icon = -1;
             if (second >= 0 && second + 1 < rest.size())
