@@ -22,10 +22,12 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int RecordRole = Qt::UserRole;
-const QString FieldSeparator = QStringLiteral(";");
+constexpr QChar FieldSeparator = u';';
 
 // Draws the selected node in the tree's selection colour and font; the
 // others as the tree draws them.
@@ -66,6 +68,13 @@ public:
 private:
     TSkTree* m_tree;
 };
+
+int IndentOf(QStringView text) {
+    int n = 0;
+    while (n < text.size() && (text.at(n) == QLatin1Char('\t') || text.at(n) == QLatin1Char(' ')))
+        ++n;
+    return n;
+}
 
 QString CssColor(const QColor& c) {
     return c.name(QColor::HexRgb);
@@ -125,59 +134,59 @@ void TSkTree::ClearHistory() {
 }
 
 std::pair<int, QString> TSkTree::CountIndent(const QString& text) {
-    int n = 0;
-    while (n < text.size() && (text.at(n) == QLatin1Char('\t') || text.at(n) == QLatin1Char(' ')))
-        ++n;
+    const int n = IndentOf(text);
     return {n, text.mid(n)};
 }
 
 void TSkTree::BuildFromLines(const QStringList& lines) {
-    QTreeWidgetItem* previous = nullptr;
-    int previousLevel = 0;
-    QHash<const QTreeWidgetItem*, int> levels;
-    for (const QString& line : lines) {
-        const auto [level, rest] = CountIndent(line);
-        const QString caption = rest.section(FieldSeparator, 0, 0);
-        const qsizetype first = rest.indexOf(FieldSeparator);
-        const qsizetype second = first < 0 ? -1 : rest.indexOf(FieldSeparator, first + 1);
-        QString action, icon;
-        if (first >= 0) {
-            action =
-                Trim(second < 0 ? rest.mid(first + 1) : rest.mid(first + 1, second - first - 1));
-            if (second >= 0) icon = rest.mid(second + 1);
-        }
-
-        QTreeWidgetItem* node = nullptr;
-        const auto sibling = [&](QTreeWidgetItem* of) {
-            QTreeWidgetItem* parent = of->parent();
-            return parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-        };
-        if (!previous) {
-            node = new QTreeWidgetItem(this);
-        } else if (level == previousLevel) {
-            node = sibling(previous);
-        } else if (level == previousLevel + 1) {
-            node = new QTreeWidgetItem(previous);
-        } else if (level < previousLevel) {
-            QTreeWidgetItem* a = previous->parent();
-            while (a && levels.value(a) > level)
-                a = a->parent();
-            node = a ? sibling(a) : new QTreeWidgetItem(this);
-        }
-        if (node) {
-            node->setText(0, caption);
-            levels.insert(node, level);
-            previous = node;
-            previousLevel = level;
-        }
-        // A line two or more levels deeper gives its record and icon to the
-        // previous node, which keeps its caption.
-        m_records.push_back(std::make_unique<TData>(TData{action, previous}));
-        previous->setData(0, RecordRole, int(m_records.size() - 1));
-        previous->setIcon(0, QIcon());
-        if (!icon.isEmpty()) {
-            const int index = GetIconIndex(icon);
-            if (index >= 0) previous->setIcon(0, m_icons[size_t(index)]);
+    m_records.reserve(m_records.size() + size_t(lines.size()));
+    {
+        // The nodes are made detached and join the tree together, also when
+        // an icon throws half-way: the view then hears of one insertion, not
+        // of every node and field.
+        QList<QTreeWidgetItem*> top;
+        const auto insert = qScopeGuard([&] { addTopLevelItems(top); });
+        // The node that received the previous line and its ancestors, one a
+        // tree level: a line relates to that node's level, not to the
+        // previous line's indentation.
+        std::vector<QTreeWidgetItem*> path;
+        for (const QString& line : lines) {
+            const int indent = IndentOf(line);
+            const QStringView rest = QStringView(line).mid(indent);
+            const qsizetype first = rest.indexOf(FieldSeparator);
+            const qsizetype second = first < 0 ? -1 : rest.indexOf(FieldSeparator, first + 1);
+            const int previousLevel = int(path.size()) - 1;
+            QTreeWidgetItem* node = nullptr;
+            const bool merged = !path.empty() && indent >= previousLevel + 2;
+            if (merged) {
+                // A line two or more levels deeper gives its record and icon
+                // to the previous node, which keeps its caption.
+                node = path.back();
+            } else {
+                const size_t level = size_t(std::min(indent, previousLevel + 1));
+                path.resize(level);
+                node = new QTreeWidgetItem;
+                node->setText(0, (first < 0 ? rest : rest.left(first)).toString());
+                if (level == 0)
+                    top.append(node);
+                else
+                    path.back()->addChild(node);
+                path.push_back(node);
+            }
+            QString action =
+                first < 0
+                    ? QString()
+                    : Trim(rest.mid(first + 1, second < 0 ? -1 : second - first - 1).toString());
+            m_records.push_back(std::make_unique<TData>(TData{std::move(action), node}));
+            node->setData(0, RecordRole, int(m_records.size() - 1));
+            int icon = -1;
+            if (second >= 0 && second + 1 < rest.size())
+                icon = GetIconIndex(rest.mid(second + 1).toString());
+            // A merged line without a usable icon takes the node's icon away.
+            if (icon >= 0)
+                node->setIcon(0, m_icons[size_t(icon)]);
+            else if (merged)
+                node->setIcon(0, QIcon());
         }
     }
     if (m_openBlock) expandAll();
@@ -206,6 +215,7 @@ void TSkTree::SetOpenBlock(bool on) {
     if (on) expandAll();
     setRootIsDecorated(!on);
     setItemsExpandable(!on);
+    viewport()->update();
 }
 
 const TSkTree::TData* TSkTree::RecordOf(const QTreeWidgetItem* node) const {
@@ -401,6 +411,35 @@ void TSkTree::mouseDoubleClickEvent(QMouseEvent* event) {
         if (event->button() != Qt::LeftButton) return;
         if (QTreeWidgetItem* node = currentItem()) node->setExpanded(!node->isExpanded());
     });
+}
+
+void TSkTree::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const {
+    // An open block shows no expand buttons at any level.
+    if (!m_openBlock) QTreeWidget::drawBranches(painter, rect, index);
+}
+
+// The tree view takes a press on a branch's expand button for itself and
+// selects nothing; in an open block the button is hidden and the place is
+// part of the row.
+void TSkTree::mousePressEvent(QMouseEvent* event) {
+    if (m_openBlock)
+        QAbstractItemView::mousePressEvent(event);
+    else
+        QTreeWidget::mousePressEvent(event);
+}
+
+void TSkTree::mouseMoveEvent(QMouseEvent* event) {
+    if (m_openBlock)
+        QAbstractItemView::mouseMoveEvent(event);
+    else
+        QTreeWidget::mouseMoveEvent(event);
+}
+
+void TSkTree::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_openBlock)
+        QAbstractItemView::mouseReleaseEvent(event);
+    else
+        QTreeWidget::mouseReleaseEvent(event);
 }
 
 TSkTree* GetTree(TSkStract& engine, const QString& name) {

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -223,18 +224,32 @@ QString TSkTreeEx::KeyAction(int key) {
     return {};
 }
 
+int TSkTreeEx::sizeHintForColumn(int column) const {
+    return std::max(QTreeWidget::sizeHintForColumn(column), viewport()->width());
+}
+
+void TSkTreeEx::drawBranches(QPainter*, const QRect&, const QModelIndex&) const {
+    // No expand buttons at any level; the row's background is already drawn.
+}
+
+// The tree view takes a press on a branch's (here hidden) expand button for
+// itself and selects nothing; without buttons that place is part of the row.
 void TSkTreeEx::mousePressEvent(QMouseEvent* event) {
     Guarded([&] {
         QTreeWidgetItem* under = itemAt(event->position().toPoint());
         m_pressOnSelected = under && under->isSelected() ? under : nullptr;
         m_pressed = true;
-        QTreeWidget::mousePressEvent(event);
+        QAbstractItemView::mousePressEvent(event);
     });
+}
+
+void TSkTreeEx::mouseMoveEvent(QMouseEvent* event) {
+    Guarded([&] { QAbstractItemView::mouseMoveEvent(event); });
 }
 
 void TSkTreeEx::mouseReleaseEvent(QMouseEvent* event) {
     Guarded([&] {
-        QTreeWidget::mouseReleaseEvent(event);
+        QAbstractItemView::mouseReleaseEvent(event);
         const bool pressed = std::exchange(m_pressed, false);
         QTreeWidgetItem* pressedItem = std::exchange(m_pressOnSelected, nullptr);
         // A click on a newly selected item has sent through the selection.

@@ -51,7 +51,8 @@ public:
     void UncheckAll();
     void ToggleVisible();
 
-    bool ShowCheckboxes = true;
+    // Off until a "check" key: only items loaded while it is on get boxes.
+    bool ShowCheckboxes = false;
     // Expands an item when it becomes the selected one.
     bool AutoExpand = true;
     const std::vector<TData>& Records() const { return m_records; }
@@ -71,9 +72,15 @@ public:
 
     bool MakeClickAction(TSkStract& engine, RHelpAction& action) override;
     QString KeyAction(int key) override;
+    // The one column is never narrower than the view, so a whole row is the
+    // item's to click and to highlight; longer captions still scroll sideways.
+    int sizeHintForColumn(int column) const override;
 
 protected:
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -39,7 +39,7 @@ const QString kWindow = QStringLiteral(
     "[pv]\ntype=sp_button\nleft=50\ntop=10\nwidth=30\nheight=20\nbut_prev_tree=tr\naction=tree_"
     "prev*tr\n"
     "[tx]\ntype=tree_ex\nleft=200\ntop=40\nwidth=180\nheight=300\naction=pick\n"
-    "load=checks.txt\ncheck=1\n"
+    "check=1\nload=checks.txt\n"
     "[cb]\ntype=combo_box\nleft=400\ntop=40\nwidth=150\nheight=22\naction=zoom*insert\n"
     "load=zoom.txt\nread_only=1\n");
 

@@ -78,10 +78,10 @@ protected:
     void WriteTree(const QString& name, const QString& text) {
         fx.WriteFile(name, Win1251::Encode(text));
     }
-    // A shown tree "t" over tree.txt, with the action "open*insert".
+    // A shown tree "t" with check boxes over tree.txt, with the action "open*insert".
     TSkTreeEx* Shown(const QString& text, const QString& keys = {}) {
         WriteTree("tree.txt", text);
-        BuildBody("[t]\ntype=tree_ex\naction=open\nload=tree.txt\n" + keys);
+        BuildBody("[t]\ntype=tree_ex\naction=open\ncheck=1\nload=tree.txt\n" + keys);
         form->resize(300, 200);
         form->show();
         auto* tree = Tree();
@@ -126,6 +126,7 @@ TEST_F(TreeExTest, TreeFileSyntax) {
     };
     for (const auto& c : cases) {
         TSkTreeEx tree;
+        tree.ShowCheckboxes = true;
         tree.BuildFromLines(QString::fromUtf8(c.Text).split(QStringLiteral("\r\n")).mid(0, -1));
         WriteTree("t.txt", QString::fromUtf8(c.Text));
         tree.LoadTreeFile("t.txt");
@@ -147,10 +148,12 @@ TEST_F(TreeExTest, FindItemByActionKeepsTheSpacesAndTheFirstRecordWins) {
 TEST_F(TreeExTest, CheckBeforeLoadGivesBoxesAfterItGivesNone) {
     WriteTree("tree.txt", "A;a\r\n\tB;b\r\nC\r\n");
     BuildBody("[before]\ntype=tree_ex\ncheck=1\nload=tree.txt\n"
-              "[after]\ntype=tree_ex\nload=tree.txt\ncheck=0\n"
+              "[after]\ntype=tree_ex\nload=tree.txt\ncheck=1\n"
+              "[none]\ntype=tree_ex\nload=tree.txt\n"
               "[off]\ntype=tree_ex\ncheck=0\nload=tree.txt\n");
     EXPECT_EQ(Shape(*Tree("before")), "A+(B+),C");
-    EXPECT_EQ(Shape(*Tree("after")), "A+(B+),C") << "check after load changes no item";
+    EXPECT_EQ(Shape(*Tree("after")), "A(B),C") << "check after load changes no item";
+    EXPECT_EQ(Shape(*Tree("none")), "A(B),C") << "no check, no boxes";
     EXPECT_EQ(Shape(*Tree("off")), "A(B),C");
     EXPECT_EQ(Actions(*Tree("off")), QStringList({"A:a", "B:b"}));
     EXPECT_THAT(hostCommands, IsEmpty()) << "loading sends nothing";
@@ -223,6 +226,48 @@ TEST_F(TreeExTest, ExpandingATopLevelItemClosesTheOthersAndSelectingExpands) {
     tree->setCurrentItem(Item("A"));
     EXPECT_TRUE(Item("A")->isExpanded());
     EXPECT_FALSE(Item("B")->isExpanded());
+}
+
+// A row is the item's from the left edge to the right: no expand button at any
+// level, and a press anywhere on it selects the item and highlights the row.
+TEST_F(TreeExTest, AWholeRowSelectsAndIsHighlightedWithNoButtonAtAnyLevel) {
+    auto* tree = Shown("A;a\r\n\tB;b\r\n\t\tC;c\r\nD;d\r\n", "color_bg_select=$00FF0000\n");
+    tree->expandItem(Item("A"));
+    tree->expandItem(Item("B"));
+    QApplication::processEvents();
+    QTreeWidgetItem* b = Item("B");
+    const QRect row = tree->visualItemRect(b);
+    const QImage before = tree->viewport()->grab().toImage();
+    const QColor background = before.pixelColor(before.width() - 2, before.height() - 2);
+    // B has children: Qt would draw its arrow left of the row.
+    const QRect branch(0, row.top(), row.left(), row.height());
+    EXPECT_EQ(CountPixels(before, branch, background), branch.width() * branch.height());
+
+    // The row follows the tree's width when the window makes it wider.
+    for (const int treeWidth : {200, 280}) {
+        tree->resize(treeWidth, 150);
+        QApplication::processEvents();
+        const int width = tree->viewport()->width();
+        for (const int x : {width - 3, 2}) {
+            SCOPED_TRACE(testing::Message() << treeWidth << " at " << x);
+            tree->setCurrentItem(Item("D"));
+            hostCommands.clear();
+            const QPointF at(x, row.center().y());
+            for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                              Qt::NoModifier);
+                QApplication::sendEvent(tree->viewport(), &e);
+            }
+            EXPECT_EQ(tree->currentItem(), b);
+            EXPECT_THAT(hostCommands, ElementsAre("open*b"));
+        }
+        // The style shades the selected cell a little: blue, not the background.
+        const QColor end =
+            tree->viewport()->grab().toImage().pixelColor(width - 12, row.center().y());
+        EXPECT_TRUE(end.blue() == 255 && end.red() < 32 && end.green() < 32)
+            << end.name().toStdString();
+    }
 }
 
 TEST_F(TreeExTest, EveryKeywordAndAMissingTreeIsReportedWhileTheTextGoesOn) {

@@ -78,7 +78,11 @@ TEST_F(TreeTest, TreeFileLayout) {
         {"levels by tabs", "A\r\n\tB\r\n\t\tC\r\nD\r\n", "A(B(C)) D"},
         {"a line two levels deeper is merged into the one before", "A;a\r\n\t\tX;x\r\nB\r\n",
          "A=x B"},
-        {"a first line two tabs deep is top level", "\t\tA\r\n\t\t\tB\r\n\tC\r\n", "A(B) C"},
+        // A line relates to the tree level of the node that took the line
+        // before, not to that line's indentation.
+        {"a first line two tabs deep is top level, one tab then makes its child",
+         "\t\tA\r\n\tC\r\n", "A(C)"},
+        {"three tabs after a first line of two merges into it", "\t\tA;a\r\n\t\t\tB;b\r\n", "A=b"},
         {"spaces count as levels, mixed with tabs", "A\r\n B\r\n\t C;c\r\n \tD\r\n", "A(B(C=c,D))"},
         {"the caption keeps its inner spaces, the action is trimmed", "x y ;  act \t;\r\nno;\r\n",
          "x y =act no"},
@@ -136,6 +140,17 @@ TEST_F(TreeTest, IconsLoadOncePerNameAndAMissingOneIsReportedOncePerLoad) {
     tree->LoadTreeFile("tree.txt");
     EXPECT_EQ(tree->IconCount(), 3);
     EXPECT_EQ(dialogs.Messages.size(), 2);
+}
+
+TEST_F(TreeTest, ADamagedIconEndsTheLoadAndTheNodesBeforeItStay) {
+    fx.WriteFile("bad.bmp", "BM not a picture");
+    WriteText("tree.txt", "A;a\r\n\tB;b;bad.bmp\r\nC;c\r\n");
+    TSkTree tree;
+    EXPECT_THROW(tree.LoadTreeFile("tree.txt"), EInvalidGraphic);
+    EXPECT_EQ(Shape(&tree), "A=a(B=b)");
+    QTreeWidgetItem* b = tree.FindNodeByAction("b");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->treeWidget(), &tree);
 }
 
 TEST_F(TreeTest, HistoryKeepsTheTwentyNewest) {
@@ -334,6 +349,45 @@ TEST_F(TreeTest, OpenBlockExpandsEverythingAndHidesTheButtons) {
     EXPECT_TRUE(open->topLevelItem(0)->isExpanded());
     EXPECT_TRUE(open->topLevelItem(0)->child(0)->isExpanded());
     EXPECT_FALSE(open->rootIsDecorated());
+}
+
+// An open block shows no expand button at any level, and the place of one is
+// part of its row: a click there selects the node and sends its action.
+TEST_F(TreeTest, OpenBlockShowsNoButtonAtAnyLevel) {
+    BuildTree("A;a\r\n\tB;b\r\n\t\tC;c\r\n",
+              "[o]\ntype=tree\naction=go\nopen_block=1\nload=tree.txt\n");
+    form->resize(400, 300);
+    form->show();
+    for (const char* name : {"t", "o"}) {
+        TSkTree* tree = Tree(name);
+        tree->setGeometry(0, 0, 200, 200);
+        tree->expandAll();
+    }
+    QApplication::processEvents();
+    // Pixels of B's branch area unlike the empty background right of C.
+    const auto marks = [](TSkTree* tree) {
+        const QImage image = tree->viewport()->grab().toImage();
+        const QRect b = tree->visualItemRect(tree->topLevelItem(0)->child(0));
+        const QRect branch(0, b.top(), b.left(), b.height());
+        const QColor background = image.pixelColor(image.width() - 2, image.height() - 2);
+        return branch.width() * branch.height() - CountPixels(image, branch, background);
+    };
+    ASSERT_GT(marks(Tree("t")), 0) << "the plain tree draws B's button";
+    EXPECT_EQ(marks(Tree("o")), 0);
+
+    TSkTree* open = Tree("o");
+    QTreeWidgetItem* b = open->topLevelItem(0)->child(0);
+    const QPoint at(open->visualItemRect(b).left() / 2, open->visualItemRect(b).center().y());
+    hostCommands.clear();
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, open->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(open->viewport(), &e);
+    }
+    EXPECT_EQ(open->currentItem(), b);
+    EXPECT_TRUE(b->isExpanded());
+    EXPECT_THAT(hostCommands, ElementsAre("go*b"));
 }
 
 TEST_F(TreeTest, KeysOfSizeColourAndLinks) {
