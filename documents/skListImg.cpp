@@ -246,6 +246,7 @@ bool TListImg::MoveFrameInPlace() {
     // The colour of links as the page was read: a named item not framed
     // carries it, else the arrow does, else it is the application's.
     QBrush linkBrush = QGuiApplication::palette().brush(QPalette::Link);
+    bool linkFound = false;
     struct TChange {
         QTextTable* Table;
         int Item;
@@ -256,9 +257,15 @@ bool TListImg::MoveFrameInPlace() {
         const QString& name = m_items.at(i).Name;
         if (name.isEmpty()) continue;
         QTextTable* table = tables[size_t(frame++)];
-        if (!PictureAt(table->cellAt(0, 0), cursor)) return false;
-        if (cursor.charFormat().isAnchor()) linkBrush = cursor.charFormat().foreground();
         const bool was = name == m_pageName, now = name == m_currentName;
+        // Only the thumbnails that change are looked at, and one linked one
+        // for the colour.
+        if (was == now && (linkFound || was)) continue;
+        if (!PictureAt(table->cellAt(0, 0), cursor)) return false;
+        if (!was && cursor.charFormat().isAnchor()) {
+            linkBrush = cursor.charFormat().foreground();
+            linkFound = true;
+        }
         if (was != now) changes.push_back({table, int(i), now});
     }
     struct TArrow {
