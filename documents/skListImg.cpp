@@ -88,6 +88,10 @@ TListImg::TListImg(QWidget* parent) : QWidget(parent) {
     m_view->SetHorzAllowed(true);
     m_view->SetVertAllowed(false);
     m_view->OnKeyDown = [this](QKeyEvent* event) { ViewerKeyDown(event); };
+    // Whatever else changes the page (a link that opened another one) makes
+    // the next selection build it again.
+    connect(m_view->document(), &QTextDocument::contentsChanged, this,
+            [this] { m_pageBuilt = false; });
 }
 
 TListImg::~TListImg() {
@@ -176,6 +180,7 @@ void TListImg::ShowSelection() {
     if (m_pageBuilt && m_pageShape == Shape()) {
         if (m_pageName == m_currentName && m_pageIndex == m_currentIndex) return;
         if (MoveFrameInPlace()) {
+            m_pageBuilt = true;
             m_pageName = m_currentName;
             m_pageIndex = m_currentIndex;
             return;

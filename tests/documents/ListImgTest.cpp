@@ -333,6 +333,14 @@ TEST_F(ListImgTest, EachStepChangesThePageOnceIntoWhatItsLinesRead) {
         EXPECT_EQ(Dump(strip->View()->document()), Dump(fresh.document()));
     }
     EXPECT_EQ(reports.size(), 6);
+
+    // A page the viewer was given meanwhile is replaced by the strip's own.
+    strip->View()->LoadFromString("<p>другая страница</p>");
+    QTest::keyClick(strip->View(), Qt::Key_Left);
+    EXPECT_EQ(strip->CurrentName(), Abs("b.jpg"));
+    TSkHtml fresh;
+    fresh.LoadFromString(strip->HtmlLines().join(u'\n'));
+    EXPECT_EQ(Dump(strip->View()->document()), Dump(fresh.document()));
 }
 
 TEST_F(ListImgTest, ALongListKeepsItsFirstThousandAndStepsInBoundedTime) {
