@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TskDiagram::TskDiagram(QWidget* parent) : QWidget(parent) {
     resize(300, 200);
@@ -27,10 +28,12 @@ TskDiagram::~TskDiagram() {
 }
 
 void TskDiagram::ClearRows() {
-    for (qsizetype i = m_rows.size() - 1; i >= 0; --i)
-        delete m_rows[i].data();
+    // First to last: each row is then the first of the chart's children, so
+    // taking it out of the child list is no search.
+    const QList<QPointer<TPoloska>> rows = std::exchange(m_rows, {});
+    for (const QPointer<TPoloska>& row : rows)
+        delete row.data();
     m_max = 0;
-    m_rows.clear();
 }
 
 void TskDiagram::UpdateHeight() {
@@ -55,10 +58,15 @@ void TskDiagram::LoadFromFile(const QString& name) {
     LoadFromList(StringsFromBytes(bytes));
 }
 
-void TskDiagram::LoadFromList(const QStringList& lines) {
+void TskDiagram::LoadFromList(const QStringList& all) {
     hide();
     ClearRows();
     m_max = 0;
+
+    if (all.size() > MaxRows)
+        qWarning("diagram \"%s\": %lld lines, only the first %d are shown",
+                 qUtf8Printable(objectName()), qlonglong(all.size()), MaxRows);
+    const QStringList lines = all.mid(0, MaxRows);
 
     // A caption's value is that of the first line of that name, names
     // compared ignoring case; a line without "=" has the empty name.
@@ -116,10 +124,13 @@ void TskDiagram::AddRow(const QString& caption, double value) {
     row->StripHeight = StripHeight;
     row->Margin = Margin;
     // A row made here is as high as the chart counts it.
-    const int top = m_rows.isEmpty() || !m_rows.last() ? 0 : m_rows.last()->geometry().bottom() + 1;
+    const TPoloska* last = m_rows.isEmpty() ? nullptr : m_rows.last().data();
+    const int top = last ? NextTop(last->y(), last->height()) : 0;
     row->setGeometry(0, top, width(), std::max(0, m_rowHeight));
     m_rows.append(row);
-    row->show();
+    // Under a hidden chart the row shows with it, polished with all the others
+    // at once; a chart on view shows it now.
+    if (isVisible()) row->show();
     row->UpdateLayout();
 }
 
@@ -143,8 +154,12 @@ void TskDiagram::StackRows() {
     for (TPoloska* row : std::as_const(m_rows)) {
         if (!row) continue;
         row->setGeometry(0, top, width(), row->height());
-        top = int(std::min<qint64>(qint64(top) + row->height(), QWIDGETSIZE_MAX));
+        top = NextTop(top, row->height());
     }
+}
+
+int TskDiagram::NextTop(int top, int height) {
+    return int(std::min<qint64>(qint64(top) + height, QWIDGETSIZE_MAX));
 }
 
 // --- engine ----------------------------------------------------------------------------

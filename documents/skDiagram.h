@@ -17,6 +17,10 @@ class TskDiagram : public QWidget {
 
 public:
     static constexpr QLatin1String TypeKeyword{"diagram"};
+    // Rows a load makes at most: each row is a widget, and past this a chart
+    // is no longer read by anyone while its window takes seconds to come up.
+    // The lines after it are left out, with a line in the log.
+    static constexpr int MaxRows = 10000;
 
     explicit TskDiagram(QWidget* parent = nullptr);
     ~TskDiagram() override;
@@ -31,7 +35,7 @@ public:
     int StripHeight = 2;
     int Margin = 2;
 
-    // Frees every row, last first; the maximum goes back to 0.
+    // Frees every row in one pass; the maximum goes back to 0.
     void ClearRows();
     // Height := rows x row height.
     void UpdateHeight();
@@ -39,6 +43,7 @@ public:
     // in place of all rows. A file that is missing or unreadable raises
     // EFOpenError or EReadError.
     void LoadFromFile(const QString& name);
+    // The first MaxRows lines, as if the file held no more.
     void LoadFromList(const QStringList& lines);
     // Every row takes the height, and after a load so does the chart.
     void SetRowHeight(int height);
@@ -61,6 +66,9 @@ protected:
 private:
     // Rows stacked from the top, full width, each its own height.
     void StackRows();
+    // The top of a row below one at top with that height, held within what
+    // a widget's place can be.
+    static int NextTop(int top, int height);
 
     int m_rowHeight = 20;
     double m_max = 0;

@@ -12,7 +12,16 @@
 #include "platform/Graphics.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPalette>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -79,6 +88,10 @@ TListImg::TListImg(QWidget* parent) : QWidget(parent) {
     m_view->SetHorzAllowed(true);
     m_view->SetVertAllowed(false);
     m_view->OnKeyDown = [this](QKeyEvent* event) { ViewerKeyDown(event); };
+    // Whatever else changes the page (a link that opened another one) makes
+    // the next selection build it again.
+    connect(m_view->document(), &QTextDocument::contentsChanged, this,
+            [this] { m_pageBuilt = false; });
 }
 
 TListImg::~TListImg() {
@@ -96,9 +109,13 @@ void TListImg::LoadList(const QString& name) {
 
 void TListImg::PrepareList(const QStringList& lines) {
     m_items.clear();
+    m_pageBuilt = false;
     if (lines.isEmpty()) return;
     m_hints.clear();
-    for (const QString& line : lines) {
+    if (lines.size() > MaxItems)
+        qWarning("list_img \"%s\": %lld lines, only the first %d are shown",
+                 qUtf8Printable(objectName()), qlonglong(lines.size()), MaxItems);
+    for (const QString& line : lines.mid(0, MaxItems)) {
         const qsizetype equals = line.indexOf(u'=');
         const QString thumbnail = equals < 0 ? line : line.left(equals);
         const QString rest = equals < 0 ? QString() : line.mid(equals + 1);
@@ -147,6 +164,152 @@ QStringList TListImg::HtmlLines() const {
 void TListImg::BuildHtml() {
     if (m_items.isEmpty()) return;
     m_view->LoadFromString(HtmlLines().join(u'\n'));
+    m_pageBuilt = true;
+    m_pageShape = Shape();
+    m_pageName = m_currentName;
+    m_pageIndex = m_currentIndex;
+}
+
+TListImg::TPageShape TListImg::Shape() const {
+    return {Center,    TopMargin,         LeftMargin, RightMargin,
+            NextImage, NextDisabledImage, PrevImage,  PrevDisabledImage};
+}
+
+void TListImg::ShowSelection() {
+    if (m_items.isEmpty()) return;
+    if (m_pageBuilt && m_pageShape == Shape()) {
+        if (m_pageName == m_currentName && m_pageIndex == m_currentIndex) return;
+        if (MoveFrameInPlace()) {
+            m_pageBuilt = true;
+            m_pageName = m_currentName;
+            m_pageIndex = m_currentIndex;
+            return;
+        }
+    }
+    BuildHtml();
+}
+
+namespace {
+
+// What a link adds to a picture's characters as the page is read.
+const int LinkProperties[] = {QTextFormat::ForegroundBrush, QTextFormat::FontUnderline,
+                              QTextFormat::TextUnderlineStyle, QTextFormat::IsAnchor,
+                              QTextFormat::AnchorHref};
+
+// The picture that opens a table cell, or none.
+bool PictureAt(const QTextTableCell& cell, QTextCursor& cursor) {
+    if (!cell.isValid()) return false;
+    cursor.setPosition(cell.firstCursorPosition().position());
+    cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    return cursor.selectedText() == QString(QChar::ObjectReplacementCharacter) &&
+           cursor.charFormat().isImageFormat();
+}
+
+// Sets that picture's name and link (none for an empty link) as reading the
+// page would have; linkBrush is the colour the page gave its links.
+void SetPicture(QTextCursor& cursor, const QString& name, const QString& link,
+                const QBrush& linkBrush) {
+    QTextImageFormat format = cursor.charFormat().toImageFormat();
+    format.setName(name);
+    for (const int property : LinkProperties)
+        format.clearProperty(property);
+    if (!link.isEmpty()) {
+        format.setForeground(linkBrush);
+        format.setProperty(QTextFormat::FontUnderline, true);
+        format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+        format.setAnchor(true);
+        format.setAnchorHref(link);
+    }
+    cursor.setCharFormat(format);
+}
+
+void SetFrameColour(QTextTable* table, const QColor& colour) {
+    QTextTableFormat format = table->format();
+    format.setBorderBrush(colour);
+    table->setFormat(format);
+}
+
+} // namespace
+
+bool TListImg::MoveFrameInPlace() {
+    QTextDocument* document = m_view->document();
+    // The page's one outer table; in it the thumbnail tables of the named
+    // items, in list order.
+    const QList<QTextFrame*> top = document->rootFrame()->childFrames();
+    auto* outer = top.size() == 1 ? qobject_cast<QTextTable*>(top.first()) : nullptr;
+    const int arrows = int(!PrevImage.isEmpty()) + int(!NextImage.isEmpty());
+    if (!outer || outer->rows() != 1 || outer->columns() != m_items.size() + arrows) return false;
+    // A cell holding a picture alone may bring a plain frame of its own.
+    std::vector<QTextTable*> tables;
+    for (QTextFrame* frame : outer->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame)) tables.push_back(table);
+    const qsizetype named = std::count_if(m_items.cbegin(), m_items.cend(),
+                                          [](const TItem& item) { return !item.Name.isEmpty(); });
+    if (qsizetype(tables.size()) != named) return false;
+
+    QTextCursor cursor(document);
+    // The colour of links as the page was read: a named item not framed
+    // carries it, else the arrow does, else it is the application's.
+    QBrush linkBrush = QGuiApplication::palette().brush(QPalette::Link);
+    bool linkFound = false;
+    struct TChange {
+        QTextTable* Table;
+        int Item;
+        bool Current;
+    };
+    std::vector<TChange> changes;
+    for (qsizetype i = 0, frame = 0; i < m_items.size(); ++i) {
+        const QString& name = m_items.at(i).Name;
+        if (name.isEmpty()) continue;
+        QTextTable* table = tables[size_t(frame++)];
+        const bool was = name == m_pageName, now = name == m_currentName;
+        // Only the thumbnails that change are looked at, and one linked one
+        // for the colour.
+        if (was == now && (linkFound || was)) continue;
+        if (!PictureAt(table->cellAt(0, 0), cursor)) return false;
+        if (!was && cursor.charFormat().isAnchor()) {
+            linkBrush = cursor.charFormat().foreground();
+            linkFound = true;
+        }
+        if (was != now) changes.push_back({table, int(i), now});
+    }
+    struct TArrow {
+        int Column;
+        QString Image, Disabled, Link;
+        bool AtEnd;
+    };
+    std::vector<TArrow> arrowChanges;
+    const auto arrow = [&](int column, const QString& image, const QString& disabled,
+                           const char* link, bool wasAtEnd, bool atEnd) {
+        if (image.isEmpty() || disabled.isEmpty() || wasAtEnd == atEnd) return true;
+        if (!PictureAt(outer->cellAt(0, column), cursor)) return false;
+        arrowChanges.push_back({column, image, disabled, QLatin1String(link), atEnd});
+        return true;
+    };
+    const int last = int(m_items.size()) - 1;
+    if (!arrow(0, PrevImage, PrevDisabledImage, "$prev", m_pageIndex == 0, m_currentIndex == 0) ||
+        !arrow(outer->columns() - 1, NextImage, NextDisabledImage, "$next", m_pageIndex == last,
+               m_currentIndex == last))
+        return false;
+
+    // One edit: the page is laid out once, and keeps no undo steps.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    cursor.beginEditBlock();
+    for (const TChange& change : changes) {
+        SetFrameColour(change.Table,
+                       change.Current ? QColor(0xFF, 0, 0) : QColor(0xFF, 0xFF, 0xFF));
+        PictureAt(change.Table->cellAt(0, 0), cursor);
+        const TItem& item = m_items.at(change.Item);
+        SetPicture(cursor, item.Value, change.Current ? QString() : item.Name, linkBrush);
+    }
+    for (const TArrow& a : arrowChanges) {
+        PictureAt(outer->cellAt(0, a.Column), cursor);
+        SetPicture(cursor, a.AtEnd ? a.Disabled : a.Image, a.AtEnd ? QString() : a.Link, linkBrush);
+    }
+    cursor.endEditBlock();
+    document->setUndoRedoEnabled(undo);
+    return true;
 }
 
 int TListImg::IndexOfName(const QString& name) const {
@@ -161,7 +324,7 @@ void TListImg::SelectName(const QString& name) {
     m_currentName = name;
     m_currentIndex = index;
     const int position = m_view->GetHorzPosition();
-    BuildHtml();
+    ShowSelection();
     UpdateButtons();
     m_view->SetHorzPosition(position);
 }

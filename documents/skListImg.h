@@ -28,6 +28,10 @@ class TListImg : public QWidget, public TSkControl {
 
 public:
     static constexpr QLatin1String TypeKeyword{"list_img"};
+    // Items a list makes at most: the page lays out every thumbnail whenever
+    // it changes, so past this a window comes up and steps slowly. The lines
+    // after it are left out, with a line in the log.
+    static constexpr int MaxItems = 1000;
 
     // One line of the list: the target (the item's name) and its thumbnail,
     // both absolute and lower case; or the target and its hint as written.
@@ -60,7 +64,8 @@ public:
     // Reads the list file (archive first, then disk) in place of the items
     // and renders it; the current item stays as it was.
     void LoadList(const QString& name);
-    // Makes the items (and, for a non-empty list, the hints) of the lines.
+    // Makes the items (and, for a non-empty list, the hints) of the first
+    // MaxItems lines.
     void PrepareList(const QStringList& lines);
     // The page of the present state, one line per entry.
     QStringList HtmlLines() const;
@@ -69,7 +74,7 @@ public:
 
     // The last item of that name (case-sensitive); -1 for none.
     int IndexOfName(const QString& name) const;
-    // The named item becomes current and the page is rebuilt with the
+    // The named item becomes current and the page shows it, with the
     // horizontal scroll position kept; an unknown name changes nothing.
     void SelectName(const QString& name);
     // The same by index; outside the list nothing happens.
@@ -104,7 +109,27 @@ public:
     QString HintOf(const QString& name) const;
 
 private:
+    // What decides a page's text, besides the items and the current one.
+    struct TPageShape {
+        bool Center;
+        int TopMargin, LeftMargin, RightMargin;
+        QString NextImage, NextDisabledImage, PrevImage, PrevDisabledImage;
+        bool operator==(const TPageShape&) const = default;
+    };
+    TPageShape Shape() const;
+    // Brings the page to the present selection: nothing when it shows it,
+    // else the frames and links that differ are changed in place, or the
+    // page is built again where its text does not allow that.
+    void ShowSelection();
+    bool MoveFrameInPlace();
+
     TSkHtml* m_view = nullptr;
+    // The page on view: built from the present items and that shape, with
+    // that item framed and that index deciding the arrows.
+    bool m_pageBuilt = false;
+    TPageShape m_pageShape{};
+    QString m_pageName;
+    int m_pageIndex = 0;
     bool m_scroll = false;
     QString m_currentName;
     int m_currentIndex = 0;

@@ -6,6 +6,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Win1251.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 
@@ -48,6 +50,27 @@ protected:
     static QImage Grab(QWidget* w) {
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
+};
+
+// The warnings written while it lives.
+class TLogRecorder {
+public:
+    TLogRecorder() { m_previous = qInstallMessageHandler(&TLogRecorder::Record); }
+    ~TLogRecorder() {
+        qInstallMessageHandler(m_previous);
+        Recorded().clear();
+    }
+    QStringList Lines() const { return Recorded(); }
+
+private:
+    static QStringList& Recorded() {
+        static QStringList lines;
+        return lines;
+    }
+    static void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg) Recorded() << text;
+    }
+    QtMessageHandler m_previous = nullptr;
 };
 
 QStringList Captions(const TskDiagram& chart) {
@@ -276,4 +299,54 @@ TEST_F(DiagramTest, ExtremeMarginsAndValuesKeepEveryRectangleInReach) {
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter painter(&image);
     chart.Rows()[0]->PaintTo(painter);
+}
+
+TEST_F(DiagramTest, RowsBelowHighRowsStayInReach) {
+    // 129 rows of the largest height pass the int range when added up.
+    QString lines;
+    for (int i = 0; i < 130; ++i)
+        lines += QStringLiteral("r%1=%1\r\n").arg(i);
+    TskDiagram* chart = Chart(lines, "height_line=16777215\nload=chart.txt\n");
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->Rows().size(), 130);
+    int top = -1;
+    for (const TPoloska* row : chart->Rows()) {
+        EXPECT_GE(row->y(), top);
+        EXPECT_LE(row->y(), QWIDGETSIZE_MAX);
+        top = row->y();
+    }
+    EXPECT_EQ(chart->Rows()[1]->y(), QWIDGETSIZE_MAX);
+    EXPECT_EQ(chart->height(), QWIDGETSIZE_MAX);
+}
+
+TEST_F(DiagramTest, AMillionLinesShowTheFirstRowsAtOnceAndSaySo) {
+    QByteArray text;
+    text.reserve(14 * 1000000);
+    for (int i = 0; i < 1000000; ++i)
+        text += "r" + QByteArray::number(i) + '=' + QByteArray::number(i % 97) + "\r\n";
+    fx.WriteFile("big.txt", text);
+    QWidget window;
+    window.resize(320, 400);
+    auto* chart = new TskDiagram(&window);
+    chart->setObjectName("chart");
+    window.show();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        TLogRecorder log;
+        chart->LoadFromFile("big.txt");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.Lines(),
+                  QStringList{"diagram \"chart\": 1000000 lines, only the first 10000 are shown"});
+    }
+    // Loose: sanitizer builds are many times slower than the programs.
+    EXPECT_LT(clock.elapsed(), 20000);
+    ASSERT_EQ(chart->Rows().size(), TskDiagram::MaxRows);
+    EXPECT_EQ(chart->Rows().last()->Caption, "r9999");
+    EXPECT_EQ(chart->Max(), 96.0);
+    EXPECT_EQ(chart->height(), 20 * TskDiagram::MaxRows);
+    EXPECT_TRUE(chart->Rows().last()->isVisible());
+
+    chart->LoadFromList({"a=1", "b=2"});
+    EXPECT_EQ(chart->Rows().size(), 2);
 }

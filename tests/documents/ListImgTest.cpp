@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMouseEvent>
 #include <QRect>
@@ -16,7 +18,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
+#include <QTextFrame>
 
+#include <functional>
 #include <ostream>
 
 static void PrintTo(const QString& text, std::ostream* out) {
@@ -68,6 +72,32 @@ QRect BoxOf(const QImage& image, QColor colour) {
         for (int x = 0; x < image.width(); ++x)
             if (image.pixelColor(x, y) == colour) box |= QRect(x, y, 1, 1);
     return box;
+}
+
+// The page as the viewer holds it: every frame's format and every piece of
+// text with its format, in document order.
+QStringList Dump(QTextDocument* document) {
+    QStringList out;
+    const auto properties = [](const QTextFormat& format) {
+        QStringList list;
+        const auto map = format.properties();
+        for (auto it = map.cbegin(); it != map.cend(); ++it) {
+            QString value;
+            QDebug(&value) << it.value();
+            list << QString::number(it.key()) + u'=' + value;
+        }
+        return list.join(u' ');
+    };
+    std::function<void(QTextFrame*)> frames = [&](QTextFrame* frame) {
+        out << "frame " + properties(frame->frameFormat());
+        for (QTextFrame* child : frame->childFrames())
+            frames(child);
+    };
+    frames(document->rootFrame());
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            out << it.fragment().text() + u' ' + properties(it.fragment().charFormat());
+    return out;
 }
 
 void MoveMouse(QWidget* viewport, QPoint at) {
@@ -257,6 +287,79 @@ TEST_F(ListImgTest, TheLinkedButtonsMoveTheStripInsteadOfSendingTheirAction) {
     EXPECT_EQ(reports, (QStringList{Abs("b.jpg"), Abs("c.jpg"), Abs("b.jpg")}));
     Button("other")->click();
     EXPECT_EQ(hostCommands, QStringList{"host_other"});
+}
+
+TEST_F(ListImgTest, EachStepChangesThePageOnceIntoWhatItsLinesRead) {
+    TListImg* strip = Strip("next_gif=nx.gif*nx_off.gif\nprev_gif=pv.gif*pv_off.gif\n"
+                            "next_button=next\nprev_button=prev\n",
+                            "[next]\ntype=button\n[prev]\ntype=button\n");
+    ASSERT_NE(strip, nullptr);
+    int changes = 0;
+    QObject::connect(strip->View()->document(), &QTextDocument::contentsChanged,
+                     [&changes] { ++changes; });
+    const std::function<void()> steps[] = {
+        [&] { QTest::keyClick(strip->View(), Qt::Key_Right); },
+        [&] {
+            RHelpAction next;
+            next.Command = "next";
+            strip->DoAction(next);
+        },
+        [&] { QTest::keyClick(strip->View(), Qt::Key_Left); },
+        [&] { Button("prev")->click(); },
+        [&] {
+            RHelpAction clicked;
+            clicked.Command = Abs("c.jpg");
+            strip->DoAction(clicked);
+        },
+        [&] {
+            RHelpAction next; // on the last item: nothing moves
+            next.Command = "next";
+            strip->DoAction(next);
+        },
+    };
+    const struct {
+        const char* Current;
+        int Changes;
+    } after[] = {{"b.jpg", 1}, {"c.jpg", 1}, {"b.jpg", 1},
+                 {"a.jpg", 1}, {"c.jpg", 1}, {"c.jpg", 0}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        changes = 0;
+        steps[i]();
+        EXPECT_EQ(strip->CurrentName(), Abs(after[i].Current));
+        EXPECT_EQ(changes, after[i].Changes);
+        TSkHtml fresh;
+        fresh.LoadFromString(strip->HtmlLines().join(u'\n'));
+        EXPECT_EQ(Dump(strip->View()->document()), Dump(fresh.document()));
+    }
+    EXPECT_EQ(reports.size(), 6);
+
+    // A page the viewer was given meanwhile is replaced by the strip's own.
+    strip->View()->LoadFromString("<p>другая страница</p>");
+    QTest::keyClick(strip->View(), Qt::Key_Left);
+    EXPECT_EQ(strip->CurrentName(), Abs("b.jpg"));
+    TSkHtml fresh;
+    fresh.LoadFromString(strip->HtmlLines().join(u'\n'));
+    EXPECT_EQ(Dump(strip->View()->document()), Dump(fresh.document()));
+}
+
+TEST_F(ListImgTest, ALongListKeepsItsFirstThousandAndStepsInBoundedTime) {
+    QByteArray list;
+    for (int i = 0; i < 20000; ++i)
+        list += "t" + QByteArray::number(i) + ".png=p" + QByteArray::number(i) + ".jpg;" + "\r\n";
+    fx.WriteFile("long.txt", list);
+    QElapsedTimer clock;
+    clock.start();
+    Build(kForm + "[strip]\ntype=list_img\nload=long.txt\n");
+    auto* strip = qobject_cast<TListImg*>(Widget("strip"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->Items().size(), TListImg::MaxItems);
+    EXPECT_EQ(strip->Items().last().Name, Abs("p999.jpg"));
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(strip->View(), Qt::Key_Right);
+    EXPECT_EQ(strip->CurrentIndex(), 5);
+    // Loose: sanitizer builds are many times slower than the programs.
+    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 TEST_F(ListImgTest, TheKeysSetTheViewAndTheStrip) {
