@@ -5,6 +5,7 @@
 #include "controls/skImage.h"
 #include "platform/AlignLayout.h"
 #include "platform/SaveFile.h"
+#include "support/LogCapture.h"
 #include "support/StractFixture.h"
 
 #include "support/MediaFiles.h"
@@ -471,26 +472,6 @@ TEST_F(ImageTest, AGifPlaysFromTheStartAndANewNameReplacesIt) {
 
 namespace {
 
-QStringList* g_warnings = nullptr;
-
-void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtWarningMsg && g_warnings) *g_warnings << text;
-}
-
-// The warnings Qt's log gets while one lives.
-class TWarnings {
-public:
-    TWarnings() : m_previous(qInstallMessageHandler(KeepWarning)) { g_warnings = &Texts; }
-    ~TWarnings() {
-        g_warnings = nullptr;
-        qInstallMessageHandler(m_previous);
-    }
-    QStringList Texts;
-
-private:
-    QtMessageHandler m_previous;
-};
-
 // A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when absent.
 qint64 StatusKb(const QByteArray& field) {
     QFile status("/proc/self/status");
@@ -528,15 +509,15 @@ TEST_F(ImageTest, AGifKeepsItsFramesOnlyWithinTheBudgetElseDecodesAsItPlays) {
         const QString name = QStringLiteral("g%1.gif").arg(++n);
         SCOPED_TRACE(name.toStdString());
         fx.WriteFile(name, AnimatedGif(QList<int>(c.Frames, 1), c.Canvas));
-        TWarnings log;
+        TLogCapture log;
         gif->LoadGif(name);
         ASSERT_TRUE(gif->Movie());
         ASSERT_EQ(gif->Movie()->cacheMode(), c.Mode);
         if (c.Mode == QMovie::CacheAll) {
-            EXPECT_THAT(log.Texts, IsEmpty());
+            EXPECT_THAT(log.Warnings, IsEmpty());
         } else {
-            ASSERT_EQ(log.Texts.size(), 1);
-            EXPECT_TRUE(log.Texts[0].contains(name)) << log.Texts[0].toStdString();
+            ASSERT_EQ(log.Warnings.size(), 1);
+            EXPECT_TRUE(log.Warnings[0].contains(name)) << log.Warnings[0].toStdString();
         }
     }
 

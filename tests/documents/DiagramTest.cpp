@@ -1,3 +1,4 @@
+#include "support/LogCapture.h"
 #include "support/StractFixture.h"
 
 #include "controls/skControls.h"
@@ -50,27 +51,6 @@ protected:
     static QImage Grab(QWidget* w) {
         return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-};
-
-// The warnings written while it lives.
-class TLogRecorder {
-public:
-    TLogRecorder() { m_previous = qInstallMessageHandler(&TLogRecorder::Record); }
-    ~TLogRecorder() {
-        qInstallMessageHandler(m_previous);
-        Recorded().clear();
-    }
-    QStringList Lines() const { return Recorded(); }
-
-private:
-    static QStringList& Recorded() {
-        static QStringList lines;
-        return lines;
-    }
-    static void Record(QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg) Recorded() << text;
-    }
-    QtMessageHandler m_previous = nullptr;
 };
 
 QStringList Captions(const TskDiagram& chart) {
@@ -333,10 +313,10 @@ TEST_F(DiagramTest, AMillionLinesShowTheFirstRowsAtOnceAndSaySo) {
     QElapsedTimer clock;
     clock.start();
     {
-        TLogRecorder log;
+        TLogCapture log;
         chart->LoadFromFile("big.txt");
         QCoreApplication::processEvents();
-        EXPECT_EQ(log.Lines(),
+        EXPECT_EQ(log.Warnings,
                   QStringList{"diagram \"chart\": 1000000 lines, only the first 10000 are shown"});
     }
     // Loose: sanitizer builds are many times slower than the programs.

@@ -19,15 +19,18 @@ public:
     // The lines that hold the text.
     QStringList With(const QString& text) const { return Lines.filter(text); }
 
-    QStringList Lines;
+    QStringList Lines;    // every line, in order
+    QStringList Warnings; // the warnings among them
 
 private:
     static TLogCapture*& Current() {
         static TLogCapture* current = nullptr;
         return current;
     }
-    static void Collect(QtMsgType, const QMessageLogContext&, const QString& message) {
-        if (Current()) Current()->Lines << message;
+    static void Collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (!Current()) return;
+        Current()->Lines << message;
+        if (type == QtWarningMsg) Current()->Warnings << message;
     }
 
     QtMessageHandler m_previous;
