@@ -51,6 +51,8 @@ void TVideoView::paintEvent(QPaintEvent*) {
 TSkMedia::TSkMedia(QWidget* display)
     : QWidget(display), m_timer(new QTimer(this)), m_player(new QMediaPlayer(this)),
       m_audio(new QAudioOutput(this)), m_sink(new QVideoSink(this)) {
+    // Hidden by its own choice, so that the engine's showing leaves it so.
+    hide();
     m_timer->setInterval(TimerInterval);
     connect(m_timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTick(); }); });
 
