@@ -92,6 +92,9 @@ TEST(ProgramStartTest, QtMultimediaIsMappedOnlyWhenAStructureMakesAClipAndTheMod
         EXPECT_EQ(run.Err.contains("file=libQt6Multimedia.so"), c.Mapped);
         EXPECT_EQ(run.Err.contains("cannot open the clip module"), c.Logged)
             << run.Err.toStdString();
+        // A window without pictures opens no image plugin (the engine's own
+        // cursors are PNG, which Qt reads itself).
+        EXPECT_FALSE(run.Err.contains("/imageformats/"));
     }
 }
 
