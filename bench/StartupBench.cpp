@@ -1,9 +1,10 @@
 // Start-up to the first paint: each program of build/dist started as a
 // process with VELMORA_FIRST_PAINT set, against bare_window (a Qt window that
 // paints once), in interleaved rounds after one warm-up round. Prints the
-// medians and each program's ratio to the bare window.
-// Run by hand: startup_bench [rounds] [dist folder]. Offscreen unless DISPLAY
-// is set; under Xvfb:
+// medians and each program's ratio to the bare window, offscreen and, when
+// DISPLAY is set, on that display too (same rounds, so a change in the
+// machine's load touches both alike).
+// Run by hand: startup_bench [rounds] [dist folder]. Under Xvfb:
 //   Xvfb :60 -screen 0 1280x900x24 & DISPLAY=:60 build/bench/startup_bench
 
 #include <QCoreApplication>
@@ -62,42 +63,65 @@ int main(int argc, char** argv) {
     // The programs read and write their settings and records in folders of
     // their own, never the user's.
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VELMORA_FIRST_PAINT"), QStringLiteral("1"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    if (!env.contains(QStringLiteral("DISPLAY")) &&
-        !env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
+    base.insert(QStringLiteral("VELMORA_FIRST_PAINT"), QStringLiteral("1"));
+    base.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    base.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    base.remove(QStringLiteral("QT_QPA_PLATFORM"));
 
-    std::vector<TProgram> programs = {{QStringLiteral("bare"), QStringLiteral(BARE_WINDOW), {}},
-                                      {QStringLiteral("run"), dist + QStringLiteral("/run"), {}}};
-    for (int i = 1; i <= 4; ++i) {
-        const QString name = QStringLiteral("vorn_%1").arg(i);
-        programs.push_back({name, dist + u'/' + name + u'/' + name, {}});
-    }
-
-    for (int round = 0; round <= rounds; ++round) {
-        for (TProgram& program : programs) {
-            const double ms = StartUp(program.Path, env);
-            if (ms < 0) {
-                std::fprintf(stderr, "%s: no first paint\n", qPrintable(program.Path));
-                return 1;
-            }
-            if (round > 0) program.Millis.push_back(ms); // round 0 warms the caches
+    struct TMode {
+        QString Name;
+        QProcessEnvironment Env;
+        double Target; // the ratio to the bare window each program should stay within
+        std::vector<TProgram> Programs;
+    };
+    std::vector<TMode> modes;
+    QProcessEnvironment offscreen = base;
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    modes.push_back({QStringLiteral("offscreen"), offscreen, 2.5, {}});
+    if (base.contains(QStringLiteral("DISPLAY")))
+        modes.push_back({QStringLiteral("xcb (") + base.value(QStringLiteral("DISPLAY")) + u')',
+                         base,
+                         1.6,
+                         {}});
+    for (TMode& mode : modes) {
+        mode.Programs = {{QStringLiteral("bare"), QStringLiteral(BARE_WINDOW), {}},
+                         {QStringLiteral("run"), dist + QStringLiteral("/run"), {}}};
+        for (int i = 1; i <= 4; ++i) {
+            const QString name = QStringLiteral("vorn_%1").arg(i);
+            mode.Programs.push_back({name, dist + u'/' + name + u'/' + name, {}});
         }
     }
 
-    const double bare = Median(programs.front().Millis);
-    std::printf("start-up to first paint, %s, median of %d rounds\n",
-                qPrintable(env.value(QStringLiteral("QT_QPA_PLATFORM"),
-                                     QStringLiteral("xcb (") +
-                                         env.value(QStringLiteral("DISPLAY")) + u')')),
-                rounds);
-    std::printf("%-8s %9s %7s\n", "program", "ms", "ratio");
-    for (const TProgram& program : programs) {
-        const double ms = Median(program.Millis);
-        std::printf("%-8s %9.1f %6.2fx\n", qPrintable(program.Name), ms, ms / bare);
+    for (int round = 0; round <= rounds; ++round) {
+        for (TMode& mode : modes) {
+            for (TProgram& program : mode.Programs) {
+                const double ms = StartUp(program.Path, mode.Env);
+                if (ms < 0) {
+                    std::fprintf(stderr, "%s (%s): no first paint\n", qPrintable(program.Path),
+                                 qPrintable(mode.Name));
+                    return 1;
+                }
+                if (round > 0) program.Millis.push_back(ms); // round 0 warms the caches
+            }
+        }
     }
+
+    bool met = true;
+    for (const TMode& mode : modes) {
+        const double bare = Median(mode.Programs.front().Millis);
+        std::printf("start-up to first paint, %s, median of %d rounds\n", qPrintable(mode.Name),
+                    rounds);
+        std::printf("%-8s %9s %7s\n", "program", "ms", "ratio");
+        double worst = 0;
+        for (const TProgram& program : mode.Programs) {
+            const double ms = Median(program.Millis);
+            worst = std::max(worst, ms / bare);
+            std::printf("%-8s %9.1f %6.2fx\n", qPrintable(program.Name), ms, ms / bare);
+        }
+        std::printf("worst ratio %.2fx (target <= %.1f)\n\n", worst, mode.Target);
+        met = met && worst <= mode.Target;
+    }
+    std::printf("%s\n", met ? "targets met" : "targets NOT met");
     return 0;
 }

@@ -3,9 +3,10 @@
 // holding a label, an edit box, a check box, a list box and a button) are
 // built, painted once and destroyed; in the same rounds QUiLoader loads the
 // equivalent .ui forms, bare and under the frame's style sheet. Prints the
-// medians per control and the ratios. Our build includes polishing (each
-// control is shown as it is made); QUiLoader's widgets are polished when
-// the window shows, so "build+paint" is the like-for-like figure.
+// medians per control and the ratios. Both builds leave the polishing of
+// most controls to the window's show (ours polishes a control as it is made
+// only where showing it must size it), so "build+paint" is the like-for-like
+// figure beside "build".
 // Run by hand: stract_bench [rounds]. Offscreen unless DISPLAY is set.
 
 #include "bench/BenchHome.h"

@@ -33,7 +33,10 @@ function(velmora_add_program name folder)
   set(_dir "${VELMORA_DIST_DIR}/${folder}")
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_LIBS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_dir}")
+  # The media module, opened at run time, takes the run-time's symbols
+  # from the program.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_dir}" ENABLE_EXPORTS ON)
+  velmora_lay_out_media_module(${name})
   if(P_INTERFACE)
     velmora_pack_interface(${name}_interface "${P_INTERFACE}" "${_dir}/interface.dat"
                            "${VELMORA_SHARED_INTERFACE}")
@@ -45,4 +48,21 @@ function(velmora_add_program name folder)
       configure_file("${P_FILES}/${_f}" "${_dir}/${_f}" COPYONLY)
     endforeach()
   endif()
+endfunction()
+
+# velmora_lay_out_media_module(TARGET [LINK])
+# Puts the media module beside TARGET's executable: a copy, or with LINK a
+# symbolic link, so that a test that links the module itself and also opens
+# it finds one and the same library.
+function(velmora_lay_out_media_module target)
+  cmake_parse_arguments(M "LINK" "" "" ${ARGN})
+  add_dependencies(${target} velmora_media)
+  set(_how copy_if_different)
+  if(M_LINK)
+    set(_how create_symlink)
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E ${_how} $<TARGET_FILE:velmora_media>
+            $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_NAME:velmora_media>
+    VERBATIM)
 endfunction()

@@ -4,8 +4,6 @@
 #include "archive/uUtils.h"
 #include "controls/skTrackBar.h"
 #include "engine/skPlacement.h"
-#include "engine/skTypes.h"
-#include "engine/skUseStract.h"
 #include "platform/Exceptions.h"
 
 #include <QAudioOutput>
@@ -53,6 +51,8 @@ void TVideoView::paintEvent(QPaintEvent*) {
 TSkMedia::TSkMedia(QWidget* display)
     : QWidget(display), m_timer(new QTimer(this)), m_player(new QMediaPlayer(this)),
       m_audio(new QAudioOutput(this)), m_sink(new QVideoSink(this)) {
+    // Hidden by its own choice, so that the engine's showing leaves it so.
+    hide();
     m_timer->setInterval(TimerInterval);
     connect(m_timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTick(); }); });
 
@@ -224,56 +224,6 @@ void TSkMedia::Send(const QString& prefix) {
     onAction(action);
 }
 
-TSkMedia* GetMedia(TSkStract& engine, const QString& name) {
-    return engine.GetComponent<TSkMedia>(name);
-}
-
-namespace {
-
-template <class F> TKeySetter OnMedia(F f) {
-    return [f](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-        f(engine, static_cast<TSkMedia*>(c), v);
-    };
-}
-
-template <class F> TSkStract::TCommandHandler MediaCommand(F f) {
-    return
-        [f](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2, const QString&) {
-            if (TSkMedia* media = GetMedia(engine, p1)) f(media, p2);
-        };
-}
-
-} // namespace
-
-void RegisterMedia() {
-    using T = TSkMedia;
-    TSkType type;
-    type.Keyword = T::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* media = new T(parent);
-        media->setObjectName(name);
-        media->OnAction = [self = engine.Self()](RHelpAction& action) {
-            if (*self) (*self)->ExecAction(action);
-        };
-        return media;
-    };
-    type.Keys = {
-        // The program folder is put in front as it is, even of a name that
-        // starts with a separator.
-        {"load",
-         OnMedia([](TSkStract&, T* m, const QString& v) { m->LoadMedia(GetProgramFolder() + v); })},
-        {"track_bar",
-         OnMedia([](TSkStract& e, T* m, const QString& v) { m->SetTrackBar(GetTrackBar(e, v)); })},
-        {"anchor", OnMedia([](TSkStract&, T* m, const QString& v) { m->PlaceDisplay(v); })},
-    };
-    SkTypes::Register(std::move(type));
-
-    TSkStract::RegisterCommand(QStringLiteral("media_load"),
-                               MediaCommand([](T* m, const QString& file) { m->LoadMedia(file); }));
-    TSkStract::RegisterCommand(QStringLiteral("media_pause"),
-                               MediaCommand([](T* m, const QString&) { m->Pause(); }));
-    TSkStract::RegisterCommand(QStringLiteral("media_stop"),
-                               MediaCommand([](T* m, const QString&) { m->Stop(); }));
-    TSkStract::RegisterCommand(QStringLiteral("media_play"),
-                               MediaCommand([](T* m, const QString&) { m->Play(); }));
+QWidget* VelmoraNewMediaClip(QWidget* display) {
+    return new TSkMedia(display);
 }

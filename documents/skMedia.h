@@ -4,10 +4,12 @@
 // in a view laid over the section's parent, behind the parent's other
 // controls, while the clip has video. A linked track bar follows the
 // clip on a timer, and pressing and releasing the bar seeks and tells the
-// engine. Positions and lengths are in milliseconds.
+// engine. Positions and lengths are in milliseconds. This unit is the
+// media module: the programs open it when a structure first makes a clip
+// (documents/skMediaModule.h), and never link it.
 
 #include "controls/skTrackBar.h"
-#include "engine/skAction.h"
+#include "documents/skMediaModule.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,7 +22,6 @@ class QAudioOutput;
 class QMediaPlayer;
 class QTimer;
 class QVideoSink;
-class TSkStract;
 
 // Video frames painted by an ordinary child widget, kept in proportion on
 // black. It stacks among its siblings like any control; QVideoWidget embeds
@@ -46,11 +47,12 @@ private:
     QVideoFrame m_frame;
 };
 
-class TSkMedia : public QWidget {
+class TSkMedia : public QWidget, public TMediaClip {
     Q_OBJECT
+    Q_INTERFACES(TMediaClip)
 
 public:
-    static constexpr QLatin1String TypeKeyword{"media"};
+    static constexpr QLatin1String TypeKeyword = MediaModule::TypeKeyword;
     static constexpr int TimerInterval = 300;
     static inline const QString TrackDownCommand = QStringLiteral("media_track_down*");
     static inline const QString TrackUpCommand = QStringLiteral("media_track_up*");
@@ -62,20 +64,23 @@ public:
 
     // Where the bar's press and release go (the engine's dispatcher).
     std::function<void(RHelpAction&)> OnAction;
+    void SetOnAction(std::function<void(RHelpAction&)> onAction) override {
+        OnAction = std::move(onAction);
+    }
 
     // Closes the clip playing now, opens the named one (against the program
     // folder; looked up as written, then ignoring case) and plays it. An
     // empty name does nothing; a file that does not exist throws EFOpenError
     // and leaves no clip open. A file the player later finds it cannot play
     // is closed quietly.
-    void LoadMedia(const QString& name);
-    void Play();
+    void LoadMedia(const QString& name) override;
+    void Play() override;
     // Pauses a playing clip, resumes a paused one; the timer stops either way.
-    void Pause();
-    void Stop();
+    void Pause() override;
+    void Stop() override;
 
     // The bar follows the clip and seeks in it; null unlinks.
-    void SetTrackBar(TSkTrackBar* bar);
+    void SetTrackBar(TSkTrackBar* bar) override;
     TSkTrackBar* TrackBar() const { return m_trackBar; }
     // The bar is pressed: the clip halts and the engine hears the position
     // before the move.
@@ -86,7 +91,7 @@ public:
     void TimerTick();
 
     // The "anchor" of the section places the video over the parent.
-    void PlaceDisplay(const QString& anchor);
+    void PlaceDisplay(const QString& anchor) override;
 
     const QString& FileName() const { return m_fileName; }
     bool IsOpen() const;
@@ -117,7 +122,5 @@ private:
     QPointer<TVideoView> m_video;
 };
 
-// The TSkMedia of that name, or null with the miss reported.
-TSkMedia* GetMedia(TSkStract& engine, const QString& name);
-
-void RegisterMedia();
+// The module's entry point (MediaModule::EntryPoint).
+extern "C" Q_DECL_EXPORT QWidget* VelmoraNewMediaClip(QWidget* display);

@@ -21,6 +21,7 @@
 #include <QCursor>
 #include <QHash>
 #include <QIcon>
+#include <QImageReader>
 #include <QPixmap>
 #include <QToolTip>
 
@@ -241,7 +242,12 @@ void RegisterCursors() {
         {143, "hand_opened", 8, 8}, {144, "hand_closed", 8, 8},
     };
     for (const auto& c : cursors) {
-        const QPixmap picture(QStringLiteral(":/cursors/%1.png").arg(QLatin1String(c.Resource)));
+        // Read as PNG and nothing else: a reader left to guess opens every
+        // image plugin at start to ask it first.
+        QImageReader reader(QStringLiteral(":/cursors/%1.png").arg(QLatin1String(c.Resource)),
+                            "png");
+        reader.setAutoDetectImageFormat(false);
+        const QPixmap picture = QPixmap::fromImage(reader.read());
         if (!picture.isNull()) EngineCursors().insert(c.Number, QCursor(picture, c.HotX, c.HotY));
     }
 }

@@ -12,6 +12,8 @@
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHash>
 #include <QPalette>
 #include <QScrollArea>
@@ -130,6 +132,27 @@ public:
     TNestingLevel(const TNestingLevel&) = delete;
     TNestingLevel& operator=(const TNestingLevel&) = delete;
 };
+
+// Shows a control as it is made. Under a parent that is not on screen the
+// control only takes its own flag, as show() gives it there, and is polished
+// with the whole window when that shows: once, as a form of Qt's own loader
+// is, instead of once now under the style sheet and again for each key that
+// restyles it (a skin object). show() still does it all for a control that
+// it would size (no size yet, and the section gives none) and for one that
+// chose its own visibility.
+void ShowBeforeKeys(QWidget* control, bool sizedByKeys) {
+    const QWidget* parent = control->parentWidget();
+    if (!parent || parent->isVisible() ||
+        !(sizedByKeys || control->testAttribute(Qt::WA_Resized)) ||
+        control->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        control->show();
+        return;
+    }
+    control->setAttribute(Qt::WA_WState_ExplicitShowHide);
+    control->setAttribute(Qt::WA_WState_Hidden, false);
+    QEvent shown(QEvent::ShowToParent);
+    QCoreApplication::sendEvent(control, &shown);
+}
 
 // A name as SameName compares it: Latin A-Z folded, all else as written.
 QString NameKey(const QString& name) {
@@ -390,7 +413,9 @@ QWidget* TSkStract::MakeObject(QWidget* parent, const QString& name, const QStri
     QWidget* control = type->Create(*this, parent, name);
     if (!control) return nullptr;
     // Shown before the keys, so that "visible=0" is what hides it.
-    if (!control->isWindow()) control->show();
+    if (!control->isWindow())
+        ShowBeforeKeys(control, m_structure->ValueExists(name, QStringLiteral("width")) &&
+                                    m_structure->ValueExists(name, QStringLiteral("height")));
     if (type->Fill)
         type->Fill(*this, control, name);
     else

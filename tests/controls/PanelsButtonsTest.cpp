@@ -582,3 +582,38 @@ TEST_F(PanelsButtonsTest, TypedLookupsFindOnlyTheirOwnKind) {
     EXPECT_EQ(GetSplitter(e, "tb"), nullptr);
     EXPECT_EQ(dialogs.Texts(), QStringList({Missing("pp"), Missing("tb")}));
 }
+
+// --- building a hidden window ----------------------------------------------------------
+
+TEST_F(PanelsButtonsTest, AHiddenWindowIsBuiltUnpolishedAndPolishedOnceWhenItShows) {
+    // The skin's colour reaches the button only through its skin object.
+    form->SkinForm->setStyleSheet("QPushButton { background: #0000ff; border: none; }"
+                                  "QPushButton[skinObject=\"accent\"] { background: #ff0000; }");
+    BuildBody("[pnl]\ntype=panel\nleft=0\ntop=0\nwidth=300\nheight=200\n"
+              "[btn]\ntype=button\nmaster=pnl\nleft=10\ntop=10\nwidth=80\nheight=30\n"
+              "skin=accent\nanchor=* * 20 20\n"
+              "[gone]\ntype=button\nmaster=pnl\nleft=0\ntop=0\nwidth=20\nheight=20\nvisible=0\n"
+              "[free]\ntype=label\nmaster=pnl\ncaption=Без размеров\n");
+    QWidget* btn = Widget("btn");
+    QWidget* gone = Widget("gone");
+    QWidget* free = Widget("free");
+    ASSERT_TRUE(btn && gone && free);
+    EXPECT_FALSE(form->isVisible());
+    // Shown by their own flags, not yet polished: the window's show does it.
+    EXPECT_FALSE(btn->isHidden());
+    EXPECT_TRUE(gone->isHidden());
+    EXPECT_FALSE(btn->testAttribute(Qt::WA_WState_Polished));
+    // The anchor worked against the bounds the keys gave.
+    EXPECT_EQ(btn->geometry(), QRect(200, 150, 80, 30));
+    // A control that its section gives no size is shown, and so sized and
+    // polished, before its keys, as ever.
+    EXPECT_TRUE(free->testAttribute(Qt::WA_WState_Polished));
+
+    form->show();
+    EXPECT_TRUE(btn->isVisible());
+    EXPECT_FALSE(gone->isVisible());
+    EXPECT_TRUE(btn->testAttribute(Qt::WA_WState_Polished));
+    EXPECT_EQ(btn->geometry(), QRect(200, 150, 80, 30));
+    const QImage shot = btn->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(3, 3), QColor(255, 0, 0));
+}
