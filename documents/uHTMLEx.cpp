@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -212,6 +213,51 @@ TTag TagKind(const QString& name) {
     return kinds.value(name, TTag::Other);
 }
 
+// Elements that hold nothing, or that the next of their kind closes: they
+// never nest, so they do not count as open.
+bool NeverNests(const QString& name) {
+    static const QSet<QString> names = {
+        "area",  "base",   "br",    "col", "embed", "hr", "img", "input", "link",    "meta",
+        "param", "source", "track", "wbr", "p",     "li", "dt",  "dd",    "caption",
+    };
+    return names.contains(name);
+}
+
+// Counts the elements left open, by name, so that a close counts only
+// against an opening of its own name; openings past the limit are cut, and
+// as many closes of their name with them.
+class TOpenElements {
+public:
+    // Whether the opening may stay.
+    bool Open(const QString& name) {
+        if (m_open >= HtmlLimits::MaxOpenElements) {
+            ++m_cut[name];
+            ++Cut;
+            return false;
+        }
+        ++m_open;
+        ++m_kept[name];
+        return true;
+    }
+    // Whether the close may stay.
+    bool Close(const QString& name) {
+        if (int& cut = m_cut[name]; cut > 0) {
+            --cut;
+            return false;
+        }
+        if (int& kept = m_kept[name]; kept > 0) {
+            --kept;
+            --m_open;
+        }
+        return true;
+    }
+    int Cut = 0;
+
+private:
+    int m_open = 0;
+    QHash<QString, int> m_kept, m_cut;
+};
+
 } // namespace
 
 QString BoundHtml(const QString& html) {
@@ -224,6 +270,11 @@ QString BoundHtml(const QString& html) {
     QList<bool> inCell;
     int flattened = 0, imagesCut = 0, pageImages = 0, blockImages = 0;
 
+    TOpenElements open;
+    const auto cut = [&](qsizetype from, qsizetype to) {
+        out += QStringView(html).mid(copied, from - copied);
+        copied = to;
+    };
     const auto rename = [&](qsizetype from, qsizetype to) {
         out += QStringView(html).mid(copied, from - copied);
         out += QLatin1String("div");
@@ -246,7 +297,8 @@ QString BoundHtml(const QString& html) {
         const bool close = pos < n && html.at(pos) == u'/';
         if (close) ++pos;
         const qsizetype nameStart = pos;
-        const TTag kind = TagKind(TagWord(html, pos));
+        const QString name = TagWord(html, pos);
+        const TTag kind = TagKind(name);
         const qsizetype nameEnd = pos;
         bool selfClosed = false;
         if (!close) {
@@ -299,8 +351,7 @@ QString BoundHtml(const QString& html) {
         case TTag::Image:
             if (close) break;
             if (pageImages >= MaxImagesPerPage || blockImages >= MaxImagesPerBlock) {
-                out += QStringView(html).mid(copied, tagStart - copied);
-                copied = pos;
+                cut(tagStart, pos);
                 ++imagesCut;
             } else {
                 ++pageImages;
@@ -313,12 +364,19 @@ QString BoundHtml(const QString& html) {
         case TTag::Other:
             break;
         }
+        const bool counted = kind == TTag::Block || kind == TTag::Other;
+        if (counted && !name.isEmpty() && !selfClosed && !NeverNests(name) &&
+            !(close ? open.Close(name) : open.Open(name)))
+            cut(tagStart, pos);
     }
     if (copied == 0) return html;
     out += QStringView(html).mid(copied);
     if (flattened > 0)
         qWarning("HtmlView: %d tables nested deeper than %d levels shown as blocks", flattened,
                  MaxTableDepth);
+    if (open.Cut > 0)
+        qWarning("HtmlView: %d elements left out (at most %d open at once)", open.Cut,
+                 MaxOpenElements);
     if (imagesCut > 0)
         qWarning("HtmlView: %d pictures left out (at most %d a paragraph, %d a page)", imagesCut,
                  MaxImagesPerBlock, MaxImagesPerPage);

@@ -32,6 +32,10 @@ inline constexpr int MaxTableDepth = 8;
 // Pictures past these counts are left out.
 inline constexpr int MaxImagesPerBlock = 250;
 inline constexpr int MaxImagesPerPage = 10000;
+// Elements left open at once, tables apart: Qt's parser takes time growing
+// with the nesting for every element it adds, and no page of the programs
+// nests a tenth of this. Further openings are left out, their text kept.
+inline constexpr int MaxOpenElements = 512;
 // Characters of a page (bytes of its file): a few hundred milliseconds and
 // some tens of megabytes to show, many times any help page.
 inline constexpr qsizetype MaxPageChars = 2 * 1024 * 1024;
@@ -40,8 +44,8 @@ inline constexpr qsizetype MaxPageChars = 2 * 1024 * 1024;
 inline constexpr char16_t HtmlPageTooLarge[] = u"Страница слишком велика (HtmlView): ";
 
 // The page as it may reach Qt: tables nested deeper than MaxTableDepth become
-// blocks, pictures past the caps are left out. Tolerant of bad markup and
-// linear in the text; what was cut is said in the log.
+// blocks, pictures past the caps and openings past MaxOpenElements are left out. Tolerant of bad
+// markup and linear in the text; what was cut is said in the log.
 QString BoundHtml(const QString& html);
 
 class THtmlEx : public QTextBrowser, public THistorySource {

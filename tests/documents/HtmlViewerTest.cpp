@@ -573,6 +573,49 @@ TEST_F(HtmlViewer, PicturesPastTheLimitsAreLeftOut) {
     EXPECT_EQ(BoundHtml(few), few);
 }
 
+TEST_F(HtmlViewer, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
+    using HtmlLimits::MaxOpenElements;
+    // Qt's parser grows with the square of the nesting: 200,000 would take hours.
+    ASSERT_TRUE(fx.Open({TextEntry("deep.htm", Repeat("<div><b>x", 100000) + "конец")}));
+    TLogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    view.LoadFile("deep.htm");
+    Settle();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_TRUE(view.toPlainText().endsWith("конец"));
+    EXPECT_EQ(view.toPlainText().count(u'x'), 100000);
+    EXPECT_EQ(log.With("elements left out").size(), 1);
+
+    const struct {
+        const char* Name;
+        QString Html;
+        int Opens;  // "<b>" left in what reaches Qt
+        int Closes; // "</b>" left
+    } cases[] = {
+        {"closed as they go", Repeat("<b>x</b>", MaxOpenElements * 2), MaxOpenElements * 2,
+         MaxOpenElements * 2},
+        {"never closed", Repeat("<b>x", MaxOpenElements + 10), MaxOpenElements, 0},
+        // A close whose opening was left out goes with it.
+        {"closed at the end",
+         Repeat("<b>x", MaxOpenElements + 10) + Repeat("</b>", MaxOpenElements + 10),
+         MaxOpenElements, MaxOpenElements},
+        {"closes of another name free nothing",
+         Repeat("<b>", MaxOpenElements) + Repeat("</i>", MaxOpenElements) + Repeat("<b>", 10),
+         MaxOpenElements, 0},
+        {"elements that never nest do not count",
+         Repeat("<p><li><br><img src=a.png>", MaxOpenElements + 10) + "<b>", 1, 0},
+    };
+    for (const auto& c : cases) {
+        TLogCapture quiet;
+        const QString bounded = BoundHtml(c.Html);
+        EXPECT_EQ(bounded.count("<b>"), c.Opens) << c.Name;
+        EXPECT_EQ(bounded.count("</b>"), c.Closes) << c.Name;
+    }
+    const QString balanced = Repeat("<div><b>x</b></div>", MaxOpenElements * 2);
+    EXPECT_EQ(BoundHtml(balanced), balanced);
+}
+
 TEST_F(HtmlViewer, APagePastItsSizeIsRefusedAndThePageShownStays) {
     const QString huge = Page(
         "Огромная", Repeat("<p>Строка текста страницы.</p>\n", HtmlLimits::MaxPageChars / 30 + 10));
