@@ -10,10 +10,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QPrinter>
+#include <QScreen>
 #include <QTemporaryFile>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -34,6 +38,35 @@ int RoundEven(double value) {
 
 QRect PrintableRect(const QPrinter& printer) {
     return printer.pageRect(QPrinter::DevicePixel).toRect();
+}
+
+// Text sized in pixels (a skin's "font-size: 13px", a page's own style) is
+// sized for the screen; on the printer a pixel is a printer dot. Such sizes
+// become the points they show at on the screen, so the print reads as the
+// page does.
+void PixelSizesToPoints(QTextDocument& document) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi =
+        screen && screen->logicalDotsPerInchY() > 0 ? screen->logicalDotsPerInchY() : 96.0;
+    const auto points = [dpi](int pixels) { return pixels * 72.0 / dpi; };
+    QFont font = document.defaultFont();
+    if (font.pixelSize() > 0) {
+        font.setPointSizeF(points(font.pixelSize()));
+        document.setDefaultFont(font);
+    }
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::FontPixelSize)) continue;
+            const int pixels = format.intProperty(QTextFormat::FontPixelSize);
+            format.clearProperty(QTextFormat::FontPixelSize);
+            if (pixels > 0) format.setFontPointSize(points(pixels));
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
 }
 
 // A PDF file ends with its end-of-file mark; a full disk cuts it off before.
@@ -157,6 +190,7 @@ struct TMetaFilePrinter::TLayout {
             [from = QPointer<const QTextDocument>(&source)](const QUrl& url) {
                 return from ? from->resource(QTextDocument::ImageResource, url) : QVariant();
             });
+        PixelSizesToPoints(*Document);
         // Fonts are measured for the printer, so lines break where it prints them.
         Document->documentLayout()->setPaintDevice(&printer);
         Document->setPageSize(PageSize);

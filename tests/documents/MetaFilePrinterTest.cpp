@@ -7,10 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -117,6 +119,28 @@ TEST_F(MetaFilePrinterTest, PageCountFollowsBreaksPaperAndPrintScale) {
     EXPECT_EQ(printer.PageCount(), 0);
     EXPECT_TRUE(printer.Page(0).isNull());
     EXPECT_TRUE(printer.Page(-1).isNull());
+}
+
+TEST_F(MetaFilePrinterTest, TextSizedInPixelsPrintsAtTheSizeItShowsOnScreen) {
+    // A skin sizes a viewer's font in pixels; a page may size its own text so.
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    const auto pages = [](const QFont& font, const QString& html) {
+        QTextDocument document;
+        document.setDefaultFont(font);
+        document.setHtml(html);
+        TMetaFilePrinter printer;
+        EXPECT_TRUE(printer.Format(document));
+        return printer.PageCount();
+    };
+    QFont pixels("DejaVu Sans");
+    pixels.setPixelSize(16);
+    QFont points("DejaVu Sans");
+    points.setPointSizeF(16 * 72.0 / dpi);
+    const int expected = pages(points, LongHtml(300));
+    EXPECT_GT(expected, 3);
+    EXPECT_EQ(pages(pixels, LongHtml(300)), expected);
+    const QString styled = "<div style=\"font-size:16px\">" + LongHtml(300) + "</div>";
+    EXPECT_EQ(pages(points, styled), expected);
 }
 
 TEST_F(MetaFilePrinterTest, PageEventComesBeforeEachPageAndStopKeepsThePagesDone) {
