@@ -10,6 +10,7 @@
 // Every control is optional: a command whose control the structure lacks
 // does only what it can without it.
 
+#include "documents/PreviewLayout.h"
 #include "engine/skForm.h"
 
 #include <QPointer>
@@ -60,12 +61,14 @@ public:
     // The zoom combo's items; the first three fit the page, fit the width
     // and keep the last factor.
     static const QStringList ZoomItems;
-    enum { ziFitPage = 0, ziFitWidth = 1, ziManual = 2 };
-    // The mouse zoom's bounds and the fit factor's floor (a scroll box too
-    // small to fit anything still shows a page).
-    static constexpr double MaxZoom = 20.0;
-    static constexpr double MinZoom = 0.1;
-    static constexpr double MinFitZoom = 0.05;
+    enum {
+        ziFitPage = TPreviewLayout::ziFitPage,
+        ziFitWidth = TPreviewLayout::ziFitWidth,
+        ziManual = TPreviewLayout::ziManual
+    };
+    static constexpr double MaxZoom = TPreviewLayout::MaxZoom;
+    static constexpr double MinZoom = TPreviewLayout::MinZoom;
+    static constexpr double MinFitZoom = TPreviewLayout::MinFitZoom;
 
     // Lays the viewer's document out; abort comes back true when the user
     // cancelled it or the printer failed (the message was shown), and the
