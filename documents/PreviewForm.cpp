@@ -88,7 +88,14 @@ private:
     bool m_mouse;
 };
 
-TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, bool& abort, THtmlEx* viewer)
+std::unique_ptr<TfrmPreviewForm> TfrmPreviewForm::Create(QWidget* owner, THtmlEx* viewer) {
+    std::unique_ptr<TfrmPreviewForm> form(new TfrmPreviewForm(owner, viewer));
+    if (form->Reformat()) return nullptr;
+    form->SetUpControls();
+    return form;
+}
+
+TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, THtmlEx* viewer)
     : TSkForm(owner), m_viewer(viewer), m_printer(std::make_unique<TMetaFilePrinter>()) {
     setWindowTitle(PreviewText::Caption);
     setGeometry(192, 103, 783, 540);
@@ -142,9 +149,9 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, bool& abort, THtmlEx* viewer)
     }
     m_panel1->show();
     m_panel2->hide();
+}
 
-    abort = Reformat();
-
+void TfrmPreviewForm::SetUpControls() {
     for (int i = 0; i < ButtonCount; ++i)
         m_buttons[i] = FindSpeedButtonByAction(*m_engine, QLatin1String(ButtonCommands[i]));
 

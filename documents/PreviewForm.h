@@ -70,10 +70,10 @@ public:
     static constexpr double MinZoom = TPreviewLayout::MinZoom;
     static constexpr double MinFitZoom = TPreviewLayout::MinFitZoom;
 
-    // Lays the viewer's document out; abort comes back true when the user
-    // cancelled it or the printer failed (the message was shown), and the
-    // window is then not to be shown. The viewer is not owned.
-    TfrmPreviewForm(QWidget* owner, bool& abort, THtmlEx* viewer);
+    // Builds the window and lays the viewer's document out; nothing comes
+    // back when the user cancelled the layout or the printer failed (the
+    // message was shown). The viewer is not owned.
+    static std::unique_ptr<TfrmPreviewForm> Create(QWidget* owner, THtmlEx* viewer);
     ~TfrmPreviewForm() override;
 
     // "print" opens the pop-up menu "menu_double" instead of the print dialog.
@@ -136,6 +136,12 @@ protected:
 private:
     class TPageBox;
 
+    // The window, its structure and its page areas; Create lays the
+    // document out between this and SetUpControls.
+    TfrmPreviewForm(QWidget* owner, THtmlEx* viewer);
+    // The structure's buttons, labels and combo boxes found and set up; from
+    // then on resizes lay the pages out.
+    void SetUpControls();
     void FormCreate();
     void FormShow();
     void PagePaint(TPageBox* box, QPainter& painter);
