@@ -1,6 +1,7 @@
 #include "documents/PreviewLayout.h"
 
 #include <QList>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -11,195 +12,75 @@
 namespace {
 
 constexpr double Ppi = 96;
-
-struct TLayoutCase {
-    const char* name;
-    QSize paper;
-    int resX, resY;
-    QSize room;
-    int zoomIndex;
-    double kept;
-    bool twoPages;
-    // What comes out.
-    double factor;
-    QSize page, sheet;
-    QPoint first, second;
-};
+constexpr double Kept = 0.7; // the last layout's factor
+const QSize Letter(850, 1100);
+const QSize Landscape(1100, 850);
+const QSize Room(500, 400);
+const QSize Narrow(300, 2000);  // narrower than the page at 50%
+const QSize JustHigh(600, 284); // a page of 264 and its 20 to spare
+// The fits of Letter and Landscape in Room.
+constexpr double FitPage = 0.35984848484848486;
+constexpr double FitWidth = 0.58823529411764708;
+constexpr double FitLandscape = 0.45454545454545453;
 
 } // namespace
 
-TEST(PreviewLayoutTest, ZoomItemsPlaceThePagesOnTheSheet) {
-    const QSize letter(850, 1100);
-    const QSize room(500, 400);
-    const TLayoutCase cases[] = {
-        // The height decides: 380 high leaves 20 to spare in 400.
-        {"fit page",
-         letter,
-         100,
-         100,
-         room,
-         0,
-         0.7,
-         false,
-         0.35984848484848486,
-         {293, 380},
-         {499, 400},
-         {103, 10},
-         {416, 10}},
-        {"fit width",
-         letter,
-         100,
-         100,
-         room,
-         1,
-         0.7,
-         false,
-         0.58823529411764708,
-         {480, 621},
-         {500, 641},
-         {10, 10},
-         {510, 10}},
-        {"manual keeps the factor",
-         letter,
-         100,
-         100,
-         room,
-         2,
-         0.7,
-         false,
-         0.7,
-         {571, 739},
-         {591, 759},
-         {10, 10},
-         {601, 10}},
-        // Smaller than the room: the pair is centred on a sheet one short of it.
-        {"25%, two pages",
-         letter,
-         100,
-         100,
-         room,
-         3,
-         0.7,
-         true,
-         0.25,
-         {204, 264},
-         {499, 399},
-         {35, 67},
-         {259, 67}},
-        {"400%, larger than the view",
-         letter,
-         100,
-         100,
-         room,
-         11,
-         0.7,
-         false,
-         4.0,
-         {3264, 4224},
-         {3284, 4244},
-         {10, 10},
-         {3294, 10}},
-        {"an item past the list",
-         letter,
-         100,
-         100,
-         room,
-         12,
-         0.7,
-         false,
-         1.0,
-         {816, 1056},
-         {836, 1076},
-         {10, 10},
-         {846, 10}},
-        {"landscape fits its width",
-         {1100, 850},
-         100,
-         100,
-         room,
-         0,
-         0.7,
-         false,
-         0.45454545454545453,
-         {480, 370},
-         {500, 399},
-         {10, 14},
-         {510, 14}},
-        {"window narrower than the page",
-         letter,
-         100,
-         100,
-         {300, 2000},
-         4,
-         0.7,
-         false,
-         0.5,
-         {408, 528},
-         {428, 1999},
-         {10, 735},
-         {438, 735}},
-        {"height exactly page and spare",
-         letter,
-         100,
-         100,
-         {600, 284},
-         3,
-         0.7,
-         false,
-         0.25,
-         {204, 264},
-         {599, 284},
-         {197, 10},
-         {421, 10}},
-        {"room too small to fit",
-         letter,
-         100,
-         100,
-         {15, 15},
-         0,
-         0.7,
-         false,
-         TPreviewLayout::MinFitZoom,
-         {40, 52},
-         {60, 72},
-         {10, 10},
-         {70, 10}},
-        {"paper of no size keeps the factor",
-         {0, 0},
-         100,
-         100,
-         room,
-         0,
-         0.7,
-         false,
-         0.7,
-         {0, 0},
-         {499, 399},
-         {249, 199},
-         {269, 199}},
-        {"no resolution counts as 1",
-         {8, 11},
-         0,
-         0,
-         room,
-         0,
-         0.7,
-         false,
-         0.35984848484848486,
-         {276, 380},
-         {499, 400},
-         {111, 10},
-         {407, 10}},
+TEST(PreviewLayoutTest, ZoomItemsGiveTheirFactors) {
+    const struct {
+        const char* name;
+        QSize paper;
+        int resolution;
+        QSize room;
+        int zoomIndex;
+        double factor;
+    } cases[] = {
+        {"fit page: the height decides", Letter, 100, Room, 0, FitPage},
+        {"fit width", Letter, 100, Room, 1, FitWidth},
+        {"manual keeps the factor", Letter, 100, Room, 2, Kept},
+        {"25%", Letter, 100, Room, 3, 0.25},
+        {"400%", Letter, 100, Room, 11, 4.0},
+        {"an item past the list", Letter, 100, Room, 12, 1.0},
+        {"landscape fits its width", Landscape, 100, Room, 0, FitLandscape},
+        {"fit width in a narrow window", Letter, 100, Narrow, 1, 0.3431372549019608},
+        {"room too small to fit", Letter, 100, {15, 15}, 0, TPreviewLayout::MinFitZoom},
+        {"paper of no size keeps the factor", {0, 0}, 100, Room, 0, Kept},
+        {"paper of no width keeps it there", {0, 1100}, 100, Room, 1, Kept},
+        {"no resolution counts as 1", {8, 11}, 0, Room, 0, FitPage},
     };
-    for (const TLayoutCase& c : cases) {
+    for (const auto& c : cases) {
+        const TPreviewLayout layout(c.paper, c.resolution, c.resolution, Ppi);
+        EXPECT_DOUBLE_EQ(layout.Zoom(c.zoomIndex, c.room, Kept), c.factor) << c.name;
+    }
+}
+
+TEST(PreviewLayoutTest, PagesGoOnASheetThatFillsTheRoomAndCentresThem) {
+    const struct {
+        const char* name;
+        QSize paper;
+        double factor;
+        QSize room;
+        bool twoPages;
+        QRect first; // the first page area on the sheet
+        QSize sheet;
+        QPoint second;
+    } cases[] = {
+        // 380 high leaves exactly 20 to spare in 400: no centring.
+        {"fit page", Letter, FitPage, Room, false, {103, 10, 293, 380}, {499, 400}, {416, 10}},
+        {"fit width", Letter, FitWidth, Room, false, {10, 10, 480, 621}, {500, 641}, {510, 10}},
+        {"two small pages", Letter, 0.25, Room, true, {35, 67, 204, 264}, {499, 399}, {259, 67}},
+        {"two large pages", Letter, 0.5, Room, true, {10, 10, 408, 528}, {856, 548}, {438, 10}},
+        {"400%", Letter, 4.0, Room, false, {10, 10, 3264, 4224}, {3284, 4244}, {3294, 10}},
+        {"wide", Landscape, FitLandscape, Room, false, {10, 14, 480, 370}, {500, 399}, {510, 14}},
+        {"narrow", Letter, 0.5, Narrow, false, {10, 735, 408, 528}, {428, 1999}, {438, 735}},
+        {"just high", Letter, 0.25, JustHigh, false, {197, 10, 204, 264}, {599, 284}, {421, 10}},
+        {"paper of no size", {0, 0}, Kept, Room, false, {249, 199, 0, 0}, {499, 399}, {269, 199}},
+    };
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const TPreviewLayout layout(c.paper, c.resX, c.resY, Ppi);
-        const double factor = layout.Zoom(c.zoomIndex, c.room, c.kept);
-        EXPECT_DOUBLE_EQ(factor, c.factor);
-        const TPreviewLayout::TPlacement place = layout.Place(factor, c.room, c.twoPages);
-        EXPECT_EQ(place.Page, c.page);
+        const TPreviewLayout layout(c.paper, 100, 100, Ppi);
+        const TPreviewLayout::TPlacement place = layout.Place(c.factor, c.room, c.twoPages);
+        EXPECT_EQ(QRect(place.First, place.Page), c.first);
         EXPECT_EQ(place.Sheet, c.sheet);
-        EXPECT_EQ(place.First, c.first);
         EXPECT_EQ(place.Second, c.second);
     }
 }
@@ -210,10 +91,14 @@ TEST(PreviewLayoutTest, MouseZoomStepsStopAtTheirBounds) {
         bool left, right;
         double expected;
     } cases[] = {
-        {1.0, true, false, 1.25},  {19.9, true, false, 24.875}, // the last step may pass the bound
-        {20.0, true, false, 20.0}, {20.0, true, true, 16.0}, // both held at the top: the right one
-                                                             // shrinks
-        {1.0, false, true, 0.8},   {0.11, false, true, 0.088},  {0.1, false, true, 0.1},
+        {1.0, true, false, 1.25},
+        // The last step may pass the bound; at the bound a held right button shrinks.
+        {19.9, true, false, 24.875},
+        {20.0, true, false, 20.0},
+        {20.0, true, true, 16.0},
+        {1.0, false, true, 0.8},
+        {0.11, false, true, 0.088},
+        {0.1, false, true, 0.1},
         {1.0, false, false, 1.0},
     };
     for (const auto& c : cases)
