@@ -7,6 +7,7 @@
 #include "controls/skSpinEdit.h"
 #include "documents/Gopage.h"
 #include "documents/MetaFilePrinter.h"
+#include "documents/PreviewLayout.h"
 #include "documents/PrintStatusForm.h"
 #include "documents/skCodeForm.h"
 #include "documents/uHTMLEx.h"
@@ -50,15 +51,8 @@ const QStringList TfrmPreviewForm::ZoomItems = {QStringLiteral("Страница
 
 namespace {
 
-// The factors of the zoom items from "25%" on.
-constexpr double FixedZooms[] = {0.25, 0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0, 4.0};
-
 constexpr int ZoomCursor = 140;
 constexpr int HandCursor = 143;
-
-// Space around the pages on the sheet.
-constexpr int Margin = 10;
-constexpr int Spare = 20;
 
 } // namespace
 
@@ -94,7 +88,14 @@ private:
     bool m_mouse;
 };
 
-TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, bool& abort, THtmlEx* viewer)
+std::unique_ptr<TfrmPreviewForm> TfrmPreviewForm::Create(QWidget* owner, THtmlEx* viewer) {
+    std::unique_ptr<TfrmPreviewForm> form(new TfrmPreviewForm(owner, viewer));
+    if (form->Reformat()) return nullptr;
+    form->SetUpControls();
+    return form;
+}
+
+TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, THtmlEx* viewer)
     : TSkForm(owner), m_viewer(viewer), m_printer(std::make_unique<TMetaFilePrinter>()) {
     setWindowTitle(PreviewText::Caption);
     setGeometry(192, 103, 783, 540);
@@ -148,9 +149,9 @@ TfrmPreviewForm::TfrmPreviewForm(QWidget* owner, bool& abort, THtmlEx* viewer)
     }
     m_panel1->show();
     m_panel2->hide();
+}
 
-    abort = Reformat();
-
+void TfrmPreviewForm::SetUpControls() {
     for (int i = 0; i < ButtonCount; ++i)
         m_buttons[i] = FindSpeedButtonByAction(*m_engine, QLatin1String(ButtonCommands[i]));
 
@@ -378,64 +379,39 @@ void TfrmPreviewForm::FormResize() {
         }
     }
 
-    const QSize paper = m_printer->PaperSize();
-    const double resX = std::max(1, m_printer->ResolutionX());
-    const double resY = std::max(1, m_printer->ResolutionY());
-    const double ppi = PixelsPerInch();
-    QSize client(0, 0);
-    if (m_scrollBox) client = m_scrollBox->viewport()->size();
-    const auto fit = [&](int room, int paperSide, double res) {
-        if (paperSide <= 0) return m_zoomFactor;
-        // A box too small for anything still shows the page, small.
-        return std::max(MinFitZoom, (room - Spare) / ppi / (paperSide / res));
-    };
-    const double fh = fit(client.height(), paper.height(), resY);
-    const double fw = fit(client.width(), paper.width(), resX);
+    const TPreviewLayout layout(m_printer->PaperSize(), m_printer->ResolutionX(),
+                                m_printer->ResolutionY(), PixelsPerInch());
+    QSize room(0, 0);
+    if (m_scrollBox) room = m_scrollBox->viewport()->size();
 
-    double factor = m_zoomFactor;
+    // Without a zoom combo the page fits the scroll box; without either the
+    // factor stays.
+    int index = m_scrollBox ? ziFitPage : ziManual;
     if (m_zoomCombo) {
         if (m_zoomCombo->currentIndex() < 0) SetZoomIndex(ziFitPage);
-        const int index = m_zoomCombo->currentIndex();
-        if (index == ziFitPage) {
-            if (paper.height() > 0 || paper.width() > 0) factor = std::min(fh, fw);
-        } else if (index == ziFitWidth) {
-            factor = fw;
-        } else if (index == ziManual) {
-            factor = m_zoomFactor;
-        } else if (index >= 3 && index < 3 + int(std::size(FixedZooms))) {
-            factor = FixedZooms[index - 3];
-        } else {
-            factor = 1.0;
-        }
+        index = m_zoomCombo->currentIndex();
         if ((index == ziFitPage || index == ziFitWidth) && m_buttons[btOnePage] &&
             m_buttons[btTwoPage]) {
             SetDown(btOnePage, true);
             SetDown(btTwoPage, false);
         }
-    } else if (m_scrollBox) {
-        factor = std::min(fh, fw);
     }
+    const double factor = layout.Zoom(index, room, m_zoomFactor);
 
-    const int height = int(ppi * factor * paper.height() / resY);
-    const int width = int(ppi * factor * paper.width() / resX);
-    m_panel1->resize(width, height);
     const bool two = Down(btTwoPage);
+    const TPreviewLayout::TPlacement place = layout.Place(factor, room, two);
+    m_panel1->resize(place.Page);
     if (m_buttons[btTwoPage]) {
         m_panel2->setVisible(two);
-        if (two) m_panel2->resize(width, height);
+        if (two) m_panel2->resize(place.Page);
     }
-    const int a = width + Spare + (two ? width + Spare : 0);
-    const int sheetHeight = height + Spare < client.height() ? client.height() - 1 : height + Spare;
-    const int sheetWidth = a < client.width() ? client.width() - 1 : a;
-    m_sheet->resize(sheetWidth, sheetHeight);
+    m_sheet->resize(place.Sheet);
     // The scroll range follows the sheet now, not when the events next run:
     // the mouse zoom scrolls right after this.
     if (m_scrollBox)
         QCoreApplication::sendPostedEvents(m_scrollBox->viewport(), QEvent::LayoutRequest);
-    const int top = sheetHeight > height + Spare ? sheetHeight / 2 - height / 2 : Margin;
-    const int left = a < sheetWidth ? sheetWidth / 2 - (a - Spare) / 2 : Margin;
-    m_panel1->move(left, top);
-    m_panel2->move(left + width + Spare, top);
+    m_panel1->move(place.First);
+    m_panel2->move(place.Second);
 
     m_zoomFactor = factor;
     if (m_labelZoom)
@@ -586,12 +562,8 @@ void TfrmPreviewForm::PagePaint(TPageBox* box, QPainter& painter) {
 void TfrmPreviewForm::PageMouseDown(Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
     if (m_closed) return;
     if (Down(btPrintZoom)) {
-        double scale = m_printer->PrintScale();
-        const double before = scale;
-        if (button == Qt::RightButton && 100 / scale > 50)
-            scale *= 1.25;
-        else if (button == Qt::LeftButton && !(100 / scale >= 150))
-            scale /= 1.25;
+        const double before = m_printer->PrintScale();
+        const double scale = TPreviewLayout::PrintScale(before, button);
         if (scale != before) {
             m_printer->SetPrintScale(scale);
             Reformat();
@@ -604,18 +576,15 @@ void TfrmPreviewForm::PageMouseDown(Qt::MouseButton button, Qt::MouseButtons hel
     // The mouse zoom shows its factor through "Вручную": no combo, no zoom.
     if (Down(btZoomPage) && m_buttons[btPrintZoom] && !Down(btPrintZoom) && m_zoomCombo &&
         m_scrollBox) {
-        const double rx = double(at.x()) / std::max(1, m_panel1->width());
-        const double ry = double(at.y()) / std::max(1, m_panel1->height());
-        if ((held & Qt::LeftButton) && m_zoomFactor < MaxZoom)
-            m_zoomFactor *= 1.25;
-        else if ((held & Qt::RightButton) && m_zoomFactor > MinZoom)
-            m_zoomFactor /= 1.25;
+        const QSize before = m_panel1->size();
+        m_zoomFactor = TPreviewLayout::MouseZoom(m_zoomFactor, held.testFlag(Qt::LeftButton),
+                                                 held.testFlag(Qt::RightButton));
         SetZoomIndex(ziManual);
         FormResize();
-        m_scrollBox->horizontalScrollBar()->setValue(int(m_panel1->width() * rx) -
-                                                     m_scrollBox->width() / 2);
-        m_scrollBox->verticalScrollBar()->setValue(int(m_panel1->height() * ry) -
-                                                   m_scrollBox->height() / 2);
+        const QPoint scroll =
+            TPreviewLayout::ScrollTo(at, before, m_panel1->size(), m_scrollBox->size());
+        m_scrollBox->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollBox->verticalScrollBar()->setValue(scroll.y());
     }
     if (Down(btMovePage) && m_buttons[btPrintZoom] && !Down(btPrintZoom) && m_scrollBox) {
         m_dragStart = at;

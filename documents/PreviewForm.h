@@ -10,6 +10,7 @@
 // Every control is optional: a command whose control the structure lacks
 // does only what it can without it.
 
+#include "documents/PreviewLayout.h"
 #include "engine/skForm.h"
 
 #include <QPointer>
@@ -60,17 +61,19 @@ public:
     // The zoom combo's items; the first three fit the page, fit the width
     // and keep the last factor.
     static const QStringList ZoomItems;
-    enum { ziFitPage = 0, ziFitWidth = 1, ziManual = 2 };
-    // The mouse zoom's bounds and the fit factor's floor (a scroll box too
-    // small to fit anything still shows a page).
-    static constexpr double MaxZoom = 20.0;
-    static constexpr double MinZoom = 0.1;
-    static constexpr double MinFitZoom = 0.05;
+    enum {
+        ziFitPage = TPreviewLayout::ziFitPage,
+        ziFitWidth = TPreviewLayout::ziFitWidth,
+        ziManual = TPreviewLayout::ziManual
+    };
+    static constexpr double MaxZoom = TPreviewLayout::MaxZoom;
+    static constexpr double MinZoom = TPreviewLayout::MinZoom;
+    static constexpr double MinFitZoom = TPreviewLayout::MinFitZoom;
 
-    // Lays the viewer's document out; abort comes back true when the user
-    // cancelled it or the printer failed (the message was shown), and the
-    // window is then not to be shown. The viewer is not owned.
-    TfrmPreviewForm(QWidget* owner, bool& abort, THtmlEx* viewer);
+    // Builds the window and lays the viewer's document out; nothing comes
+    // back when the user cancelled the layout or the printer failed (the
+    // message was shown). The viewer is not owned.
+    static std::unique_ptr<TfrmPreviewForm> Create(QWidget* owner, THtmlEx* viewer);
     ~TfrmPreviewForm() override;
 
     // "print" opens the pop-up menu "menu_double" instead of the print dialog.
@@ -133,6 +136,12 @@ protected:
 private:
     class TPageBox;
 
+    // The window, its structure and its page areas; Create lays the
+    // document out between this and SetUpControls.
+    TfrmPreviewForm(QWidget* owner, THtmlEx* viewer);
+    // The structure's buttons, labels and combo boxes found and set up; from
+    // then on resizes lay the pages out.
+    void SetUpControls();
     void FormCreate();
     void FormShow();
     void PagePaint(TPageBox* box, QPainter& painter);

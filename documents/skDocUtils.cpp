@@ -17,10 +17,10 @@
 
 void PreviewHtml(QWidget* owner, THtmlEx* viewer, bool popupPrint) {
     if (!viewer || PrinterMissing(PrinterNotFound)) return;
-    bool abort = false;
-    QPointer<TfrmPreviewForm> preview = new TfrmPreviewForm(owner, abort, viewer);
+    QPointer<TfrmPreviewForm> preview = TfrmPreviewForm::Create(owner, viewer).release();
+    if (!preview) return;
     preview->PopupPrint = popupPrint;
-    if (!abort) preview->ShowModal();
+    preview->ShowModal();
     // The owner may have taken it along while it ran.
     delete preview.data();
 }

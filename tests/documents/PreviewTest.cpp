@@ -134,11 +134,10 @@ protected:
         };
     }
 
-    TfrmPreviewForm& Open(int pages, bool* aborted = nullptr) {
+    TfrmPreviewForm& Open(int pages) {
         viewer->LoadFromString(PagedHtml(pages));
-        bool abort = false;
-        preview = std::make_unique<TfrmPreviewForm>(opener.get(), abort, viewer);
-        if (aborted) *aborted = abort;
+        preview = TfrmPreviewForm::Create(opener.get(), viewer);
+        EXPECT_TRUE(preview != nullptr);
         preview->show();
         QCoreApplication::processEvents();
         return *preview;
@@ -730,10 +729,9 @@ TEST_F(PreviewTest, CancelOrCloseDuringTheLayoutOpensNoPreview) {
         PreviewHtml(opener.get(), viewer);
         EXPECT_EQ(previewRuns, 0);
     }
-    // The constructor says so.
-    bool aborted = false;
-    Open(2, &aborted);
-    EXPECT_TRUE(aborted);
+    // The factory says so.
+    viewer->LoadFromString(PagedHtml(2));
+    EXPECT_FALSE(TfrmPreviewForm::Create(opener.get(), viewer));
 }
 
 TEST_F(PreviewTest, WithoutPrintersNoPreviewOpens) {
