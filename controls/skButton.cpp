@@ -299,6 +299,7 @@ void RegisterSpeedButton() {
     using B = TSkSpeedButton;
     TSkType type;
     type.Keyword = TSkSpeedButton::TypeKeyword;
+    type.Roles = srStateButton;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         return Made(new TSkSpeedButton(parent), engine, name);
     };

@@ -227,6 +227,7 @@ void RegisterPanel() {
     TSkType type;
     type.Keyword = TSkPanel::TypeKeyword;
     type.Container = true;
+    type.Roles = srCentered;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* panel = new TSkPanel(parent);
         panel->setObjectName(name);
@@ -256,6 +257,7 @@ void RegisterParentPanel() {
     TSkType type;
     type.Keyword = TParentPanel::TypeKeyword;
     type.Container = true;
+    type.Roles = srCentered | srSizedByPercent;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* panel = new TParentPanel(parent);
         panel->setObjectName(name);

@@ -1,7 +1,8 @@
 #pragma once
-// The table of type keywords of structure files. Each control class joins
-// it with one registration line in RegisterStandardTypes(); a section whose
-// keyword is not in the table is an unknown type and goes to the host.
+// The table of type keywords of structure files. The engine enters its own
+// keywords (none, hot_key, pop_menu); each control class enters its keyword
+// from its own unit, called from its library's registration list. A section
+// whose keyword is not in the table is an unknown type and goes to the host.
 
 #include <QHash>
 #include <QString>
@@ -14,6 +15,19 @@ class TSkStract;
 
 // Applies one type key: (engine, control, value, section name).
 using TKeySetter = std::function<void(TSkStract&, QWidget*, const QString&, const QString&)>;
+
+// What the engine does with a type's objects besides applying their keys;
+// it finds those objects by these flags, not by the type's keyword.
+enum TSkRole : unsigned {
+    // Centred in their parent again on every resize (TPanelLayout).
+    srCentered = 1u << 0,
+    // Sized again in percent of their parent on every resize, and given new
+    // percents from their size after a splitter moved (TPanelLayout).
+    srSizedByPercent = 1u << 1,
+    // Shown or hidden with the window's state when the form's
+    // "shown_maximized" or "shown_normal" names them.
+    srStateButton = 1u << 2,
+};
 
 struct TSkType {
     QString Keyword;
@@ -30,6 +44,8 @@ struct TSkType {
     // Whether its objects go into the engine's lists (form, hot_key and
     // none create nothing).
     bool Listed = true;
+    // TSkRole flags.
+    unsigned Roles = 0;
     // Set for types that fill themselves from their section: run instead
     // of the keys.
     std::function<void(TSkStract&, QWidget*, const QString& name)> Fill;
@@ -46,6 +62,9 @@ void Register(TSkType type);
 void AddKey(const QString& keyword, const QString& key, TKeySetter setter);
 // Null for an unknown keyword (compare in lower case).
 const TSkType* Find(const QString& keyword);
+// The keywords (lower case) of the types with any of these roles, in the
+// order they first registered: the engine walks their lists in this order.
+QStringList WithRole(unsigned roles);
 
 } // namespace SkTypes
 
