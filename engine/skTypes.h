@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
+#include <type_traits>
 
 class QWidget;
 class TSkStract;
@@ -65,6 +67,47 @@ const TSkType* Find(const QString& keyword);
 // The keywords (lower case) of the types with any of these roles, in the
 // order they first registered: the engine walks their lists in this order.
 QStringList WithRole(unsigned roles);
+
+// A key setter from a setter of one control class: set takes the control as
+// T& and the key's value, after the engine and before the section name
+// where it needs them: (T&, value), (engine, T&, value) or (engine, T&,
+// value, section). A control of another class is left as it is.
+template <class T, class F> TKeySetter Key(F set) {
+    return [set = std::move(set)](TSkStract& engine, QWidget* control, const QString& value,
+                                  const QString& section) {
+        T* target = dynamic_cast<T*>(control);
+        if (!target) return;
+        if constexpr (std::is_invocable_v<const F&, TSkStract&, T&, const QString&, const QString&>)
+            set(engine, *target, value, section);
+        else if constexpr (std::is_invocable_v<const F&, TSkStract&, T&, const QString&>)
+            set(engine, *target, value);
+        else
+            set(*target, value);
+    };
+}
+
+// The steps after the keys of one control class: then(engine, T&).
+template <class T, class F> std::function<void(TSkStract&, QWidget*)> AfterKeys(F then) {
+    return [then = std::move(then)](TSkStract& engine, QWidget* control) {
+        if (T* target = dynamic_cast<T*>(control)) then(engine, *target);
+    };
+}
+
+// The Create of a control class: a new T on the parent, named after its
+// section, then setup(engine, T&), the steps the type takes before its keys.
+template <class T, class F>
+std::function<QWidget*(TSkStract&, QWidget*, const QString&)> Make(F setup) {
+    return [setup = std::move(setup)](TSkStract& engine, QWidget* parent,
+                                      const QString& name) -> QWidget* {
+        auto* control = new T(parent);
+        control->setObjectName(name);
+        setup(engine, *control);
+        return control;
+    };
+}
+template <class T> std::function<QWidget*(TSkStract&, QWidget*, const QString&)> Make() {
+    return Make<T>([](TSkStract&, T&) {});
+}
 
 } // namespace SkTypes
 

@@ -6,6 +6,8 @@
 #include "engine/skControl.h"
 #include "support/StractFixture.h"
 
+#include <QLabel>
+
 namespace {
 
 QStringList& LayoutLog() {
@@ -25,11 +27,7 @@ TSkType RoleType(const char* keyword, unsigned roles) {
     TSkType type;
     type.Keyword = QString::fromLatin1(keyword);
     type.Roles = roles;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* w = new TLayoutRecorder(parent);
-        w->setObjectName(name);
-        return w;
-    };
+    type.Create = SkTypes::Make<TLayoutRecorder>();
     return type;
 }
 
@@ -56,11 +54,7 @@ TEST_F(StractTest, TheWindowStateShowsAndHidesOnlyObjectsOfAStateButtonType) {
     TSkType buttons;
     buttons.Keyword = "t_state";
     buttons.Roles = srStateButton;
-    buttons.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* w = new QWidget(parent);
-        w->setObjectName(name);
-        return w;
-    };
+    buttons.Create = SkTypes::Make<QWidget>();
     SkTypes::Register(buttons);
     Build("[main]\ntype=form\nbut_max=big*small\nbut_max=item*none\n"
           "[big]\ntype=t_state\n[small]\ntype=t_state\n[item]\ntype=t_item\n");
@@ -72,4 +66,43 @@ TEST_F(StractTest, TheWindowStateShowsAndHidesOnlyObjectsOfAStateButtonType) {
     EXPECT_TRUE(Widget("big")->isHidden());
     EXPECT_FALSE(Widget("small")->isHidden());
     EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(StractTest, TypedHelpersMakeTheControlAndReachItsClassOnly) {
+    TSkType type;
+    type.Keyword = "t_label";
+    // Named before its setup, which runs before the keys; the steps after the keys see them.
+    type.Create = SkTypes::Make<QLabel>(
+        [](TSkStract&, QLabel& label) { label.setText("made " + label.objectName()); });
+    type.AfterKeys = SkTypes::AfterKeys<QLabel>(
+        [](TSkStract&, QLabel& label) { label.setProperty("after", label.text()); });
+    type.Keys = {
+        {"caption", SkTypes::Key<QLabel>([](QLabel& label, const QString& v) {
+             label.setText(label.text() + '|' + v);
+         })},
+        {"tip", SkTypes::Key<QLabel>([](TSkStract& engine, QLabel& label, const QString& v) {
+             label.setToolTip(engine.FormName() + '|' + v);
+         })},
+        {"note", SkTypes::Key<QLabel>(
+                     [](TSkStract&, QLabel& label, const QString& v, const QString& section) {
+                         label.setProperty("note", section + '|' + v);
+                     })},
+    };
+    SkTypes::Register(type);
+    Build("[main]\ntype=form\n[a]\ntype=t_label\ncaption=x\ntip=y\nnote=z\n");
+    auto* label = Get<QLabel>("a");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), "made a|x");
+    EXPECT_EQ(label->toolTip(), "main|y");
+    EXPECT_EQ(label->property("note").toString(), "a|z");
+    EXPECT_EQ(label->property("after").toString(), "made a|x");
+
+    // A control of another class is left as it is.
+    QWidget other;
+    for (const auto& setter : std::as_const(type.Keys))
+        setter(Engine(), &other, "v", "a");
+    type.AfterKeys(Engine(), &other);
+    EXPECT_TRUE(other.toolTip().isEmpty());
+    EXPECT_FALSE(other.property("note").isValid());
+    EXPECT_FALSE(other.property("after").isValid());
 }
