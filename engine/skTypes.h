@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 #include <type_traits>
@@ -46,7 +45,7 @@ struct TSkType {
     // Whether its objects go into the engine's lists (form, hot_key and
     // none create nothing).
     bool Listed = true;
-    // TSkRole flags.
+    // What the engine does with its objects: TSkRole flags.
     unsigned Roles = 0;
     // Set for types that fill themselves from their section: run instead
     // of the keys.
