@@ -245,8 +245,8 @@ TSkSpeedButton* FindSpeedButtonByAction(TSkStract& engine, const QString& name,
 
 namespace {
 
-template <class TButton> TButton* Made(TButton* button, TSkStract& engine, const QString& name) {
-    button->setObjectName(name);
+template <class TButton> void SetUp(TSkStract& engine, TButton& made) {
+    TButton* button = &made;
     // Only the user's click: code that changes the button sends nothing.
     // Through OnClick, so that a control linked to the button can take it over.
     button->OnClick = SkKeys::ClickHook(engine);
@@ -256,81 +256,10 @@ template <class TButton> TButton* Made(TButton* button, TSkStract& engine, const
         });
     });
     SetSkinObject(button, QStringLiteral("default"));
-    return button;
-}
-
-template <class TButton> TKeySetter On(void (*set)(TButton*, const QString&)) {
-    return [set](TSkStract&, QWidget* c, const QString& v, const QString&) {
-        set(static_cast<TButton*>(c), v);
-    };
 }
 
 void ButtonFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
     ApplyFontKey(c, v);
-}
-
-void RegisterButton() {
-    TSkType type;
-    type.Keyword = TSkButton::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        return Made(new TSkButton(parent), engine, name);
-    };
-    type.Keys = {
-        {"anchor", SkKeys::Anchor},
-        {"text_align", On<TSkButton>([](TSkButton* b, const QString& v) {
-             b->SetAlignment(TextToAlignment(v));
-         })},
-        {"transparent", On<TSkButton>([](TSkButton* b, const QString& v) {
-             b->SetTransparent(TextToBool(v, true));
-         })},
-        {"word_wrap", On<TSkButton>([](TSkButton* b, const QString& v) {
-             b->SetWordWrap(TextToBool(v, false));
-         })},
-        {"action", SkKeys::Action},
-        {"caption", On<TSkButton>([](TSkButton* b, const QString& v) { b->setText(v); })},
-        {"hint", SkKeys::Hint},
-        {"font", ButtonFont},
-        {"skin", SkKeys::SkinLinked},
-    };
-    SkTypes::Register(std::move(type));
-}
-
-void RegisterSpeedButton() {
-    using B = TSkSpeedButton;
-    TSkType type;
-    type.Keyword = TSkSpeedButton::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        return Made(new TSkSpeedButton(parent), engine, name);
-    };
-    type.Keys = {
-        {"anchor", SkKeys::Anchor},
-        {"bmp", On<B>([](B* b, const QString& v) { b->LoadGlyph(v); })},
-        {"transparent",
-         On<B>([](B* b, const QString& v) { b->SetTransparent(TextToBool(v, true)); })},
-        {"hint_down", On<B>([](B* b, const QString& v) { b->HintDown = v; })},
-        {"hint_up", On<B>([](B* b, const QString& v) { b->HintUp = v; })},
-        {"action", SkKeys::Action},
-        {"caption", On<B>([](B* b, const QString& v) { b->setText(v); })},
-        {"hint", SkKeys::Hint},
-        {"group", On<B>([](B* b, const QString& v) { b->SetGroupIndex(StrToInt(v)); })},
-        {"down", On<B>([](B* b, const QString& v) { b->SetDownSticky(TextToBool(v, false)); })},
-        {"font", ButtonFont},
-        {"menu",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             static_cast<B*>(c)->SetChevronMenu(
-                 engine.GetComponentAs<QMenu>(v, QStringLiteral("pop_menu")));
-         }},
-        {"but_next_tree",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             if (TSkTree* tree = GetTree(engine, v)) tree->SetNextButton(static_cast<B*>(c));
-         }},
-        {"but_prev_tree",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             if (TSkTree* tree = GetTree(engine, v)) tree->SetPrevButton(static_cast<B*>(c));
-         }},
-        {"skin", SkKeys::Skin},
-    };
-    SkTypes::Register(std::move(type));
 }
 
 // A command on the button that p1 names; a missing one is reported by the lookup.
@@ -344,17 +273,71 @@ TSkStract::TCommandHandler ButtonCommand(void (*run)(TSkStract&, TButton*, const
 
 } // namespace
 
-void RegisterButtons() {
-    RegisterButton();
-    RegisterSpeedButton();
+void RegisterButton() {
+    TSkType type;
+    using B = TSkButton;
+    type.Keyword = B::TypeKeyword;
+    type.Create = SkTypes::Make<B>(SetUp<B>);
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"text_align",
+         SkTypes::Key<B>([](B& b, const QString& v) { b.SetAlignment(TextToAlignment(v)); })},
+        {"transparent",
+         SkTypes::Key<B>([](B& b, const QString& v) { b.SetTransparent(TextToBool(v, true)); })},
+        {"word_wrap",
+         SkTypes::Key<B>([](B& b, const QString& v) { b.SetWordWrap(TextToBool(v, false)); })},
+        {"action", SkKeys::Action},
+        {"caption", SkTypes::Key<B>([](B& b, const QString& v) { b.setText(v); })},
+        {"hint", SkKeys::Hint},
+        {"font", ButtonFont},
+        {"skin", SkKeys::SkinLinked},
+    };
+    SkTypes::Register(std::move(type));
+    TSkStract::RegisterCommand(
+        QStringLiteral("click_but"),
+        ButtonCommand<B>([](TSkStract& e, B* b, const QString&) { e.ControlClick(b); }));
+    TSkStract::RegisterCommand(
+        QStringLiteral("button_show_or_hide"),
+        ButtonCommand<B>([](TSkStract&, B* b, const QString&) { b->ToggleVisible(); }));
+}
 
+void RegisterSpeedButton() {
     using B = TSkSpeedButton;
+    TSkType type;
+    type.Keyword = TSkSpeedButton::TypeKeyword;
+    type.Roles = srStateButton;
+    type.Create = SkTypes::Make<B>(SetUp<B>);
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"bmp", SkTypes::Key<B>([](B& b, const QString& v) { b.LoadGlyph(v); })},
+        {"transparent",
+         SkTypes::Key<B>([](B& b, const QString& v) { b.SetTransparent(TextToBool(v, true)); })},
+        {"hint_down", SkTypes::Key<B>([](B& b, const QString& v) { b.HintDown = v; })},
+        {"hint_up", SkTypes::Key<B>([](B& b, const QString& v) { b.HintUp = v; })},
+        {"action", SkKeys::Action},
+        {"caption", SkTypes::Key<B>([](B& b, const QString& v) { b.setText(v); })},
+        {"hint", SkKeys::Hint},
+        {"group", SkTypes::Key<B>([](B& b, const QString& v) { b.SetGroupIndex(StrToInt(v)); })},
+        {"down",
+         SkTypes::Key<B>([](B& b, const QString& v) { b.SetDownSticky(TextToBool(v, false)); })},
+        {"font", ButtonFont},
+        {"menu", SkTypes::Key<B>([](TSkStract& engine, B& b, const QString& v) {
+             b.SetChevronMenu(engine.GetComponentAs<QMenu>(v, QStringLiteral("pop_menu")));
+         })},
+        {"but_next_tree", SkTypes::Key<B>([](TSkStract& engine, B& b, const QString& v) {
+             if (TSkTree* tree = GetTree(engine, v)) tree->SetNextButton(&b);
+         })},
+        {"but_prev_tree", SkTypes::Key<B>([](TSkStract& engine, B& b, const QString& v) {
+             if (TSkTree* tree = GetTree(engine, v)) tree->SetPrevButton(&b);
+         })},
+        {"skin", SkKeys::Skin},
+    };
+    SkTypes::Register(std::move(type));
+
     const struct {
         const char* Keyword;
         TSkStract::TCommandHandler Handler;
     } commands[] = {
-        {"click_but", ButtonCommand<TSkButton>(
-                          [](TSkStract& e, TSkButton* b, const QString&) { e.ControlClick(b); })},
         {"click_spbut",
          ButtonCommand<B>([](TSkStract& e, B* b, const QString&) { e.ControlClick(b); })},
         {"spbutton_down", ButtonCommand<B>([](TSkStract&, B* b, const QString& p2) {
@@ -364,10 +347,12 @@ void RegisterButtons() {
          ButtonCommand<B>([](TSkStract&, B* b, const QString&) { b->ToggleDown(); })},
         {"spbutton_show_or_hide",
          ButtonCommand<B>([](TSkStract&, B* b, const QString&) { b->ToggleVisible(); })},
-        {"button_show_or_hide",
-         ButtonCommand<TSkButton>(
-             [](TSkStract&, TSkButton* b, const QString&) { b->ToggleVisible(); })},
     };
     for (const auto& c : commands)
         TSkStract::RegisterCommand(QString::fromLatin1(c.Keyword), c.Handler);
+}
+
+void RegisterButtons() {
+    RegisterButton();
+    RegisterSpeedButton();
 }

@@ -1,6 +1,7 @@
 #include "controls/skCheckBox.h"
 
 #include "archive/uUtils.h"
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -36,32 +37,26 @@ TSkCheckBox* GetCheckBox(TSkStract& engine, const QString& name) {
 
 void RegisterCheckBox() {
     TSkType type;
-    type.Keyword = TSkCheckBox::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* box = new TSkCheckBox(parent);
-        box->setObjectName(name);
-        box->setText(name);
+    using C = TSkCheckBox;
+    type.Keyword = C::TypeKeyword;
+    type.Create = SkTypes::Make<C>([](TSkStract& engine, C& made) {
+        C* box = &made;
+        box->setText(box->objectName());
         // Toggled, not clicked: a check state set by code (the "check" key
         // included) is a click too.
         QObject::connect(box, &QCheckBox::toggled, box, [box, click = SkKeys::ClickHook(engine)] {
             Guarded([&] { click(box); });
         });
-        return box;
-    };
+    });
     type.Keys = {
         {"action", SkKeys::Action},
         {"hint", SkKeys::Hint},
         {"anchor", SkKeys::Anchor},
-        {"caption", [](TSkStract&, QWidget* c, const QString& v,
-                       const QString&) { static_cast<TSkCheckBox*>(c)->setText(v); }},
+        {"caption", SkTypes::Key<C>([](C& box, const QString& v) { box.setText(v); })},
         {"check",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             static_cast<TSkCheckBox*>(c)->setChecked(TextToBool(v, false));
-         }},
+         SkTypes::Key<C>([](C& box, const QString& v) { box.setChecked(TextToBool(v, false)); })},
         {"enable_control",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             static_cast<TSkCheckBox*>(c)->SetEnableControl(v);
-         }},
+         SkTypes::Key<C>([](C& box, const QString& v) { box.SetEnableControl(v); })},
     };
     SkTypes::Register(std::move(type));
 }

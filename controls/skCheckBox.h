@@ -35,5 +35,3 @@ private:
 
 // The TSkCheckBox of that name, or null with the miss reported.
 TSkCheckBox* GetCheckBox(TSkStract& engine, const QString& name);
-
-void RegisterCheckBox();

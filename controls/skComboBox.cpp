@@ -159,28 +159,23 @@ void RegisterComboBox() {
     type.Keyword = C::TypeKeyword;
     // The change is wired before the keys: "load" selecting the first item
     // sends the action when "action" came before it.
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* combo = new C(parent);
-        combo->setObjectName(name);
-        combo->OnChange = SkKeys::ClickHook(engine);
-        combo->setEditText(QString());
-        SetSkinObject(combo, QStringLiteral("default"));
-        return combo;
-    };
+    type.Create = SkTypes::Make<C>([](TSkStract& engine, C& combo) {
+        combo.OnChange = SkKeys::ClickHook(engine);
+        combo.setEditText(QString());
+        SetSkinObject(&combo, QStringLiteral("default"));
+    });
     type.Keys = {
         {"action", SkKeys::Action},
-        {"count_line", [](TSkStract&, QWidget* c, const QString& v,
-                          const QString&) { static_cast<C*>(c)->setMaxVisibleItems(StrToInt(v)); }},
-        {"load",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             auto* combo = static_cast<C*>(c);
-             combo->LoadListFile(v);
-             combo->setCurrentIndex(0);
-         }},
-        {"read_only",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             ComboSetReadOnly(static_cast<C*>(c), TextToBool(v, false));
-         }},
+        {"count_line", SkTypes::Key<C>([](C& combo, const QString& v) {
+             combo.setMaxVisibleItems(StrToInt(v));
+         })},
+        {"load", SkTypes::Key<C>([](C& combo, const QString& v) {
+             combo.LoadListFile(v);
+             combo.setCurrentIndex(0);
+         })},
+        {"read_only", SkTypes::Key<C>([](C& combo, const QString& v) {
+             ComboSetReadOnly(&combo, TextToBool(v, false));
+         })},
         {"skin", SkKeys::SkinLinked},
         {"anchor", SkKeys::Anchor},
     };

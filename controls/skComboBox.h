@@ -69,5 +69,3 @@ TSkComboBox* GetComboBox(TSkStract& engine, const QString& name);
 // The first combo box whose action's command (before its first "*") is
 // name, Latin case aside; null, silently, when none is.
 TSkComboBox* FindComboByAction(TSkStract& engine, const QString& name);
-
-void RegisterComboBox();

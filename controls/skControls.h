@@ -5,14 +5,28 @@
 
 void RegisterSkControls();
 
-// One per control unit; RegisterSkControls() calls them all.
-void RegisterPanels();         // panel, parent_panel, scroll_box
-void RegisterButtons();        // button, sp_button
-void RegisterSimpleControls(); // split, track_bar, r_button, progress_bar, pic
-void RegisterInputs();         // edit_box, spin_edit, check_box, list_box
-void RegisterLabel();          // label
-void RegisterComboBox();       // combo_box
-void RegisterTree();           // tree
-void RegisterTreeEx();         // tree_ex
-void RegisterImage();          // image
-void RegisterGif();            // gif
+// The registration list: one line per type keyword, in the order
+// RegisterSkControls() calls them; each is defined in its control's unit.
+void RegisterPanel();       // panel, "panel_show_or_hide"
+void RegisterParentPanel(); // parent_panel, "parpanel_show_or_hide"
+void RegisterScrollBox();   // scroll_box
+void RegisterButton();      // button, "click_but", "button_show_or_hide"
+void RegisterSpeedButton(); // sp_button and its commands
+void RegisterSplitter();    // split, "split_show_or_hide"
+void RegisterTrackBar();    // track_bar
+void RegisterRadioButton(); // r_button
+void RegisterProgressBar(); // progress_bar
+void RegisterPic();         // pic
+void RegisterEditBox();     // edit_box
+void RegisterSpinEdit();    // spin_edit
+void RegisterCheckBox();    // check_box
+void RegisterListBox();     // list_box
+void RegisterLabel();       // label, "label"
+void RegisterComboBox();    // combo_box, "combo_load"
+void RegisterTree();        // tree and its commands
+void RegisterTreeEx();      // tree_ex and its commands
+void RegisterImage();       // image and its commands
+void RegisterGif();         // gif
+
+// The two button types alone, for a window that needs no other control.
+void RegisterButtons();

@@ -1,6 +1,7 @@
 #include "controls/skEditBox.h"
 
 #include "archive/uUtils.h"
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skHotKey.h"
 #include "engine/skTypes.h"
@@ -71,28 +72,25 @@ TSkEditBox* GetEditBox(TSkStract& engine, const QString& name) {
 
 void RegisterEditBox() {
     TSkType type;
-    type.Keyword = TSkEditBox::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* box = new TSkEditBox(parent);
+    using E = TSkEditBox;
+    type.Keyword = E::TypeKeyword;
+    type.Create = SkTypes::Make<E>([](TSkStract& engine, E& made) {
+        E* box = &made;
         box->OnKeyUp = [self = engine.Self(), box](int key, Qt::KeyboardModifiers shift) {
             if (*self) (*self)->ControlKeyUp(box, key, shift);
         };
-        box->setObjectName(name);
         box->clear();
-        return box;
-    };
+    });
     type.Keys = {
         {"action", SkKeys::Action},
         {"hint", SkKeys::Hint},
         {"anchor", SkKeys::Anchor},
-        {"only_number",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             static_cast<TSkEditBox*>(c)->SetNumberOnly(TextToBool(v, false));
-         }},
-        {"min_link",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             static_cast<TSkEditBox*>(c)->SetMinLink(GetEditBox(engine, v));
-         }},
+        {"only_number", SkTypes::Key<E>([](E& box, const QString& v) {
+             box.SetNumberOnly(TextToBool(v, false));
+         })},
+        {"min_link", SkTypes::Key<E>([](TSkStract& engine, E& box, const QString& v) {
+             box.SetMinLink(GetEditBox(engine, v));
+         })},
     };
     SkTypes::Register(std::move(type));
 }

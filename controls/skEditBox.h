@@ -52,5 +52,3 @@ private:
 
 // The TSkEditBox of that name, or null with the miss reported.
 TSkEditBox* GetEditBox(TSkStract& engine, const QString& name);
-
-void RegisterEditBox();

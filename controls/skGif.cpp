@@ -1,6 +1,7 @@
 #include "controls/skGif.h"
 
 #include "archive/gPackLoaders.h"
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "controls/skMoving.h"
 #include "engine/skTypes.h"
@@ -102,16 +103,11 @@ void TSkGif::LoadGif(const QString& name) {
 void RegisterGif() {
     TSkType type;
     type.Keyword = TSkGif::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* gif = new TSkGif(parent);
-        gif->setObjectName(name);
-        AddMovingHandle(engine, gif);
-        return gif;
-    };
+    type.Create = SkTypes::Make<TSkGif>(
+        [](TSkStract& engine, TSkGif& gif) { AddMovingHandle(engine, &gif); });
     type.Keys = {
         {"anchor", SkKeys::Anchor},
-        {"load", [](TSkStract&, QWidget* c, const QString& v,
-                    const QString&) { static_cast<TSkGif*>(c)->LoadGif(v); }},
+        {"load", SkTypes::Key<TSkGif>([](TSkGif& gif, const QString& v) { gif.LoadGif(v); })},
     };
     SkTypes::Register(std::move(type));
 }

@@ -39,5 +39,3 @@ private:
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QMovie> m_movie;
 };
-
-void RegisterGif();

@@ -3,6 +3,7 @@
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "controls/StretchPicture.h"
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skForm.h"
 #include "engine/skPlacement.h"
@@ -297,10 +298,6 @@ TSkImage* GetImage(TSkStract& engine, const QString& name) {
 
 namespace {
 
-TSkImage* AsImage(QWidget* control) {
-    return static_cast<TSkImage*>(control);
-}
-
 // A command on the picture that p1 names; a missing one is reported by the lookup.
 TSkStract::TCommandHandler ImageCommand(void (*run)(TSkImage*, const QString& p2)) {
     return [run](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2,
@@ -313,31 +310,24 @@ TSkStract::TCommandHandler ImageCommand(void (*run)(TSkImage*, const QString& p2
 
 void RegisterImage() {
     TSkType type;
-    type.Keyword = TSkImage::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* image = new TSkImage(parent);
-        image->setObjectName(name);
-        image->OnClick = SkKeys::ClickHook(engine);
-        return image;
-    };
+    using I = TSkImage;
+    type.Keyword = I::TypeKeyword;
+    type.Create = SkTypes::Make<I>(
+        [](TSkStract& engine, I& image) { image.OnClick = SkKeys::ClickHook(engine); });
     type.Keys = {
-        {"anchor", [](TSkStract&, QWidget* c, const QString& v,
-                      const QString&) { AsImage(c)->PlaceByAnchor(v); }},
+        {"anchor", SkTypes::Key<I>([](I& i, const QString& v) { i.PlaceByAnchor(v); })},
         {"action", SkKeys::Action},
-        {"load", [](TSkStract&, QWidget* c, const QString& v,
-                    const QString&) { AsImage(c)->LoadPicture(v); }},
-        {"scale", [](TSkStract&, QWidget* c, const QString& v,
-                     const QString&) { AsImage(c)->SetFit(TextToBool(v, false)); }},
-        {"max_scale", [](TSkStract&, QWidget* c, const QString& v,
-                         const QString&) { AsImage(c)->MaxScale = StrToInt(v) / 100.0; }},
-        {"min_scale", [](TSkStract&, QWidget* c, const QString& v,
-                         const QString&) { AsImage(c)->MinScale = StrToInt(v) / 100.0; }},
-        {"menu",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             AsImage(c)->SetPopupMenu(engine.GetComponentAs<QMenu>(v, TSkPopMenu::TypeKeyword));
-         }},
-        {"center", [](TSkStract&, QWidget* c, const QString& v,
-                      const QString&) { AsImage(c)->SetCenter(TextToBool(v, false)); }},
+        {"load", SkTypes::Key<I>([](I& i, const QString& v) { i.LoadPicture(v); })},
+        {"scale", SkTypes::Key<I>([](I& i, const QString& v) { i.SetFit(TextToBool(v, false)); })},
+        {"max_scale",
+         SkTypes::Key<I>([](I& i, const QString& v) { i.MaxScale = StrToInt(v) / 100.0; })},
+        {"min_scale",
+         SkTypes::Key<I>([](I& i, const QString& v) { i.MinScale = StrToInt(v) / 100.0; })},
+        {"menu", SkTypes::Key<I>([](TSkStract& engine, I& i, const QString& v) {
+             i.SetPopupMenu(engine.GetComponentAs<QMenu>(v, TSkPopMenu::TypeKeyword));
+         })},
+        {"center",
+         SkTypes::Key<I>([](I& i, const QString& v) { i.SetCenter(TextToBool(v, false)); })},
         {"move",
          [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
              if (TSkForm* form = engine.Form(); form && TextToBool(v, false))

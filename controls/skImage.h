@@ -141,5 +141,3 @@ private:
 
 // The TSkImage of that name, or null with the miss reported.
 TSkImage* GetImage(TSkStract& engine, const QString& name);
-
-void RegisterImage();

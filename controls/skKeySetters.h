@@ -68,4 +68,17 @@ inline std::function<void(QObject*)> ClickHook(TSkStract& engine) {
     };
 }
 
+// The engine's dispatcher for the commands a control sends itself, reached
+// only while the engine lives.
+inline std::function<void(RHelpAction&)> ActionHook(TSkStract& engine) {
+    return [self = engine.Self()](RHelpAction& action) {
+        if (*self) (*self)->ExecAction(action);
+    };
+}
+
+// The skin object that most controls take before their keys.
+inline void DefaultSkin(TSkStract&, QWidget& control) {
+    SetSkinObject(&control, QStringLiteral("default"));
+}
+
 } // namespace SkKeys

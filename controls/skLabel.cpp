@@ -113,10 +113,6 @@ TSkLabel* GetLabel(TSkStract& engine, const QString& name) {
 
 namespace {
 
-TSkLabel* AsLabel(QWidget* control) {
-    return static_cast<TSkLabel*>(control);
-}
-
 void SetFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
     TFont f{c->font(), QColorToColor(c->palette().color(QPalette::WindowText))};
     ApplyFontSpec(f, v);
@@ -130,35 +126,31 @@ void SetFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
 
 void RegisterLabel() {
     TSkType type;
-    type.Keyword = TSkLabel::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* label = new TSkLabel(parent);
-        label->setObjectName(name);
-        SetSkinObject(label, QStringLiteral("default"));
-        AddMovingHandle(engine, label);
-        return label;
-    };
+    using L = TSkLabel;
+    type.Keyword = L::TypeKeyword;
+    type.Create = SkTypes::Make<L>([](TSkStract& engine, L& label) {
+        SetSkinObject(&label, QStringLiteral("default"));
+        AddMovingHandle(engine, &label);
+    });
     type.Keys = {
         {"action", SkKeys::Action},
         {"hint", SkKeys::Hint},
         {"skin", SkKeys::Skin},
         {"anchor", SkKeys::Anchor},
         {"font", SetFont},
-        {"url", [](TSkStract&, QWidget* c, const QString& v,
-                   const QString&) { AsLabel(c)->SetUrlLook(TextToBool(v, false)); }},
-        {"cut_length", [](TSkStract&, QWidget* c, const QString& v,
-                          const QString&) { AsLabel(c)->SetCutLength(TextToBool(v, false)); }},
-        {"caption",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) { AsLabel(c)->SetText(v); }},
-        {"text_align",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             AsLabel(c)->setAlignment(AlignmentToQt(TextToAlignment(v)) |
-                                      (AsLabel(c)->alignment() & Qt::AlignVertical_Mask));
-         }},
-        {"word_wrap", [](TSkStract&, QWidget* c, const QString& v,
-                         const QString&) { AsLabel(c)->setWordWrap(TextToBool(v, false)); }},
-        {"auto_size", [](TSkStract&, QWidget* c, const QString& v,
-                         const QString&) { AsLabel(c)->SetAutoSize(TextToBool(v, false)); }},
+        {"url",
+         SkTypes::Key<L>([](L& l, const QString& v) { l.SetUrlLook(TextToBool(v, false)); })},
+        {"cut_length",
+         SkTypes::Key<L>([](L& l, const QString& v) { l.SetCutLength(TextToBool(v, false)); })},
+        {"caption", SkTypes::Key<L>([](L& l, const QString& v) { l.SetText(v); })},
+        {"text_align", SkTypes::Key<L>([](L& l, const QString& v) {
+             l.setAlignment(AlignmentToQt(TextToAlignment(v)) |
+                            (l.alignment() & Qt::AlignVertical_Mask));
+         })},
+        {"word_wrap",
+         SkTypes::Key<L>([](L& l, const QString& v) { l.setWordWrap(TextToBool(v, false)); })},
+        {"auto_size",
+         SkTypes::Key<L>([](L& l, const QString& v) { l.SetAutoSize(TextToBool(v, false)); })},
     };
     SkTypes::Register(std::move(type));
 

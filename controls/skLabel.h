@@ -57,5 +57,3 @@ private:
 
 // The TSkLabel of that name, or null with the miss reported.
 TSkLabel* GetLabel(TSkStract& engine, const QString& name);
-
-void RegisterLabel();

@@ -2,6 +2,7 @@
 
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -99,28 +100,20 @@ void TSkListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void RegisterListBox() {
     TSkType type;
-    type.Keyword = TSkListBox::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* box = new TSkListBox(parent);
-        box->setObjectName(name);
-        SetSkinObject(box, QStringLiteral("default"));
-        return box;
-    };
-    type.AfterKeys = [](TSkStract& engine, QWidget* c) {
-        static_cast<TSkListBox*>(c)->OnDblClick = SkKeys::ClickHook(engine);
-    };
+    using L = TSkListBox;
+    type.Keyword = L::TypeKeyword;
+    type.Create = SkTypes::Make<L>(SkKeys::DefaultSkin);
+    type.AfterKeys = SkTypes::AfterKeys<L>(
+        [](TSkStract& engine, L& box) { box.OnDblClick = SkKeys::ClickHook(engine); });
     type.Keys = {
         {"action", SkKeys::Action},
         {"skin", SkKeys::Skin},
         {"anchor", SkKeys::Anchor},
-        {"load", [](TSkStract&, QWidget* c, const QString& v,
-                    const QString&) { static_cast<TSkListBox*>(c)->LoadListFile(v); }},
-        {"multiselect",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             static_cast<TSkListBox*>(c)->setSelectionMode(
-                 TextToBool(v, false) ? QAbstractItemView::ExtendedSelection
-                                      : QAbstractItemView::SingleSelection);
-         }},
+        {"load", SkTypes::Key<L>([](L& box, const QString& v) { box.LoadListFile(v); })},
+        {"multiselect", SkTypes::Key<L>([](L& box, const QString& v) {
+             box.setSelectionMode(TextToBool(v, false) ? QAbstractItemView::ExtendedSelection
+                                                       : QAbstractItemView::SingleSelection);
+         })},
     };
     SkTypes::Register(std::move(type));
 }

@@ -57,5 +57,3 @@ private:
 
     std::vector<TData> m_records;
 };
-
-void RegisterListBox();

@@ -223,86 +223,6 @@ TSkScrollBox* GetScrollBox(TSkStract& engine, const QString& name) {
 
 namespace {
 
-void RegisterPanel() {
-    TSkType type;
-    type.Keyword = TSkPanel::TypeKeyword;
-    type.Container = true;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* panel = new TSkPanel(parent);
-        panel->setObjectName(name);
-        SetSkinObject(panel, QStringLiteral("default"));
-        QObject::connect(
-            panel, &TSkPanel::DoubleClicked, panel,
-            [hook = SkKeys::ClickHook(engine), panel] { Guarded([&] { hook(panel); }); });
-        AddMovingHandle(engine, panel);
-        return panel;
-    };
-    type.Keys = {
-        {"anchor", SkKeys::Anchor},
-        {"visible_ex",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             if (TextToBool(v, true)) static_cast<TSkPanel*>(c)->ToggleVisible();
-         }},
-        {"action", SkKeys::Action},
-        {"min_width", SkKeys::MinWidth},
-        {"max_width", SkKeys::MaxWidth},
-        {"min_height", SkKeys::MinHeight},
-        {"skin", SkKeys::Skin},
-    };
-    SkTypes::Register(std::move(type));
-}
-
-void RegisterParentPanel() {
-    TSkType type;
-    type.Keyword = TParentPanel::TypeKeyword;
-    type.Container = true;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* panel = new TParentPanel(parent);
-        panel->setObjectName(name);
-        AddMovingHandle(engine, panel);
-        return panel;
-    };
-    type.AfterKeys = [](TSkStract& engine, QWidget* c) {
-        auto* panel = static_cast<TParentPanel*>(c);
-        QObject::connect(
-            panel, &TParentPanel::DoubleClicked, panel,
-            [hook = SkKeys::ClickHook(engine), panel] { Guarded([&] { hook(panel); }); });
-    };
-    type.Keys = {
-        {"anchor", SkKeys::Anchor},
-        {"action", SkKeys::Action},
-        {"min_width", SkKeys::MinWidth},
-        {"min_height", SkKeys::MinHeight},
-        {"max_width", SkKeys::MaxWidth},
-        {"color",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             static_cast<TParentPanel*>(c)->SetColor(ColorToQColor(TextToColor(v)));
-         }},
-    };
-    SkTypes::Register(std::move(type));
-}
-
-void RegisterScrollBox() {
-    TSkType type;
-    type.Keyword = TSkScrollBox::TypeKeyword;
-    type.Container = true;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* box = new TSkScrollBox(parent);
-        box->setObjectName(name);
-        SetSkinObject(box, QStringLiteral("default"));
-        return box;
-    };
-    type.Keys = {
-        {"anchor", SkKeys::Anchor},
-        {"color",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             static_cast<TSkScrollBox*>(c)->SetColor(ColorToQColor(TextToColor(v)));
-         }},
-        {"skin", SkKeys::Skin},
-    };
-    SkTypes::Register(std::move(type));
-}
-
 template <class TPanel> TSkStract::TCommandHandler ToggleCommand() {
     return [](TSkStract& engine, RHelpAction&, const QString& p1, const QString&, const QString&) {
         if (auto* panel = engine.GetComponent<TPanel>(p1)) panel->ToggleVisible();
@@ -311,11 +231,73 @@ template <class TPanel> TSkStract::TCommandHandler ToggleCommand() {
 
 } // namespace
 
-void RegisterPanels() {
-    RegisterPanel();
-    RegisterParentPanel();
-    RegisterScrollBox();
+void RegisterPanel() {
+    TSkType type;
+    type.Keyword = TSkPanel::TypeKeyword;
+    type.Container = true;
+    type.Roles = srCentered;
+    type.Create = SkTypes::Make<TSkPanel>([](TSkStract& engine, TSkPanel& made) {
+        TSkPanel* panel = &made;
+        SetSkinObject(panel, QStringLiteral("default"));
+        QObject::connect(
+            panel, &TSkPanel::DoubleClicked, panel,
+            [hook = SkKeys::ClickHook(engine), panel] { Guarded([&] { hook(panel); }); });
+        AddMovingHandle(engine, panel);
+    });
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"visible_ex", SkTypes::Key<TSkPanel>([](TSkPanel& panel, const QString& v) {
+             if (TextToBool(v, true)) panel.ToggleVisible();
+         })},
+        {"action", SkKeys::Action},
+        {"min_width", SkKeys::MinWidth},
+        {"max_width", SkKeys::MaxWidth},
+        {"min_height", SkKeys::MinHeight},
+        {"skin", SkKeys::Skin},
+    };
+    SkTypes::Register(std::move(type));
     TSkStract::RegisterCommand(QStringLiteral("panel_show_or_hide"), ToggleCommand<TSkPanel>());
+}
+
+void RegisterParentPanel() {
+    TSkType type;
+    type.Keyword = TParentPanel::TypeKeyword;
+    type.Container = true;
+    type.Roles = srCentered | srSizedByPercent;
+    type.Create = SkTypes::Make<TParentPanel>(
+        [](TSkStract& engine, TParentPanel& panel) { AddMovingHandle(engine, &panel); });
+    type.AfterKeys = SkTypes::AfterKeys<TParentPanel>([](TSkStract& engine, TParentPanel& made) {
+        TParentPanel* panel = &made;
+        QObject::connect(
+            panel, &TParentPanel::DoubleClicked, panel,
+            [hook = SkKeys::ClickHook(engine), panel] { Guarded([&] { hook(panel); }); });
+    });
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"action", SkKeys::Action},
+        {"min_width", SkKeys::MinWidth},
+        {"min_height", SkKeys::MinHeight},
+        {"max_width", SkKeys::MaxWidth},
+        {"color", SkTypes::Key<TParentPanel>([](TParentPanel& panel, const QString& v) {
+             panel.SetColor(ColorToQColor(TextToColor(v)));
+         })},
+    };
+    SkTypes::Register(std::move(type));
     TSkStract::RegisterCommand(QStringLiteral("parpanel_show_or_hide"),
                                ToggleCommand<TParentPanel>());
+}
+
+void RegisterScrollBox() {
+    TSkType type;
+    type.Keyword = TSkScrollBox::TypeKeyword;
+    type.Container = true;
+    type.Create = SkTypes::Make<TSkScrollBox>(SkKeys::DefaultSkin);
+    type.Keys = {
+        {"anchor", SkKeys::Anchor},
+        {"color", SkTypes::Key<TSkScrollBox>([](TSkScrollBox& box, const QString& v) {
+             box.SetColor(ColorToQColor(TextToColor(v)));
+         })},
+        {"skin", SkKeys::Skin},
+    };
+    SkTypes::Register(std::move(type));
 }

@@ -1,5 +1,6 @@
 #include "controls/skPic.h"
 
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "controls/skMoving.h"
 #include "engine/skTypes.h"
@@ -12,12 +13,8 @@ TSkPic::TSkPic(QWidget* parent) : QFrame(parent) {
 void RegisterPic() {
     TSkType type;
     type.Keyword = TSkPic::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* pic = new TSkPic(parent);
-        pic->setObjectName(name);
-        AddMovingHandle(engine, pic);
-        return pic;
-    };
+    type.Create = SkTypes::Make<TSkPic>(
+        [](TSkStract& engine, TSkPic& pic) { AddMovingHandle(engine, &pic); });
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"skin", SkKeys::Skin},

@@ -14,5 +14,3 @@ public:
 
     explicit TSkPic(QWidget* parent = nullptr);
 };
-
-void RegisterPic();

@@ -1,5 +1,6 @@
 #include "controls/skProgressBar.h"
 
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -13,11 +14,7 @@ TSkProgressBar::TSkProgressBar(QWidget* parent) : QProgressBar(parent) {
 void RegisterProgressBar() {
     TSkType type;
     type.Keyword = TSkProgressBar::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* bar = new TSkProgressBar(parent);
-        bar->setObjectName(name);
-        return bar;
-    };
+    type.Create = SkTypes::Make<TSkProgressBar>();
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"hint", SkKeys::Hint},

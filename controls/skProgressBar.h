@@ -13,5 +13,3 @@ public:
 
     explicit TSkProgressBar(QWidget* parent = nullptr);
 };
-
-void RegisterProgressBar();

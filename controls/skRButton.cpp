@@ -1,6 +1,7 @@
 #include "controls/skRButton.h"
 
 #include "archive/uUtils.h"
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -18,23 +19,17 @@ void TSkRadioButton::SetTransparent(bool on) {
 
 void RegisterRadioButton() {
     TSkType type;
-    type.Keyword = TSkRadioButton::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* button = new TSkRadioButton(parent);
-        button->setObjectName(name);
-        button->setText(QString());
-        return button;
-    };
+    using R = TSkRadioButton;
+    type.Keyword = R::TypeKeyword;
+    type.Create = SkTypes::Make<R>([](TSkStract&, R& button) { button.setText(QString()); });
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"action", SkKeys::Action},
         {"hint", SkKeys::Hint},
-        {"caption", [](TSkStract&, QWidget* c, const QString& v,
-                       const QString&) { static_cast<TSkRadioButton*>(c)->setText(v); }},
-        {"check",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
-             static_cast<TSkRadioButton*>(c)->setChecked(TextToBool(v, false));
-         }},
+        {"caption", SkTypes::Key<R>([](R& button, const QString& v) { button.setText(v); })},
+        {"check", SkTypes::Key<R>([](R& button, const QString& v) {
+             button.setChecked(TextToBool(v, false));
+         })},
     };
     SkTypes::Register(std::move(type));
 }

@@ -21,5 +21,3 @@ public:
 private:
     bool m_transparent = true;
 };
-
-void RegisterRadioButton();

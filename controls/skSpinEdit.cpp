@@ -1,5 +1,6 @@
 #include "controls/skSpinEdit.h"
 
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -48,24 +49,18 @@ bool TSkSpinEdit::MakeClickAction(TSkStract&, RHelpAction& action) {
 
 void RegisterSpinEdit() {
     TSkType type;
-    type.Keyword = TSkSpinEdit::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* spin = new TSkSpinEdit(parent);
-        spin->setObjectName(name);
-        return spin;
-    };
+    using S = TSkSpinEdit;
+    type.Keyword = S::TypeKeyword;
+    type.Create = SkTypes::Make<S>();
     // Wired after the keys, so that "min" and "max" send nothing.
-    type.AfterKeys = [](TSkStract& engine, QWidget* c) {
-        static_cast<TSkSpinEdit*>(c)->OnChange = SkKeys::ClickHook(engine);
-    };
+    type.AfterKeys = SkTypes::AfterKeys<S>(
+        [](TSkStract& engine, S& spin) { spin.OnChange = SkKeys::ClickHook(engine); });
     type.Keys = {
         {"hint", SkKeys::Hint},
         {"action", SkKeys::Action},
         {"anchor", SkKeys::Anchor},
-        {"max", [](TSkStract&, QWidget* c, const QString& v,
-                   const QString&) { static_cast<TSkSpinEdit*>(c)->SetMaxValue(StrToInt(v)); }},
-        {"min", [](TSkStract&, QWidget* c, const QString& v,
-                   const QString&) { static_cast<TSkSpinEdit*>(c)->SetMinValue(StrToInt(v)); }},
+        {"max", SkTypes::Key<S>([](S& spin, const QString& v) { spin.SetMaxValue(StrToInt(v)); })},
+        {"min", SkTypes::Key<S>([](S& spin, const QString& v) { spin.SetMinValue(StrToInt(v)); })},
     };
     SkTypes::Register(std::move(type));
 }

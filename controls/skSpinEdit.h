@@ -34,5 +34,3 @@ private:
     double m_minValue = -1;
     double m_maxValue = 1000000;
 };
-
-void RegisterSpinEdit();

@@ -1,5 +1,6 @@
 #include "controls/skSplitter.h"
 
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skSkin.h"
 #include "engine/skTypes.h"
@@ -130,12 +131,7 @@ TSkSplitter* GetSplitter(TSkStract& engine, const QString& name) {
 void RegisterSplitter() {
     TSkType type;
     type.Keyword = TSkSplitter::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* splitter = new TSkSplitter(parent);
-        splitter->setObjectName(name);
-        SetSkinObject(splitter, QStringLiteral("default"));
-        return splitter;
-    };
+    type.Create = SkTypes::Make<TSkSplitter>(SkKeys::DefaultSkin);
     // No "anchor" here: a splitter goes where its alignment puts it.
     type.Keys = {
         {"action", SkKeys::Action},

@@ -46,5 +46,3 @@ private:
 
 // The TSkSplitter of that name, or null with the miss reported.
 TSkSplitter* GetSplitter(TSkStract& engine, const QString& name);
-
-void RegisterSplitter();

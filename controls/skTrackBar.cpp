@@ -1,5 +1,6 @@
 #include "controls/skTrackBar.h"
 
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skSkin.h"
 #include "engine/skTypes.h"
@@ -19,13 +20,10 @@ TSkTrackBar* GetTrackBar(TSkStract& engine, const QString& name) {
 void RegisterTrackBar() {
     TSkType type;
     type.Keyword = TSkTrackBar::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* bar = new TSkTrackBar(parent);
-        bar->setObjectName(name);
-        bar->SetPosition(0);
-        SetSkinObject(bar, QStringLiteral("default"));
-        return bar;
-    };
+    type.Create = SkTypes::Make<TSkTrackBar>([](TSkStract&, TSkTrackBar& bar) {
+        bar.SetPosition(0);
+        SetSkinObject(&bar, QStringLiteral("default"));
+    });
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"action", SkKeys::Action},

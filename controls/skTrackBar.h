@@ -21,5 +21,3 @@ public:
 
 // The TSkTrackBar of that name, or null with the miss reported.
 TSkTrackBar* GetTrackBar(TSkStract& engine, const QString& name);
-
-void RegisterTrackBar();

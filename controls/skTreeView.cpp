@@ -3,6 +3,7 @@
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "controls/skButton.h"
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skCommandArgs.h"
 #include "engine/skPlacement.h"
@@ -448,12 +449,6 @@ TSkTree* GetTree(TSkStract& engine, const QString& name) {
 
 namespace {
 
-template <class F> TKeySetter OnTree(F f) {
-    return [f](TSkStract&, QWidget* c, const QString& v, const QString&) {
-        f(static_cast<TSkTree*>(c), v);
-    };
-}
-
 QFont FontOf(QWidget* w, const QString& spec, QColor& color) {
     TFont f{w->font(), QColorToColor(color)};
     ApplyFontSpec(f, spec);
@@ -481,53 +476,47 @@ void RegisterTree() {
     using T = TSkTree;
     TSkType type;
     type.Keyword = T::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* tree = new T(parent);
-        tree->setObjectName(name);
-        SetSkinObject(tree, QStringLiteral("default"));
-        return tree;
-    };
+    type.Create = SkTypes::Make<T>(SkKeys::DefaultSkin);
     // Wired after the keys, so that "load" sends nothing while building.
-    type.AfterKeys = [](TSkStract& engine, QWidget* c) {
-        static_cast<T*>(c)->OnClick = SkKeys::ClickHook(engine);
-    };
+    type.AfterKeys = SkTypes::AfterKeys<T>(
+        [](TSkStract& engine, T& tree) { tree.OnClick = SkKeys::ClickHook(engine); });
     type.Keys = {
         {"min_width", SkKeys::MinWidth},
         {"min_height", SkKeys::MinHeight},
         {"max_width", SkKeys::MaxWidth},
         {"max_height", SkKeys::MaxHeight},
         {"action", SkKeys::Action},
-        {"load", OnTree([](T* t, const QString& v) { t->LoadTreeFile(v); })},
-        {"bordur", OnTree([](T* t, const QString& v) {
-             t->setFrameShape(BoolToBorderStyle(TextToBool(v, true)) == bsSingle
-                                  ? QFrame::StyledPanel
-                                  : QFrame::NoFrame);
+        {"load", SkTypes::Key<T>([](T& t, const QString& v) { t.LoadTreeFile(v); })},
+        {"bordur", SkTypes::Key<T>([](T& t, const QString& v) {
+             t.setFrameShape(BoolToBorderStyle(TextToBool(v, true)) == bsSingle
+                                 ? QFrame::StyledPanel
+                                 : QFrame::NoFrame);
          })},
         {"open_block",
-         OnTree([](T* t, const QString& v) { t->SetOpenBlock(TextToBool(v, false)); })},
-        {"color",
-         OnTree([](T* t, const QString& v) { t->SetColors(ColorToQColor(TextToColor(v)), {}); })},
-        {"font", OnTree([](T* t, const QString& v) {
-             QColor color = t->palette().color(QPalette::Text);
-             t->setFont(FontOf(t, v, color));
-             t->SetColors({}, color);
+         SkTypes::Key<T>([](T& t, const QString& v) { t.SetOpenBlock(TextToBool(v, false)); })},
+        {"color", SkTypes::Key<T>([](T& t, const QString& v) {
+             t.SetColors(ColorToQColor(TextToColor(v)), {});
          })},
-        {"color_select",
-         OnTree([](T* t, const QString& v) { t->SetSelectColor(ColorToQColor(TextToColor(v))); })},
-        {"font_select", OnTree([](T* t, const QString& v) {
-             QColor color = t->SelectFontColor();
-             TFont f{t->SelectFont(), QColorToColor(color)};
+        {"font", SkTypes::Key<T>([](T& t, const QString& v) {
+             QColor color = t.palette().color(QPalette::Text);
+             t.setFont(FontOf(&t, v, color));
+             t.SetColors({}, color);
+         })},
+        {"color_select", SkTypes::Key<T>([](T& t, const QString& v) {
+             t.SetSelectColor(ColorToQColor(TextToColor(v)));
+         })},
+        {"font_select", SkTypes::Key<T>([](T& t, const QString& v) {
+             QColor color = t.SelectFontColor();
+             TFont f{t.SelectFont(), QColorToColor(color)};
              ApplyFontSpec(f, v);
-             t->SetSelectFont(f.Font, ColorToQColor(f.Color));
+             t.SetSelectFont(f.Font, ColorToQColor(f.Color));
          })},
-        {"but_next",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             static_cast<T*>(c)->SetNextButton(engine.GetComponent<TSkSpeedButton>(v));
-         }},
-        {"but_prev",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             static_cast<T*>(c)->SetPrevButton(engine.GetComponent<TSkSpeedButton>(v));
-         }},
+        {"but_next", SkTypes::Key<T>([](TSkStract& engine, T& t, const QString& v) {
+             t.SetNextButton(engine.GetComponent<TSkSpeedButton>(v));
+         })},
+        {"but_prev", SkTypes::Key<T>([](TSkStract& engine, T& t, const QString& v) {
+             t.SetPrevButton(engine.GetComponent<TSkSpeedButton>(v));
+         })},
         {"skin", SkKeys::Skin},
         {"anchor", SkKeys::Anchor},
     };

@@ -137,5 +137,3 @@ private:
 
 // The TSkTree of that name, or null with the miss reported.
 TSkTree* GetTree(TSkStract& engine, const QString& name);
-
-void RegisterTree();

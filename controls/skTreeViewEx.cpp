@@ -2,6 +2,7 @@
 
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
+#include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skHotKey.h"
 #include "engine/skTypes.h"
@@ -331,20 +332,12 @@ TSkTreeEx* GetTreeEx(TSkStract& engine, const QString& name) {
 
 namespace {
 
-TSkTreeEx* Tree(QWidget* c) {
-    return static_cast<TSkTreeEx*>(c);
+// A colour key, stored under its own name.
+TKeySetter ColorKey(const char* key) {
+    return SkTypes::Key<TSkTreeEx>([key](TSkTreeEx& tree, const QString& v) {
+        tree.SetColorKey(QLatin1String(key), ColorToQColor(TextToColor(v)));
+    });
 }
-
-template <const char* Key> void ColorKey(TSkStract&, QWidget* c, const QString& v, const QString&) {
-    Tree(c)->SetColorKey(QLatin1String(Key), ColorToQColor(TextToColor(v)));
-}
-
-constexpr char kColorBg[] = "color_bg";
-constexpr char kColorBgSelect[] = "color_bg_select";
-constexpr char kColorText[] = "color_text";
-constexpr char kColorTextSelect[] = "color_text_select";
-constexpr char kColorTrack[] = "color_track";
-constexpr char kColorScroll[] = "color_scroll";
 
 // Runs f on the tree named p1; a missing tree is reported by the lookup.
 template <class F> void OnTree(TSkStract& engine, const QString& name, F&& f) {
@@ -357,16 +350,12 @@ using Command = void (*)(TSkTreeEx&);
 
 void RegisterTreeEx() {
     TSkType type;
-    type.Keyword = TSkTreeEx::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* tree = new TSkTreeEx(parent);
-        tree->setObjectName(name);
-        SetSkinObject(tree, QStringLiteral("default"));
-        return tree;
-    };
+    using T = TSkTreeEx;
+    type.Keyword = T::TypeKeyword;
+    type.Create = SkTypes::Make<T>(SkKeys::DefaultSkin);
     // Wired after the keys, so that "load" sends nothing while building.
-    type.AfterKeys = [](TSkStract& engine, QWidget* c) {
-        auto* tree = Tree(c);
+    type.AfterKeys = SkTypes::AfterKeys<T>([](TSkStract& engine, T& made) {
+        T* tree = &made;
         tree->OnClick = SkKeys::ClickHook(engine);
         tree->OnItemCheck = [self = engine.Self()](QObject* sender, bool selected) {
             if (*self) (*self)->TreeExItemCheck(sender, selected);
@@ -375,25 +364,21 @@ void RegisterTreeEx() {
                                                  Qt::KeyboardModifiers shift) {
             if (*self) (*self)->ControlKeyUp(sender, key, shift);
         };
-    };
+    });
     type.Keys = {
         {"action", SkKeys::Action},
-        {"load", [](TSkStract&, QWidget* c, const QString& v,
-                    const QString&) { Tree(c)->LoadTreeFile(v); }},
+        {"load", SkTypes::Key<T>([](T& t, const QString& v) { t.LoadTreeFile(v); })},
         {"min_width", SkKeys::MinWidth},
         {"min_height", SkKeys::MinHeight},
-        {"color_bg", ColorKey<kColorBg>},
-        {"color_bg_select", ColorKey<kColorBgSelect>},
-        {"color_text", ColorKey<kColorText>},
-        {"color_text_select", ColorKey<kColorTextSelect>},
-        {"color_track", ColorKey<kColorTrack>},
-        {"color_scroll", ColorKey<kColorScroll>},
-        {"check", [](TSkStract&, QWidget* c, const QString& v,
-                     const QString&) { Tree(c)->ShowCheckboxes = TextToBool(v, true); }},
-        {"bordur", [](TSkStract&, QWidget* c, const QString& v,
-                      const QString&) { Tree(c)->SetBorder(TextToBool(v, true)); }},
+        {"check",
+         SkTypes::Key<T>([](T& t, const QString& v) { t.ShowCheckboxes = TextToBool(v, true); })},
+        {"bordur",
+         SkTypes::Key<T>([](T& t, const QString& v) { t.SetBorder(TextToBool(v, true)); })},
         {"anchor", SkKeys::Anchor},
     };
+    for (const char* key : {"color_bg", "color_bg_select", "color_text", "color_text_select",
+                            "color_track", "color_scroll"})
+        type.Keys.insert(QLatin1String(key), ColorKey(key));
     SkTypes::Register(std::move(type));
 
     static const struct {

@@ -105,5 +105,3 @@ private:
 
 // The TSkTreeEx of that name, or null with the miss reported.
 TSkTreeEx* GetTreeEx(TSkStract& engine, const QString& name);
-
-void RegisterTreeEx();

@@ -168,15 +168,9 @@ namespace {
 
 using T = TskDiagram;
 
-TKeySetter On(void (*set)(T*, const QString&)) {
-    return [set](TSkStract&, QWidget* c, const QString& v, const QString&) {
-        set(static_cast<T*>(c), v);
-    };
-}
-
 // The fonts are shared: rows that exist show the change too.
-void RepaintRows(T* chart) {
-    for (TPoloska* row : chart->Rows())
+void RepaintRows(T& chart) {
+    for (TPoloska* row : chart.Rows())
         if (row) row->update();
 }
 
@@ -185,29 +179,28 @@ void RepaintRows(T* chart) {
 void RegisterDiagram() {
     TSkType type;
     type.Keyword = T::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* chart = new T(parent);
-        chart->setObjectName(name);
-        return chart;
-    };
+    type.Create = SkTypes::Make<T>();
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"hint", SkKeys::Hint},
-        {"max", On([](T* d, const QString& v) { d->SetMax(StrToInt(v)); })},
-        {"height_line", On([](T* d, const QString& v) { d->SetRowHeight(StrToInt(v)); })},
-        {"color_separat", On([](T* d, const QString& v) { d->StripColor = TextToColor(v); })},
-        {"color_polosa", On([](T* d, const QString& v) { d->BarColor = TextToColor(v); })},
-        {"font_caption", On([](T* d, const QString& v) {
-             ApplyFontSpec(d->CaptionFont, v);
+        {"max", SkTypes::Key<T>([](T& d, const QString& v) { d.SetMax(StrToInt(v)); })},
+        {"height_line",
+         SkTypes::Key<T>([](T& d, const QString& v) { d.SetRowHeight(StrToInt(v)); })},
+        {"color_separat",
+         SkTypes::Key<T>([](T& d, const QString& v) { d.StripColor = TextToColor(v); })},
+        {"color_polosa",
+         SkTypes::Key<T>([](T& d, const QString& v) { d.BarColor = TextToColor(v); })},
+        {"font_caption", SkTypes::Key<T>([](T& d, const QString& v) {
+             ApplyFontSpec(d.CaptionFont, v);
              RepaintRows(d);
          })},
-        {"font_number", On([](T* d, const QString& v) {
-             ApplyFontSpec(d->ValueFont, v);
+        {"font_number", SkTypes::Key<T>([](T& d, const QString& v) {
+             ApplyFontSpec(d.ValueFont, v);
              RepaintRows(d);
          })},
-        {"margin", On([](T* d, const QString& v) { d->Margin = StrToInt(v); })},
-        {"separate", On([](T* d, const QString& v) { d->StripHeight = StrToInt(v); })},
-        {"load", On([](T* d, const QString& v) { d->LoadFromFile(v); })},
+        {"margin", SkTypes::Key<T>([](T& d, const QString& v) { d.Margin = StrToInt(v); })},
+        {"separate", SkTypes::Key<T>([](T& d, const QString& v) { d.StripHeight = StrToInt(v); })},
+        {"load", SkTypes::Key<T>([](T& d, const QString& v) { d.LoadFromFile(v); })},
     };
     SkTypes::Register(std::move(type));
 }

@@ -4,6 +4,7 @@
 #include "controls/skImage.h"
 #include "documents/MetaFilePrinter.h"
 #include "documents/PreviewForm.h"
+#include "documents/skDocuments.h"
 #include "documents/skGrid.h"
 #include "documents/skHTML.h"
 #include "engine/skUseStract.h"

@@ -28,6 +28,3 @@ void PrintPicture(TSkImage& image);
 // The hour-glass over the whole program, or back to the normal cursor once
 // the pending events have run.
 void SetBusyCursor(bool on);
-
-// "html_preview", "html_print", and the string grid's print preview.
-void RegisterPreview();

@@ -1,6 +1,9 @@
 #include "documents/skDocuments.h"
 
 void RegisterSkDocuments() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
     RegisterHtml();
     RegisterListImg();
     RegisterHtmlGrid();

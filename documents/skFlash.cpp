@@ -133,36 +133,23 @@ TSkFlash* GetFlash(TSkStract& engine, const QString& name) {
 
 namespace {
 
-using TFlashKey = void (*)(TSkStract&, TSkFlash&, const QString&);
-
-TKeySetter OnFlash(TFlashKey set) {
-    return [set](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-        set(engine, *static_cast<TSkFlash*>(c), v);
-    };
-}
-
 void RegisterFlashType() {
     TSkType type;
-    type.Keyword = TSkFlash::TypeKeyword;
+    using F = TSkFlash;
+    type.Keyword = F::TypeKeyword;
     type.Container = true;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* flash = new TSkFlash(parent);
-        flash->setObjectName(name);
-        SetSkinObject(flash, QStringLiteral("default"));
-        flash->OnAction = [self = engine.Self()](RHelpAction& action) {
-            if (*self) (*self)->ExecAction(action);
-        };
-        return flash;
-    };
+    type.Create = SkTypes::Make<F>([](TSkStract& engine, F& flash) {
+        SetSkinObject(&flash, QStringLiteral("default"));
+        flash.OnAction = SkKeys::ActionHook(engine);
+    });
     type.Keys = {
         {"anchor", SkKeys::Anchor},
-        {"track_bar", OnFlash([](TSkStract& engine, TSkFlash& f, const QString& v) {
+        {"track_bar", SkTypes::Key<F>([](TSkStract& engine, F& f, const QString& v) {
              if (TSkTrackBar* bar = GetTrackBar(engine, v)) f.SetTrackBar(bar);
          })},
-        {"loop", OnFlash([](TSkStract&, TSkFlash& f, const QString& v) {
-             f.Player().SetLoop(TextToBool(v, false));
-         })},
-        {"load", OnFlash([](TSkStract&, TSkFlash& f, const QString& v) {
+        {"loop",
+         SkTypes::Key<F>([](F& f, const QString& v) { f.Player().SetLoop(TextToBool(v, false)); })},
+        {"load", SkTypes::Key<F>([](F& f, const QString& v) {
              // A message box and the frame's commands may free the control.
              const QPointer<TSkFlash> alive = &f;
              f.LoadMovie(MakeFullPath(v));

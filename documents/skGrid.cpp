@@ -3,8 +3,8 @@
 #include "archive/uUtils.h"
 #include "controls/skKeySetters.h"
 #include "documents/skDocuments.h"
+#include "documents/skHtmlPage.h"
 #include "documents/uHTMLEx.h"
-#include "engine/skHtmlPage.h"
 #include "engine/skStructDialogs.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -353,12 +353,12 @@ TSkGrid* GetGrid(TSkStract& engine, const QString& name) {
 
 namespace {
 
-template <class F> TKeySetter OnGrid(F f) {
-    return [f](TSkStract&, QWidget* c, const QString& v, const QString&) {
-        auto* grid = static_cast<TSkGrid*>(c);
-        f(grid, v);
-        grid->viewport()->update();
-    };
+// Every key shows its change at once.
+template <class F> TKeySetter GridKey(F set) {
+    return SkTypes::Key<TSkGrid>([set](TSkGrid& grid, const QString& v) {
+        set(grid, v);
+        grid.viewport()->update();
+    });
 }
 
 } // namespace
@@ -367,23 +367,18 @@ void RegisterGrid() {
     using T = TSkGrid;
     TSkType type;
     type.Keyword = T::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* grid = new T(parent);
-        grid->setObjectName(name);
-        SetSkinObject(grid, QStringLiteral("default"));
-        return grid;
-    };
+    type.Create = SkTypes::Make<T>(SkKeys::DefaultSkin);
     type.Keys = {
         {"action", SkKeys::Action},
-        {"font_fix", OnGrid([](T* g, const QString& v) { ApplyFontSpec(g->FixedFont, v); })},
-        {"font_cell", OnGrid([](T* g, const QString& v) { ApplyFontSpec(g->CellFont, v); })},
-        {"color_noteven", OnGrid([](T* g, const QString& v) { g->SetOddColor(TextToColor(v)); })},
-        {"color_even", OnGrid([](T* g, const QString& v) { g->SetEvenColor(TextToColor(v)); })},
-        {"color_fix", OnGrid([](T* g, const QString& v) { g->SetFixedColor(TextToColor(v)); })},
-        {"draw_line", OnGrid([](T* g, const QString& v) { g->ColorByRow = TextToBool(v, false); })},
-        {"width_fix", OnGrid([](T* g, const QString& v) { g->SetFixedWidth(StrToInt(v)); })},
-        {"print_column", OnGrid([](T* g, const QString& v) { g->PrintColumns = StrToInt(v); })},
-        {"width_cell", OnGrid([](T* g, const QString& v) { g->SetCellWidth(StrToInt(v)); })},
+        {"font_fix", GridKey([](T& g, const QString& v) { ApplyFontSpec(g.FixedFont, v); })},
+        {"font_cell", GridKey([](T& g, const QString& v) { ApplyFontSpec(g.CellFont, v); })},
+        {"color_noteven", GridKey([](T& g, const QString& v) { g.SetOddColor(TextToColor(v)); })},
+        {"color_even", GridKey([](T& g, const QString& v) { g.SetEvenColor(TextToColor(v)); })},
+        {"color_fix", GridKey([](T& g, const QString& v) { g.SetFixedColor(TextToColor(v)); })},
+        {"draw_line", GridKey([](T& g, const QString& v) { g.ColorByRow = TextToBool(v, false); })},
+        {"width_fix", GridKey([](T& g, const QString& v) { g.SetFixedWidth(StrToInt(v)); })},
+        {"print_column", GridKey([](T& g, const QString& v) { g.PrintColumns = StrToInt(v); })},
+        {"width_cell", GridKey([](T& g, const QString& v) { g.SetCellWidth(StrToInt(v)); })},
         {"skin", SkKeys::Skin},
         {"anchor", SkKeys::Anchor},
     };

@@ -281,14 +281,6 @@ TSkHtml* GetHtml(TSkStract& engine, const QString& name) {
 
 namespace {
 
-using TPageKey = void (*)(TSkStract&, TSkHtml*, const QString&);
-
-TKeySetter OnPage(TPageKey set) {
-    return [set](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-        set(engine, static_cast<TSkHtml*>(c), v);
-    };
-}
-
 // A command on the page that p1 names; a missing one is reported by the
 // lookup and the rest of the command text goes on.
 TSkStract::TCommandHandler PageCommand(void (*run)(TSkHtml&, const QString& p2)) {
@@ -300,52 +292,44 @@ TSkStract::TCommandHandler PageCommand(void (*run)(TSkHtml&, const QString& p2))
 
 void RegisterHtmlType() {
     TSkType type;
-    type.Keyword = TSkHtml::TypeKeyword;
-    type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
-        auto* page = new TSkHtml(parent);
-        page->setObjectName(name);
-        SetSkinObject(page, QStringLiteral("default"));
-        page->OnCommand = [self = engine.Self()](RHelpAction& action) {
-            if (*self) (*self)->ExecAction(action);
-        };
-        return page;
-    };
+    using P = TSkHtml;
+    type.Keyword = P::TypeKeyword;
+    type.Create = SkTypes::Make<P>([](TSkStract& engine, P& page) {
+        SetSkinObject(&page, QStringLiteral("default"));
+        page.OnCommand = SkKeys::ActionHook(engine);
+    });
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"action", SkKeys::Action},
-        {"move_cursor", OnPage([](TSkStract&, TSkHtml* p, const QString& v) {
-             p->SetDragScroll(TextToBool(v, false));
-         })},
-        {"load", OnPage([](TSkStract&, TSkHtml* p, const QString& v) { p->LoadFile(v); })},
-        {"menu", OnPage([](TSkStract& engine, TSkHtml* p, const QString& v) {
+        {"move_cursor",
+         SkTypes::Key<P>([](P& p, const QString& v) { p.SetDragScroll(TextToBool(v, false)); })},
+        {"load", SkTypes::Key<P>([](P& p, const QString& v) { p.LoadFile(v); })},
+        {"menu", SkTypes::Key<P>([](TSkStract& engine, P& p, const QString& v) {
              TSkPopMenu* menu = engine.GetPopMenu(v);
              if (!menu) return;
-             p->SetPopupMenu(menu, [self = engine.Self()](QMenu* shown) {
+             p.SetPopupMenu(menu, [self = engine.Self()](QMenu* shown) {
                  if (*self) (*self)->FillHistoryMenu(qobject_cast<TSkPopMenu*>(shown));
              });
          })},
-        {"color", OnPage([](TSkStract&, TSkHtml* p, const QString& v) {
-             p->SetDefBackground(ColorToQColor(TextToColor(v)));
+        {"color", SkTypes::Key<P>([](P& p, const QString& v) {
+             p.SetDefBackground(ColorToQColor(TextToColor(v)));
          })},
-        {"link_tree_ex", OnPage([](TSkStract& engine, TSkHtml* p, const QString& v) {
-             p->LinkedTreeEx = GetTreeEx(engine, v);
+        {"link_tree_ex", SkTypes::Key<P>([](TSkStract& engine, P& p, const QString& v) {
+             p.LinkedTreeEx = GetTreeEx(engine, v);
          })},
-        {"link_tree", OnPage([](TSkStract& engine, TSkHtml* p, const QString& v) {
-             p->LinkedTree = GetTree(engine, v);
+        {"link_tree", SkTypes::Key<P>([](TSkStract& engine, P& p, const QString& v) {
+             p.LinkedTree = GetTree(engine, v);
          })},
-        {"label_title", OnPage([](TSkStract& engine, TSkHtml* p, const QString& v) {
-             p->TitleLabel = GetLabel(engine, v);
+        {"label_title", SkTypes::Key<P>([](TSkStract& engine, P& p, const QString& v) {
+             p.TitleLabel = GetLabel(engine, v);
          })},
-        {"font_name",
-         OnPage([](TSkStract&, TSkHtml* p, const QString& v) { p->SetDefFontName(v); })},
+        {"font_name", SkTypes::Key<P>([](P& p, const QString& v) { p.SetDefFontName(v); })},
         {"font_size",
-         OnPage([](TSkStract&, TSkHtml* p, const QString& v) { p->SetDefFontSize(StrToInt(v)); })},
-        {"min_width",
-         OnPage([](TSkStract&, TSkHtml* p, const QString& v) { p->MinWidth = StrToInt(v); })},
-        {"min_height",
-         OnPage([](TSkStract&, TSkHtml* p, const QString& v) { p->MinHeight = StrToInt(v); })},
-        {"move", OnPage([](TSkStract& engine, TSkHtml* p, const QString& v) {
-             if (TextToBool(v, false)) p->SetMoveForm(engine.Form());
+         SkTypes::Key<P>([](P& p, const QString& v) { p.SetDefFontSize(StrToInt(v)); })},
+        {"min_width", SkTypes::Key<P>([](P& p, const QString& v) { p.MinWidth = StrToInt(v); })},
+        {"min_height", SkTypes::Key<P>([](P& p, const QString& v) { p.MinHeight = StrToInt(v); })},
+        {"move", SkTypes::Key<P>([](TSkStract& engine, P& p, const QString& v) {
+             if (TextToBool(v, false)) p.SetMoveForm(engine.Form());
          })},
     };
     SkTypes::Register(std::move(type));

@@ -34,36 +34,26 @@ void TskHtmlGrid::LoadTable(TMemoryStream& stream) {
 
 namespace {
 
-TskHtmlGrid* Grid(QWidget* control) {
-    return static_cast<TskHtmlGrid*>(control);
-}
+using G = TskHtmlGrid;
 
 // A whole-number key stored in a field of the table.
 TKeySetter IntKey(int TGridHtml::*field) {
-    return [field](TSkStract&, QWidget* c, const QString& v, const QString&) {
-        Grid(c)->Table().*field = StrToInt(v);
-    };
+    return SkTypes::Key<G>([field](G& g, const QString& v) { g.Table().*field = StrToInt(v); });
 }
 
 TKeySetter TextKey(QString TGridHtml::*field) {
-    return [field](TSkStract&, QWidget* c, const QString& v, const QString&) {
-        Grid(c)->Table().*field = v;
-    };
+    return SkTypes::Key<G>([field](G& g, const QString& v) { g.Table().*field = v; });
 }
 
 } // namespace
 
 void RegisterHtmlGrid() {
     TSkType type;
-    type.Keyword = TskHtmlGrid::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* grid = new TskHtmlGrid(parent);
-        grid->setObjectName(name);
-        grid->SetRenderEnabled(false);
-        return grid;
-    };
+    type.Keyword = G::TypeKeyword;
+    type.Create = SkTypes::Make<G>([](TSkStract&, G& grid) { grid.SetRenderEnabled(false); });
     // One render for the whole section, after its last key.
-    type.AfterKeys = [](TSkStract&, QWidget* c) { Grid(c)->SetRenderEnabled(true); };
+    type.AfterKeys =
+        SkTypes::AfterKeys<G>([](TSkStract&, G& grid) { grid.SetRenderEnabled(true); });
     // Only its own keys: none of the page control's.
     type.Keys = {
         {"anchor", SkKeys::Anchor},
@@ -75,23 +65,22 @@ void RegisterHtmlGrid() {
         {"color_bordur", TextKey(&TGridHtml::BorderColor)},
         {"color_even", TextKey(&TGridHtml::EvenColor)},
         {"color_noteven", TextKey(&TGridHtml::OddColor)},
-        {"color_line", [](TSkStract&, QWidget* c, const QString& v,
-                          const QString&) { Grid(c)->Table().ColorByRow = TextToBool(v, true); }},
-        {"center", [](TSkStract&, QWidget* c, const QString& v,
-                      const QString&) { Grid(c)->SetCenter(TextToBool(v, false)); }},
-        {"line", [](TSkStract&, QWidget* c, const QString& v,
-                    const QString&) { Grid(c)->Table().SetRowCount(StrToInt(v)); }},
-        {"row", [](TSkStract&, QWidget* c, const QString& v,
-                   const QString&) { Grid(c)->Table().SetColCount(StrToInt(v)); }},
-        {"font_name", [](TSkStract&, QWidget* c, const QString& v,
-                         const QString&) { Grid(c)->SetDefFontName(v); }},
-        {"font_size", [](TSkStract&, QWidget* c, const QString& v,
-                         const QString&) { Grid(c)->SetDefFontSize(StrToInt(v)); }},
-        {"load",
-         [](TSkStract&, QWidget* c, const QString& v, const QString&) {
+        {"color_line", SkTypes::Key<G>([](G& g, const QString& v) {
+             g.Table().ColorByRow = TextToBool(v, true);
+         })},
+        {"center",
+         SkTypes::Key<G>([](G& g, const QString& v) { g.SetCenter(TextToBool(v, false)); })},
+        {"line",
+         SkTypes::Key<G>([](G& g, const QString& v) { g.Table().SetRowCount(StrToInt(v)); })},
+        {"row",
+         SkTypes::Key<G>([](G& g, const QString& v) { g.Table().SetColCount(StrToInt(v)); })},
+        {"font_name", SkTypes::Key<G>([](G& g, const QString& v) { g.SetDefFontName(v); })},
+        {"font_size",
+         SkTypes::Key<G>([](G& g, const QString& v) { g.SetDefFontSize(StrToInt(v)); })},
+        {"load", SkTypes::Key<G>([](G& g, const QString& v) {
              TPack pack(v);
-             Grid(c)->LoadTable(pack);
-         }},
+             g.LoadTable(pack);
+         })},
     };
     SkTypes::Register(std::move(type));
 }

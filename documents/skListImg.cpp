@@ -4,8 +4,8 @@
 #include "archive/uUtils.h"
 #include "controls/skKeySetters.h"
 #include "documents/skDocuments.h"
+#include "documents/skHtmlPage.h"
 #include "engine/skCommandArgs.h"
-#include "engine/skHtmlPage.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/AlignLayout.h"
@@ -429,49 +429,35 @@ void TListImg::SetBackground(const QColor& colour) {
 
 // --- engine ----------------------------------------------------------------------------
 
-namespace {
-
-using T = TListImg;
-
-TKeySetter On(void (*set)(T*, const QString&)) {
-    return [set](TSkStract&, QWidget* c, const QString& v, const QString&) {
-        set(static_cast<T*>(c), v);
-    };
-}
-
-} // namespace
-
 void RegisterListImg() {
+    using T = TListImg;
     TSkType type;
     type.Keyword = T::TypeKeyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* strip = new T(parent);
-        strip->setObjectName(name);
-        return strip;
-    };
+    type.Create = SkTypes::Make<T>();
     type.Keys = {
         {"anchor", SkKeys::Anchor},
         {"action", SkKeys::Action},
-        {"color",
-         On([](T* s, const QString& v) { s->SetBackground(ColorToQColor(TextToColor(v))); })},
-        {"center", On([](T* s, const QString& v) { s->Center = TextToBool(v, false); })},
-        {"scroll", On([](T* s, const QString& v) { s->SetScroll(TextToBool(v, false)); })},
-        {"load", On([](T* s, const QString& v) { s->LoadList(v); })},
-        {"next_button",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             static_cast<T*>(c)->SetNextButton(engine.GetComponent<TSkButton>(v));
-         }},
-        {"prev_button",
-         [](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-             static_cast<T*>(c)->SetPrevButton(engine.GetComponent<TSkButton>(v));
-         }},
-        {"next_gif", On([](T* s, const QString& v) {
-             s->NextImage = GetField(v, 1);
-             s->NextDisabledImage = GetField(v, 2);
+        {"color", SkTypes::Key<T>([](T& s, const QString& v) {
+             s.SetBackground(ColorToQColor(TextToColor(v)));
          })},
-        {"prev_gif", On([](T* s, const QString& v) {
-             s->PrevImage = GetField(v, 1);
-             s->PrevDisabledImage = GetField(v, 2);
+        {"center",
+         SkTypes::Key<T>([](T& s, const QString& v) { s.Center = TextToBool(v, false); })},
+        {"scroll",
+         SkTypes::Key<T>([](T& s, const QString& v) { s.SetScroll(TextToBool(v, false)); })},
+        {"load", SkTypes::Key<T>([](T& s, const QString& v) { s.LoadList(v); })},
+        {"next_button", SkTypes::Key<T>([](TSkStract& engine, T& s, const QString& v) {
+             s.SetNextButton(engine.GetComponent<TSkButton>(v));
+         })},
+        {"prev_button", SkTypes::Key<T>([](TSkStract& engine, T& s, const QString& v) {
+             s.SetPrevButton(engine.GetComponent<TSkButton>(v));
+         })},
+        {"next_gif", SkTypes::Key<T>([](T& s, const QString& v) {
+             s.NextImage = GetField(v, 1);
+             s.NextDisabledImage = GetField(v, 2);
+         })},
+        {"prev_gif", SkTypes::Key<T>([](T& s, const QString& v) {
+             s.PrevImage = GetField(v, 1);
+             s.PrevDisabledImage = GetField(v, 2);
          })},
     };
     SkTypes::Register(std::move(type));

@@ -1,7 +1,9 @@
 #include "documents/skMediaModule.h"
 
 #include "archive/uUtils.h"
+#include "controls/skKeySetters.h"
 #include "controls/skTrackBar.h"
+#include "documents/skDocuments.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 
@@ -40,12 +42,6 @@ TMediaClip* GetMedia(TSkStract& engine, const QString& name) {
 
 namespace {
 
-template <class F> TKeySetter OnMedia(F f) {
-    return [f](TSkStract& engine, QWidget* c, const QString& v, const QString&) {
-        if (auto* media = qobject_cast<TMediaClip*>(c)) f(engine, media, v);
-    };
-}
-
 template <class F> TSkStract::TCommandHandler MediaCommand(F f) {
     return
         [f](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2, const QString&) {
@@ -69,19 +65,18 @@ void RegisterMedia() {
         }
         QWidget* media = newClip(parent);
         media->setObjectName(name);
-        qobject_cast<T*>(media)->SetOnAction([self = engine.Self()](RHelpAction& action) {
-            if (*self) (*self)->ExecAction(action);
-        });
+        qobject_cast<T*>(media)->SetOnAction(SkKeys::ActionHook(engine));
         return media;
     };
     type.Keys = {
         // The program folder is put in front as it is, even of a name that
         // starts with a separator.
         {"load",
-         OnMedia([](TSkStract&, T* m, const QString& v) { m->LoadMedia(GetProgramFolder() + v); })},
-        {"track_bar",
-         OnMedia([](TSkStract& e, T* m, const QString& v) { m->SetTrackBar(GetTrackBar(e, v)); })},
-        {"anchor", OnMedia([](TSkStract&, T* m, const QString& v) { m->PlaceDisplay(v); })},
+         SkTypes::Key<T>([](T& m, const QString& v) { m.LoadMedia(GetProgramFolder() + v); })},
+        {"track_bar", SkTypes::Key<T>([](TSkStract& e, T& m, const QString& v) {
+             m.SetTrackBar(GetTrackBar(e, v));
+         })},
+        {"anchor", SkTypes::Key<T>([](T& m, const QString& v) { m.PlaceDisplay(v); })},
     };
     SkTypes::Register(std::move(type));
 

@@ -51,5 +51,3 @@ QString Path();
 
 // The clip of that name, or null with the miss reported.
 TMediaClip* GetMedia(TSkStract& engine, const QString& name);
-
-void RegisterMedia();

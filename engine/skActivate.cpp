@@ -5,6 +5,7 @@
 #include "archive/uUtils.h"
 #include "engine/skControl.h"
 #include "engine/skForm.h"
+#include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 
 #include <QStackedWidget>
@@ -57,11 +58,15 @@ void TSkStract::ActivateForm() {
 }
 
 void TSkStract::FormResize(int width, int height) {
-    ForEach<TPanelLayout>(List(QStringLiteral("panel")), &TPanelLayout::CenterInParent);
-    for (QObject* item : List(QStringLiteral("parent_panel")).Items()) {
-        if (auto* panel = dynamic_cast<TPanelLayout*>(item)) {
-            panel->CenterInParent();
-            panel->ApplyPercentSize();
+    // A whole list at a time, in the order the types registered: every
+    // plain panel is centred before the first parent panel is sized.
+    for (const QString& keyword : SkTypes::WithRole(srCentered | srSizedByPercent)) {
+        const bool byPercent = SkTypes::Find(keyword)->Roles & srSizedByPercent;
+        for (QObject* item : List(keyword).Items()) {
+            if (auto* panel = dynamic_cast<TPanelLayout*>(item)) {
+                panel->CenterInParent();
+                if (byPercent) panel->ApplyPercentSize();
+            }
         }
     }
     if (m_form) m_form->SkinForm->SetPainting(true);
@@ -73,8 +78,8 @@ void TSkStract::UpdatePanelPercents() {
     if (m_form) m_form->SkinForm->SetPainting(false);
     // The sizes the user gave the panels (with splitters) become their
     // percentages before the new window size is applied.
-    ForEach<TPanelLayout>(List(QStringLiteral("parent_panel")),
-                          &TPanelLayout::TakePercentsFromSize);
+    for (const QString& keyword : SkTypes::WithRole(srSizedByPercent))
+        ForEach<TPanelLayout>(List(keyword), &TPanelLayout::TakePercentsFromSize);
 }
 
 void TSkStract::FormMaximize() {
@@ -101,9 +106,9 @@ void TSkStract::ShowMaxButtons(bool maximized) {
             SplitFirst(rest, QStringLiteral(";"), name);
             QWidget* button = nullptr;
             {
-                // The speed-button list: the engine knows no control class.
                 const TQuietLookups quiet(*this);
-                button = qobject_cast<QWidget*>(GetComponent(name, QStringLiteral("sp_button")));
+                for (const QString& keyword : SkTypes::WithRole(srStateButton))
+                    if ((button = qobject_cast<QWidget*>(GetComponent(name, keyword)))) break;
             }
             if (button) button->setVisible(visible);
         } while (!rest.isEmpty());
@@ -115,10 +120,11 @@ void TSkStract::ShowMaxButtons(bool maximized) {
     apply(shownNormal, !maximized);
 }
 
+// Only pictures fit themselves: every object of the engine is asked.
 void TSkStract::SuspendImageFit() {
-    ForEach<TImageFit>(List(QStringLiteral("image")), &TImageFit::SuspendFit);
+    ForEach<TImageFit>(m_all, &TImageFit::SuspendFit);
 }
 
 void TSkStract::ResumeImageFit() {
-    ForEach<TImageFit>(List(QStringLiteral("image")), &TImageFit::ResumeFit);
+    ForEach<TImageFit>(m_all, &TImageFit::ResumeFit);
 }

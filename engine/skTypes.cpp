@@ -17,8 +17,15 @@ QHash<QString, QHash<QString, TKeySetter>>& AddedKeys() {
     return keys;
 }
 
+// Keywords in the order they first registered.
+QStringList& Order() {
+    static QStringList order;
+    return order;
+}
+
 void Insert(TSkType type) {
     const QString keyword = type.Keyword.toLower();
+    if (!Table().contains(keyword)) Order() << keyword;
     const auto added = AddedKeys().constFind(keyword);
     if (added != AddedKeys().cend())
         for (auto it = added->cbegin(); it != added->cend(); ++it)
@@ -84,6 +91,16 @@ const TSkType* Find(const QString& keyword) {
     EnsureStandardTypes();
     const auto it = Table().constFind(keyword.toLower());
     return it == Table().cend() ? nullptr : &it.value();
+}
+
+QStringList WithRole(unsigned roles) {
+    EnsureStandardTypes();
+    QStringList keywords;
+    for (const QString& keyword : Order()) {
+        const auto it = Table().constFind(keyword);
+        if (it != Table().cend() && (it->Roles & roles)) keywords << keyword;
+    }
+    return keywords;
 }
 
 } // namespace SkTypes

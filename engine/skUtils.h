@@ -2,8 +2,8 @@
 // The program's main form: the window that owns structure dialogs and
 // message boxes, and the start that builds it from "struct_main.txt".
 // The engine's other helpers live in units of their own: skCommandArgs,
-// skPlacement, skStructDialogs and skHtmlPage; the archive's half of
-// skUtils is archive/skUtils.h.
+// skPlacement and skStructDialogs; the archive's half of skUtils is
+// archive/skUtils.h.
 
 #include "engine/skUseStract.h"
 

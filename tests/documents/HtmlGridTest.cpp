@@ -267,7 +267,8 @@ protected:
         RegisterSkDocuments();
         // A probe on every table the engine makes: each render puts one new
         // text into the page, counted from the moment the table exists.
-        TSkType type = *SkTypes::Find(TskHtmlGrid::TypeKeyword);
+        real = *SkTypes::Find(TskHtmlGrid::TypeKeyword);
+        TSkType type = real;
         type.Create = [this, create = type.Create](TSkStract& e, QWidget* parent,
                                                    const QString& name) {
             QWidget* w = create(e, parent, name);
@@ -278,18 +279,29 @@ protected:
         };
         SkTypes::Register(std::move(type));
     }
-    ~HtmlGridTest() override { RegisterSkDocuments(); }
+    // Registering runs once per program: the real type comes back by hand.
+    ~HtmlGridTest() override { SkTypes::Register(real); }
 
     TskHtmlGrid* Grid(const QString& name) {
         return qobject_cast<TskHtmlGrid*>(Engine().GetControl(name));
     }
 
+    TSkType real;
     QHash<QString, int> renders;
 };
 
 const QString kTable = QStringLiteral("2#2\r\nа\r\nb\r\nc\r\nd\r\n");
 
 } // namespace
+
+TEST_F(HtmlGridTest, RegisteringTheControlsAgainLeavesTheTableAsItIs) {
+    // The probe the fixture put in stays: a second call registers nothing.
+    RegisterSkControls();
+    RegisterSkDocuments();
+    ASSERT_TRUE(fx.Open({TextEntry("tables\\t.txt", kTable)}));
+    Build("[main]\ntype=form\n[g]\ntype=html_grid\nload=tables\\t.txt\n");
+    EXPECT_EQ(renders.value("g"), 1);
+}
 
 TEST_F(HtmlGridTest, ASectionRendersOnceAfterAllItsKeys) {
     ASSERT_TRUE(fx.Open({TextEntry("tables\\t.txt", kTable)}));

@@ -1,4 +1,4 @@
-#include "engine/skHtmlPage.h"
+#include "documents/skHtmlPage.h"
 
 void InsertHtmlHead(QStringList& list, const QString& attributes) {
     list.insert(0, QStringLiteral("<body ") + attributes + u'>');
