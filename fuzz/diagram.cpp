@@ -41,7 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const auto& rows = chart->Rows();
-    if (rows.size() != StringsFromBytes(bytes).size()) Fuzz::Fail("one row per line");
+    const qsizetype lines = StringsFromBytes(bytes).size();
+    if (rows.size() != std::min<qsizetype>(lines, TskDiagram::MaxRows))
+        Fuzz::Fail("one row per line, up to the most rows a chart shows");
     if (chart->height() != Expected(rows.size(), 20))
         Fuzz::Fail("the chart is as high as its rows");
     const double max = chart->Max();
