@@ -9,7 +9,7 @@
 #include "bench/BenchHome.h"
 
 #include "archive/uUtils.h"
-#include "documents/skDiagram.h"
+#include "documents/chart/skDiagram.h"
 #include "engine/skForm.h"
 #include "engine/skFrame.h"
 #include "platform/Application.h"

@@ -9,7 +9,7 @@
 
 #include "archive/uUtils.h"
 #include "controls/skButton.h"
-#include "documents/skListImg.h"
+#include "documents/picture/skListImg.h"
 #include "platform/Application.h"
 
 #include <QApplication>

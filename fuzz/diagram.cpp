@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "documents/skDiagram.h"
+#include "documents/chart/skDiagram.h"
 #include "platform/Strings.h"
 
 #include <QHash>

@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 
 #include "controls/skTrackBar.h"
-#include "documents/skFlash.h"
+#include "documents/flash/skFlash.h"
 
 #include <QtEndian>
 

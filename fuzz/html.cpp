@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 
-#include "documents/uHTMLEx.h"
+#include "documents/html/uHTMLEx.h"
 #include "platform/Win1251.h"
 
 #include <QBuffer>

@@ -5,8 +5,8 @@
 #include "FuzzSupport.h"
 
 #include "archive/gPack.h"
-#include "documents/skHtmlGrid.h"
-#include "documents/uGridHtml.h"
+#include "documents/grid/skHtmlGrid.h"
+#include "documents/grid/uGridHtml.h"
 
 #include <exception>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "FuzzSupport.h"
 
-#include "documents/skListImg.h"
+#include "documents/picture/skListImg.h"
 
 #include <QTextBlock>
 #include <QTextDocument>

@@ -11,8 +11,8 @@
 #include "controls/skControls.h"
 #include "controls/skTrackBar.h"
 #include "documents/skDocuments.h"
-#include "documents/skFlash.h"
-#include "documents/skHTML.h"
+#include "documents/flash/skFlash.h"
+#include "documents/html/skHTML.h"
 #include "platform/Win1251.h"
 
 #include <QApplication>

@@ -7,12 +7,12 @@
 #include "controls/skGif.h"
 #include "controls/skImage.h"
 #include "controls/skTrackBar.h"
-#include "documents/skDiagram.h"
+#include "documents/chart/skDiagram.h"
 #include "documents/skDocuments.h"
-#include "documents/skFlash.h"
-#include "documents/skMedia.h"
-#include "documents/uFlashPlayer.h"
-#include "documents/uPoloska.h"
+#include "documents/flash/skFlash.h"
+#include "documents/media/skMedia.h"
+#include "documents/flash/uFlashPlayer.h"
+#include "documents/chart/uPoloska.h"
 #include "platform/Win1251.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "DispatchFixture.h"
 
 #include "controls/skControls.h"
-#include "documents/skHtmlPage.h"
+#include "documents/html/skHtmlPage.h"
 #include "engine/skStructDialogs.h"
 #include "engine/skUtils.h"
 #include "engine/uFORM.h"

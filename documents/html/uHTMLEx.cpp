@@ -1,0 +1,772 @@
+#include "documents/html/uHTMLEx.h"
+
+#include "archive/gPack.h"
+#include "archive/gPackLoaders.h"
+#include "archive/skUtils.h"
+#include "archive/uUtils.h"
+#include "platform/Exceptions.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
+#include "platform/System.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+const QString EditorKey = QStringLiteral("\\Software\\Qvo\\Kestrowan");
+const QString EditorValue = QStringLiteral("EditHtml");
+
+const QStringList PageExtensions = {QStringLiteral(".htm"), QStringLiteral(".html")};
+const QStringList PictureExtensions = {QStringLiteral(".bmp"), QStringLiteral(".gif"),
+                                       QStringLiteral(".jpg"), QStringLiteral(".jpeg"),
+                                       QStringLiteral(".png")};
+
+QString FolderOf(const QString& fileName) {
+    const QString path = NativePath(fileName);
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+// ".ext" lower-cased, or empty when a separator or ":" follows the last ".".
+QString ExtensionOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0) return QString();
+    const QString tail = name.mid(dot);
+    if (tail.contains(u'\\') || tail.contains(u'/') || tail.contains(u':')) return QString();
+    return tail.toLower();
+}
+
+// A link naming a scheme of its own ("http:", "mailto:") is no file here;
+// "file:" links are turned into their local name.
+bool LocalLinkName(const QString& link, QString& name) {
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]+):"));
+    const QRegularExpressionMatch match = scheme.match(link);
+    if (!match.hasMatch()) {
+        name = link;
+        return true;
+    }
+    if (match.captured(1).compare(QLatin1String("file"), Qt::CaseInsensitive) != 0) return false;
+    name = QUrl(link).toLocalFile();
+    return !name.isEmpty();
+}
+
+bool SameFile(const QString& a, const QString& b) {
+    return NativePath(a).compare(NativePath(b), Qt::CaseInsensitive) == 0;
+}
+
+// The value of one attribute of a tag's text, quoted or bare; entities left.
+QString AttributeOf(const QString& tag, const QString& attribute) {
+    const QRegularExpression pattern(
+        QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
+            .arg(QRegularExpression::escape(attribute)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(tag);
+    if (!match.hasMatch()) return QString();
+    for (int i = 1; i <= 3; ++i)
+        if (match.capturedStart(i) >= 0) return match.captured(i);
+    return QString();
+}
+
+QString UnescapeEntities(QString text) {
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return text;
+}
+
+// Qt re-spells names in URLs ("\" as %5C, blanks as %20); the archive
+// wants them as written.
+QString DecodedName(const QUrl& url) {
+    return QUrl::fromPercentEncoding(url.toEncoded());
+}
+
+// The archive entry or disk file a picture name reads from, the way the
+// archive looks it up; empty when it is found nowhere.
+QString PictureSource(const QString& fileName) {
+    const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
+    if (const int index = FindPackEntry(cut); index >= 0)
+        return QStringLiteral("pack:") + QString::number(index);
+    QString candidate = NativePath(ResolvePath(cut, DatPack.BaseDir));
+    if (QFileInfo(NativePath(fileName)).isFile()) candidate = NativePath(fileName);
+    const QString canonical = QFileInfo(candidate).canonicalFilePath();
+    return canonical.isEmpty() ? QString() : QStringLiteral("file:") + canonical;
+}
+
+// The bytes a page file would be read from (Windows-1251: one a character).
+qint64 PageSourceSize(const QString& fileName) {
+    const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
+    if (const int index = FindPackEntry(cut); index >= 0) return DatPack.Items->at(index).Size;
+    if (QFileInfo(NativePath(fileName)).isFile()) return QFileInfo(NativePath(fileName)).size();
+    return QFileInfo(NativePath(ResolvePath(cut, DatPack.BaseDir))).size();
+}
+
+[[noreturn]] void RefuseLargePage(const QString& name, qint64 size) {
+    const QString sizes = QStringLiteral("(%1 КБ, не более %2 КБ)")
+                              .arg((size + 1023) / 1024)
+                              .arg(HtmlLimits::MaxPageChars / 1024);
+    const QString message =
+        QString::fromUtf16(HtmlPageTooLarge) + (name.isEmpty() ? sizes : name + u' ' + sizes);
+    qWarning().noquote() << message;
+    throw EInOutError(message);
+}
+
+// --- the bounds of a page ----------------------------------------------------------
+//
+// The scan reads tags the way Qt's HTML parser does, so that it counts the
+// tables Qt will build: "<" and blanks, "!--" comments to "-->", other "<!"
+// to ">", a close tag to the next ">", an open tag's name and attributes
+// (quoted values may hold ">"), then everything to the next ">".
+
+// A character reference after "&" (pos just past it), as Qt reads one: up to
+// ";" within nine characters and no blank. Numeric ones decode; a name gives
+// a stand-in that matches no tag; anything else is the "&" alone.
+QString Reference(const QString& s, qsizetype& pos) {
+    const qsizetype start = pos;
+    qsizetype end = start;
+    while (end < s.size() && end - start < 9 && !s.at(end).isSpace() && s.at(end) != u';')
+        ++end;
+    if (end >= s.size() || s.at(end) != u';' || end == start) return QStringLiteral("&");
+    const QStringView entity = QStringView(s).mid(start, end - start);
+    if (entity.size() > 1 && entity.at(0) == u'#') {
+        const bool hex = entity.at(1) == u'x' || entity.at(1) == u'X';
+        bool ok = false;
+        const uint code = entity.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok) return QStringLiteral("&");
+        pos = end + 1;
+        return code < 0x10000 ? QString(QChar(char16_t(code))) : QStringLiteral("\uFFFD");
+    }
+    for (const QChar c : entity)
+        if (!c.isLetterOrNumber()) return QStringLiteral("&");
+    pos = end + 1;
+    return QStringLiteral("\uFFFD");
+}
+
+// One word of a tag as Qt reads it: quoted, or up to a blank, ">", "<", "="
+// or "/>"; references decoded. Only the first few characters are kept, which
+// is all a tag name needs.
+QString TagWord(const QString& s, qsizetype& pos) {
+    constexpr qsizetype Kept = 16;
+    QString word;
+    const qsizetype n = s.size();
+    const auto keep = [&](const QString& text) {
+        if (word.size() < Kept) word += text;
+    };
+    if (pos < n && s.at(pos) == u'"') {
+        ++pos;
+        while (pos < n) {
+            const QChar c = s.at(pos++);
+            if (c == u'"') break;
+            keep(c == u'&' ? Reference(s, pos) : QString(c));
+        }
+    } else if (pos < n && s.at(pos) == u'\'') {
+        ++pos;
+        bool escaped = false;
+        while (pos < n) {
+            const QChar c = s.at(pos++);
+            if (c == u'\'' && !escaped) break;
+            escaped = c == u'\\';
+            keep(QString(c));
+        }
+    } else {
+        while (pos < n) {
+            const QChar c = s.at(pos);
+            if (c == u'>' || c == u'<' || c == u'=' || c.isSpace() ||
+                (c == u'/' && pos + 1 < n && s.at(pos + 1) == u'>'))
+                break;
+            ++pos;
+            keep(c == u'&' ? Reference(s, pos) : QString(c));
+        }
+    }
+    return word.toLower();
+}
+
+void SkipSpaces(const QString& s, qsizetype& pos) {
+    while (pos < s.size() && s.at(pos).isSpace())
+        ++pos;
+}
+
+enum class TTag { Other, Table, Row, Cell, Section, Caption, Image, Block };
+
+TTag TagKind(const QString& name) {
+    static const QHash<QString, TTag> kinds = {
+        {"table", TTag::Table},   {"tr", TTag::Row},           {"td", TTag::Cell},
+        {"th", TTag::Cell},       {"thead", TTag::Section},    {"tbody", TTag::Section},
+        {"tfoot", TTag::Section}, {"caption", TTag::Caption},  {"img", TTag::Image},
+        {"p", TTag::Block},       {"div", TTag::Block},        {"li", TTag::Block},
+        {"h1", TTag::Block},      {"h2", TTag::Block},         {"h3", TTag::Block},
+        {"h4", TTag::Block},      {"h5", TTag::Block},         {"h6", TTag::Block},
+        {"pre", TTag::Block},     {"blockquote", TTag::Block}, {"hr", TTag::Block},
+        {"ul", TTag::Block},      {"ol", TTag::Block},         {"dt", TTag::Block},
+        {"dd", TTag::Block},
+    };
+    return kinds.value(name, TTag::Other);
+}
+
+// Elements that hold nothing, or that the next of their kind closes: they
+// never nest, so they do not count as open.
+bool NeverNests(const QString& name) {
+    static const QSet<QString> names = {
+        "area",  "base",   "br",    "col", "embed", "hr", "img", "input", "link",    "meta",
+        "param", "source", "track", "wbr", "p",     "li", "dt",  "dd",    "caption",
+    };
+    return names.contains(name);
+}
+
+// Counts the elements left open, by name, so that a close counts only
+// against an opening of its own name; openings past the limit are cut, and
+// as many closes of their name with them.
+class TOpenElements {
+public:
+    // Whether the opening may stay.
+    bool Open(const QString& name) {
+        if (m_open >= HtmlLimits::MaxOpenElements) {
+            ++m_cut[name];
+            ++Cut;
+            return false;
+        }
+        ++m_open;
+        ++m_kept[name];
+        return true;
+    }
+    // Whether the close may stay.
+    bool Close(const QString& name) {
+        if (int& cut = m_cut[name]; cut > 0) {
+            --cut;
+            return false;
+        }
+        if (int& kept = m_kept[name]; kept > 0) {
+            --kept;
+            --m_open;
+        }
+        return true;
+    }
+    int Cut = 0;
+
+private:
+    int m_open = 0;
+    QHash<QString, int> m_kept, m_cut;
+};
+
+} // namespace
+
+QString BoundHtml(const QString& html) {
+    using namespace HtmlLimits;
+    const qsizetype n = html.size();
+    QString out;
+    qsizetype copied = 0;
+    // One entry per open table: whether a cell of it is open, in which a
+    // table section would start a table of its own.
+    QList<bool> inCell;
+    int flattened = 0, imagesCut = 0, pageImages = 0, blockImages = 0;
+
+    TOpenElements open;
+    const auto cut = [&](qsizetype from, qsizetype to) {
+        out += QStringView(html).mid(copied, from - copied);
+        copied = to;
+    };
+    const auto rename = [&](qsizetype from, qsizetype to) {
+        out += QStringView(html).mid(copied, from - copied);
+        out += QLatin1String("div");
+        copied = to;
+    };
+    for (qsizetype pos = html.indexOf(u'<'); pos >= 0 && pos < n; pos = html.indexOf(u'<', pos)) {
+        const qsizetype tagStart = pos++;
+        SkipSpaces(html, pos);
+        if (pos < n && html.at(pos) == u'!') {
+            ++pos;
+            if (QStringView(html).mid(pos, 2) == QLatin1String("--")) {
+                const qsizetype end = html.indexOf(QLatin1String("-->"), pos + 2);
+                pos = end < 0 ? n : end + 3;
+            } else {
+                const qsizetype end = html.indexOf(u'>', pos);
+                pos = end < 0 ? n : end + 1;
+            }
+            continue;
+        }
+        const bool close = pos < n && html.at(pos) == u'/';
+        if (close) ++pos;
+        const qsizetype nameStart = pos;
+        const QString name = TagWord(html, pos);
+        const TTag kind = TagKind(name);
+        const qsizetype nameEnd = pos;
+        bool selfClosed = false;
+        if (!close) {
+            for (;;) {
+                SkipSpaces(html, pos);
+                if (pos >= n || html.at(pos) == u'>' || html.at(pos) == u'/') break;
+                if (TagWord(html, pos).isEmpty()) break;
+                SkipSpaces(html, pos);
+                if (pos < n && html.at(pos) == u'=') {
+                    ++pos;
+                    SkipSpaces(html, pos);
+                    TagWord(html, pos);
+                }
+            }
+        }
+        // Qt takes a "/" anywhere before the ">" as a closed tag.
+        for (; pos < n && html.at(pos) != u'>'; ++pos)
+            if (html.at(pos) == u'/') selfClosed = !close;
+        if (pos < n) ++pos;
+
+        const qsizetype depth = inCell.size();
+        const bool deep = depth > MaxTableDepth;
+        switch (kind) {
+        case TTag::Table:
+            if (close) {
+                if (deep) rename(nameStart, nameEnd);
+                if (depth > 0) inCell.removeLast();
+            } else {
+                if (depth + 1 > MaxTableDepth) {
+                    rename(nameStart, nameEnd);
+                    ++flattened;
+                }
+                if (!selfClosed) inCell.append(false);
+            }
+            blockImages = 0;
+            break;
+        case TTag::Row:
+        case TTag::Cell:
+        case TTag::Caption:
+            // Outside a table Qt would make one of its own.
+            if (depth == 0 || deep)
+                rename(nameStart, nameEnd);
+            else if (kind != TTag::Caption)
+                inCell.last() = kind == TTag::Cell && !close;
+            blockImages = 0;
+            break;
+        case TTag::Section:
+            if (depth == 0 || deep || inCell.last()) rename(nameStart, nameEnd);
+            break;
+        case TTag::Image:
+            if (close) break;
+            if (pageImages >= MaxImagesPerPage || blockImages >= MaxImagesPerBlock) {
+                cut(tagStart, pos);
+                ++imagesCut;
+            } else {
+                ++pageImages;
+                ++blockImages;
+            }
+            break;
+        case TTag::Block:
+            blockImages = 0;
+            break;
+        case TTag::Other:
+            break;
+        }
+        const bool counted = kind == TTag::Block || kind == TTag::Other;
+        if (counted && !name.isEmpty() && !selfClosed && !NeverNests(name) &&
+            !(close ? open.Close(name) : open.Open(name)))
+            cut(tagStart, pos);
+    }
+    if (copied == 0) return html;
+    out += QStringView(html).mid(copied);
+    if (flattened > 0)
+        qWarning("HtmlView: %d tables nested deeper than %d levels shown as blocks", flattened,
+                 MaxTableDepth);
+    if (open.Cut > 0)
+        qWarning("HtmlView: %d elements left out (at most %d open at once)", open.Cut,
+                 MaxOpenElements);
+    if (imagesCut > 0)
+        qWarning("HtmlView: %d pictures left out (at most %d a paragraph, %d a page)", imagesCut,
+                 MaxImagesPerBlock, MaxImagesPerPage);
+    return out;
+}
+
+THtmlEx::THtmlEx(QWidget* parent) : QTextBrowser(parent) {
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    setFrameShape(QFrame::NoFrame);
+    m_defFont = document()->defaultFont();
+    viewport()->setMouseTracking(true);
+    connect(this, &QTextBrowser::anchorClicked, this,
+            [this](const QUrl& url) { Guarded([&] { LinkClicked(url); }); });
+    connect(this, &QTextBrowser::highlighted, this,
+            [this](const QUrl& url) { Guarded([&] { LinkCovered(url); }); });
+    SetDefBackground(m_defBackground);
+    SyncScrollBars();
+}
+
+THtmlEx::~THtmlEx() = default;
+
+// --- loading ---------------------------------------------------------------------
+
+void THtmlEx::LoadFromString(const QString& html) {
+    ShowHtml(html, GetProgramFolder(), QString());
+    SyncScrollBars();
+}
+
+void THtmlEx::LoadStrings(const QStringList& lines) {
+    ShowHtml(lines.join(u'\n'), QString(), QString());
+    SyncScrollBars();
+}
+
+void THtmlEx::LoadFile(const QString& name) {
+    LoadDocument(name, false, true);
+}
+
+void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory) {
+    if (!picture) {
+        // Checked before the page is read: a page past the limit is never
+        // held in memory whole.
+        const QString file = name.left(name.indexOf(u'#'));
+        const QString beside =
+            ResolvePath(file, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
+        const qint64 size = PageSourceSize(PackFileExists(beside) ? beside : file);
+        if (size > HtmlLimits::MaxPageChars) RefuseLargePage(file, size);
+    }
+    const THtmlDocumentLoad load = LoadHtmlDocument(
+        name, picture ? THtmlDocumentKind::Picture : THtmlDocumentKind::Html, m_currentFile);
+    // The picture page names the file as resolved: its own folder is no
+    // longer the one a relative name was written against.
+    const QString text =
+        picture ? QStringLiteral("<img src=\"%1\">").arg(load.CurrentFile.toHtmlEscaped())
+                : load.Text;
+    ShowHtml(text, load.CurrentFile, load.Anchor, name.left(name.indexOf(u'#')));
+    if (enterHistory) {
+        QString file = load.CurrentFile;
+        if (name.contains(u'#')) file += u'#' + load.Anchor;
+        EnterHistory({file, DocumentTitle(), picture});
+    }
+    SyncScrollBars();
+}
+
+void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QString& anchor,
+                       const QString& name) {
+    if (html.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, html.size());
+    const QString page = InlineStyleSheets(html, currentFile);
+    if (page.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, page.size());
+    m_currentFile = currentFile;
+    m_missing.clear();
+    m_pictures.clear();
+    document()->setDefaultFont(m_defFont);
+    // Pictures are asked for while the text is laid out, so the current
+    // file must be in place before.
+    setHtml(BoundHtml(page));
+    if (!anchor.isEmpty()) scrollToAnchor(anchor);
+}
+
+QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFile) const {
+    static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!html.contains(QLatin1String("<link"), Qt::CaseInsensitive)) return html;
+    QString result;
+    qsizetype done = 0;
+    QSet<QString> seen;
+    for (auto it = linkTag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString tag = match.captured();
+        const QString href = UnescapeEntities(AttributeOf(tag, QStringLiteral("href")));
+        if (AttributeOf(tag, QStringLiteral("rel"))
+                    .compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) != 0 ||
+            href.isEmpty())
+            continue;
+        result += QStringView(html).mid(done, match.capturedStart() - done);
+        done = match.capturedEnd();
+        // A sheet linked twice is read (and reported missing) once.
+        if (seen.contains(href)) continue;
+        seen.insert(href);
+        const QString sheet = LoadLinkedStyleSheet(href, currentFile);
+        if (!sheet.isEmpty())
+            result +=
+                QStringLiteral("<style type=\"text/css\">") + sheet + QStringLiteral("</style>");
+    }
+    result += QStringView(html).mid(done);
+    return result;
+}
+
+QString THtmlEx::DocumentTitle() const {
+    return documentTitle();
+}
+
+QVariant THtmlEx::loadResource(int type, const QUrl& name) {
+    // Inline data the document decodes itself.
+    if (type != QTextDocument::ImageResource || name.scheme() == QLatin1String("data"))
+        return QVariant();
+    const QString written = DecodedName(name);
+    // A miss answers with an empty picture: given nothing, Qt would look for
+    // the name on disk itself and draw its broken-file icon, while a picture
+    // found nowhere is simply absent.
+    static const QImage absent = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    if (written.isEmpty() || m_missing.contains(written)) return absent;
+    QImage image;
+    Guarded([&] {
+        const QString file =
+            m_currentFile.isEmpty() ? written : ResolvePath(written, FolderOf(m_currentFile));
+        const QString source = PictureSource(file);
+        if (source.isEmpty()) return;
+        // The archive ignores case: the same entry may come under another
+        // spelling, and Qt caches pictures by the name as written.
+        if (const auto known = m_pictures.constFind(source); known != m_pictures.cend()) {
+            image = *known;
+            return;
+        }
+        if (ExtensionOf(file) == QLatin1String(".gif")) {
+            // A still of the first frame: the text engine does not animate.
+            if (PackFileExists(file)) image = QImage::fromData(LoadPackGif(file), "gif");
+        } else {
+            image = LoadPackPicture(file).Image;
+        }
+        if (!image.isNull()) m_pictures.insert(source, image);
+    });
+    if (image.isNull()) {
+        m_missing.insert(written);
+        return absent;
+    }
+    return image;
+}
+
+// --- links -------------------------------------------------------------------------
+
+QString THtmlEx::RawLink(const QUrl& url, const QPointF& at) const {
+    const QString atMouse = anchorAt(at.toPoint());
+    if (!atMouse.isEmpty() && QUrl(atMouse) == url) return atMouse;
+    // Activated from the keyboard: the cursor holds the link.
+    const QString atCursor = textCursor().charFormat().anchorHref();
+    if (!atCursor.isEmpty() && QUrl(atCursor) == url) return atCursor;
+    return DecodedName(url);
+}
+
+void THtmlEx::LinkClicked(const QUrl& url) {
+    const QString link = RawLink(url, m_mousePos);
+    bool handled = false;
+    // A command sent from the link may close the window that holds the page.
+    const QPointer<THtmlEx> alive(this);
+    if (OnHotSpotClick) OnHotSpotClick(link, handled);
+    if (alive && !handled) FollowLink(link);
+}
+
+void THtmlEx::LinkCovered(const QUrl& url) {
+    const QString link = url.isEmpty() ? QString() : RawLink(url, m_mousePos);
+    if (OnHotSpotCovered) OnHotSpotCovered(link);
+}
+
+void THtmlEx::FollowLink(const QString& link) {
+    if (link.isEmpty()) return;
+    if (link.startsWith(u'#')) {
+        scrollToAnchor(link.mid(1));
+        SyncScrollBars();
+        return;
+    }
+    QString name;
+    if (!LocalLinkName(link, name)) return;
+    const qsizetype hash = name.indexOf(u'#');
+    const QString head = hash < 0 ? name : name.left(hash);
+    const QString extension = ExtensionOf(head);
+    const bool page = PageExtensions.contains(extension);
+    if (!page && !PictureExtensions.contains(extension)) return;
+
+    // Links are written against the page's own folder; a name found nowhere
+    // there goes to the load as written, which looks in the program folder.
+    const QString beside =
+        ResolvePath(head, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
+    const QString file = PackFileExists(beside) ? beside : head;
+    if (!page) {
+        LoadDocument(file, true, true);
+        return;
+    }
+    if (!m_currentFile.isEmpty() && SameFile(beside, m_currentFile)) {
+        if (hash >= 0) scrollToAnchor(name.mid(hash + 1));
+        SyncScrollBars();
+        return;
+    }
+    LoadDocument(hash < 0 ? file : file + name.mid(hash), false, true);
+}
+
+// --- defaults ------------------------------------------------------------------------
+
+void THtmlEx::SetDefBackground(const QColor& colour) {
+    m_defBackground = colour;
+    QPalette palette = viewport()->palette();
+    palette.setColor(QPalette::Base, colour);
+    viewport()->setPalette(palette);
+    QPalette own = this->palette();
+    own.setColor(QPalette::Base, colour);
+    setPalette(own);
+}
+
+void THtmlEx::SetDefFontName(const QString& name) {
+    m_defFont.setFamily(name);
+}
+
+void THtmlEx::SetDefFontSize(int points) {
+    if (points > 0) m_defFont.setPointSize(points);
+}
+
+void THtmlEx::SetNoSelect(bool on) {
+    m_noSelect = on;
+    setTextInteractionFlags(on ? Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard
+                               : Qt::TextBrowserInteraction);
+}
+
+// --- scrolling -----------------------------------------------------------------------
+
+void THtmlEx::SetHorzAllowed(bool on) {
+    m_horzAllowed = on;
+    SyncScrollBars();
+}
+
+void THtmlEx::SetVertAllowed(bool on) {
+    m_vertAllowed = on;
+    SyncScrollBars();
+}
+
+int THtmlEx::GetHorzPosition() const {
+    return horizontalScrollBar()->value();
+}
+
+void THtmlEx::SetHorzPosition(int position) {
+    horizontalScrollBar()->setValue(position);
+    SyncScrollBars();
+}
+
+int THtmlEx::GetVertPosition() const {
+    return verticalScrollBar()->value();
+}
+
+void THtmlEx::SetVertPosition(int position) {
+    verticalScrollBar()->setValue(position);
+    SyncScrollBars();
+}
+
+void THtmlEx::SetPosition(int position) {
+    verticalScrollBar()->setValue(position);
+    SyncScrollBars();
+}
+
+// Qt's own bars show while the page exceeds the view; a disallowed bar is
+// hidden, yet still moves with keys and the wheel.
+void THtmlEx::SyncScrollBars() {
+    setHorizontalScrollBarPolicy(m_horzAllowed ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(m_vertAllowed ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+// --- history -------------------------------------------------------------------------
+
+void THtmlEx::SetHistoryMaxCount(int count) {
+    m_historyMaxCount = qMax(0, count);
+    if (m_history.size() > m_historyMaxCount) {
+        m_history.resize(m_historyMaxCount);
+        m_historyIndex = qMin(m_historyIndex, qMax(0, int(m_history.size()) - 1));
+        if (OnHistoryChange) OnHistoryChange();
+    }
+}
+
+int THtmlEx::HistoryCount() const {
+    return int(m_history.size());
+}
+
+void THtmlEx::EnterHistory(const THistoryEntry& entry) {
+    if (m_historyMaxCount <= 0) return;
+    // Moved back, a new page drops the pages ahead, as browsers do.
+    m_history.remove(0, qMin<qsizetype>(m_historyIndex, m_history.size()));
+    m_historyIndex = 0;
+    const QString file = entry.File.left(entry.File.indexOf(u'#'));
+    const QString shown = m_history.isEmpty()
+                              ? QString()
+                              : m_history.first().File.left(m_history.first().File.indexOf(u'#'));
+    // The page shown again (another anchor of it) takes its own entry.
+    if (!m_history.isEmpty() && SameFile(file, shown))
+        m_history.first() = entry;
+    else
+        m_history.prepend(entry);
+    if (m_history.size() > m_historyMaxCount) m_history.resize(m_historyMaxCount);
+    if (OnHistoryChange) OnHistoryChange();
+}
+
+void THtmlEx::SetHistoryIndex(int index) {
+    if (index < 0 || index >= m_history.size() || index == m_historyIndex) return;
+    const THistoryEntry entry = m_history.at(index);
+    LoadDocument(entry.File, entry.Picture, false);
+    m_historyIndex = index;
+    if (OnHistoryChange) OnHistoryChange();
+    SyncScrollBars();
+}
+
+QString THtmlEx::HistoryCaption(int index) const {
+    return index >= 0 && index < m_history.size() ? m_history.at(index).Title : QString();
+}
+
+QString THtmlEx::HistoryFile(int index) const {
+    return index >= 0 && index < m_history.size() ? m_history.at(index).File : QString();
+}
+
+// --- the editor ------------------------------------------------------------------------
+
+void THtmlEx::EditInEditor() {
+    if (DriveTypeOf(GetProgramFolder()) == dtCdRom) return;
+    // Only a page that exists as a file can be edited: one inside the
+    // archive (or a text) has nothing to hand out.
+    const QString file = NativePath(m_currentFile);
+    if (file.isEmpty() || !QFileInfo(file).isFile()) return;
+
+    QString editor;
+    bool named = false;
+    {
+        TRegistry registry;
+        if (registry.OpenKey(EditorKey, false) && registry.ValueExists(EditorValue)) {
+            named = true;
+            editor = registry.ReadString(EditorValue);
+        }
+        registry.CloseKey();
+    }
+    // One argument, so a path with blanks reaches the editor whole.
+    if (named)
+        TShell::Current().StartDetached(editor, {file}, QString());
+    else
+        OpenDocumentFile(file, QString(), "edit");
+}
+
+// --- events ------------------------------------------------------------------------------
+
+void THtmlEx::keyPressEvent(QKeyEvent* event) {
+    const bool altE = event->key() == Qt::Key_E && event->modifiers() == Qt::AltModifier &&
+                      QGuiApplication::mouseButtons() == Qt::NoButton;
+    if (altE) {
+        event->accept();
+        // Held keys repeat: one editor per press.
+        if (!event->isAutoRepeat()) Guarded([this] { EditInEditor(); });
+    } else {
+        QTextBrowser::keyPressEvent(event);
+        SyncScrollBars();
+    }
+    if (OnKeyDown) Guarded([&] { OnKeyDown(event); });
+}
+
+void THtmlEx::keyReleaseEvent(QKeyEvent* event) {
+    QTextBrowser::keyReleaseEvent(event);
+    SyncScrollBars();
+}
+
+void THtmlEx::wheelEvent(QWheelEvent* event) {
+    QTextBrowser::wheelEvent(event);
+}
+
+void THtmlEx::resizeEvent(QResizeEvent* event) {
+    QTextBrowser::resizeEvent(event);
+    SyncScrollBars();
+}
+
+void THtmlEx::mouseMoveEvent(QMouseEvent* event) {
+    m_mousePos = event->position();
+    QTextBrowser::mouseMoveEvent(event);
+}
+
+void THtmlEx::mouseReleaseEvent(QMouseEvent* event) {
+    m_mousePos = event->position();
+    QTextBrowser::mouseReleaseEvent(event);
+}

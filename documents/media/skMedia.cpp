@@ -1,0 +1,229 @@
+#include "documents/media/skMedia.h"
+
+#include "archive/uLooseFiles.h"
+#include "archive/uUtils.h"
+#include "controls/skTrackBar.h"
+#include "engine/skPlacement.h"
+#include "platform/Exceptions.h"
+
+#include <QAudioOutput>
+#include <QEvent>
+#include <QMediaPlayer>
+#include <QPainter>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoSink>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+int ToBarPosition(qint64 ms) {
+    return int(std::clamp<qint64>(ms, 0, INT_MAX));
+}
+
+} // namespace
+
+TVideoView::TVideoView(QWidget* parent, QVideoSink* sink) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+        m_frame = frame;
+        update();
+    });
+}
+
+void TVideoView::ClearFrame() {
+    m_frame = QVideoFrame();
+    update();
+}
+
+void TVideoView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (!m_frame.isValid()) return;
+    QVideoFrame::PaintOptions options;
+    options.aspectRatioMode = Qt::KeepAspectRatio;
+    QVideoFrame frame = m_frame; // painting maps it
+    frame.paint(&painter, rect(), options);
+}
+
+TSkMedia::TSkMedia(QWidget* display)
+    : QWidget(display), m_timer(new QTimer(this)), m_player(new QMediaPlayer(this)),
+      m_audio(new QAudioOutput(this)), m_sink(new QVideoSink(this)) {
+    // Hidden by its own choice, so that the engine's showing leaves it so.
+    hide();
+    m_timer->setInterval(TimerInterval);
+    connect(m_timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTick(); }); });
+
+    // Without an audio output the player never reaches the end of a clip.
+    m_player->setAudioOutput(m_audio);
+    if (display) {
+        m_video = new TVideoView(display, m_sink);
+        m_video->setObjectName(QStringLiteral("video"));
+        m_video->hide();
+        PlaceControl(m_video, QStringLiteral("0 0 0 0"));
+        // Under the parent's own controls, as video drawn into the parent is.
+        m_video->lower();
+    }
+    m_player->setVideoSink(m_sink);
+    connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this](bool video) {
+        if (m_video) m_video->setVisible(video);
+    });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 length) {
+        if (m_trackBar) m_trackBar->setMaximum(ToBarPosition(length));
+    });
+    // A clip the player cannot decode is closed without a word to the user:
+    // the error only reaches the log.
+    connect(m_player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error error, const QString& text) {
+                if (error == QMediaPlayer::NoError || !IsOpen()) return;
+                qWarning("TSkMedia: cannot play \"%s\": %s", qUtf8Printable(m_fileName),
+                         qUtf8Printable(text));
+                Unload();
+            });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::InvalidMedia && IsOpen()) Unload();
+            });
+}
+
+TSkMedia::~TSkMedia() {
+    m_timer->stop();
+    if (m_trackBar) m_trackBar->removeEventFilter(this);
+    m_player->stop();
+    m_player->setVideoSink(nullptr);
+    delete m_video.data();
+}
+
+void TSkMedia::setVisible(bool) {
+    // The control only holds the player; it never shows itself.
+    QWidget::setVisible(false);
+}
+
+bool TSkMedia::IsOpen() const {
+    return !m_player->source().isEmpty();
+}
+
+qint64 TSkMedia::Position() const {
+    return m_player->position();
+}
+
+qint64 TSkMedia::Length() const {
+    return m_player->duration();
+}
+
+void TSkMedia::LoadMedia(const QString& name) {
+    if (name.isEmpty()) return;
+    m_fileName = name;
+    Close();
+    const QString path = FindLooseFile(MakeFullPath(name));
+    if (path.isEmpty()) throw EFOpenError(QStringLiteral("Cannot open the clip \"%1\"").arg(name));
+    m_player->setSource(QUrl::fromLocalFile(path));
+    if (m_trackBar) {
+        m_trackBar->setMaximum(ToBarPosition(m_player->duration()));
+        m_timer->start();
+    }
+    m_player->play();
+}
+
+void TSkMedia::Play() {
+    m_timer->start();
+    if (IsOpen()) m_player->play();
+}
+
+void TSkMedia::Pause() {
+    // Without a clip the timer is left as it was.
+    if (!IsOpen()) return;
+    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+        m_player->pause();
+    else if (m_player->playbackState() == QMediaPlayer::PausedState)
+        m_player->play();
+    m_timer->stop();
+}
+
+void TSkMedia::Stop() {
+    m_timer->stop();
+    if (IsOpen()) {
+        m_player->stop();
+        m_player->setPosition(0);
+    }
+    if (m_trackBar) m_trackBar->SetPosition(0);
+}
+
+void TSkMedia::SetTrackBar(TSkTrackBar* bar) {
+    if (m_trackBar) m_trackBar->removeEventFilter(this);
+    m_trackBar = bar;
+    // Filtered, not replaced: the bar still moves under the mouse.
+    if (bar) bar->installEventFilter(this);
+}
+
+void TSkMedia::TrackMouseDown() {
+    m_timer->stop();
+    if (!IsOpen()) return;
+    // Halts where it is: the release seeks from here.
+    m_player->pause();
+    Send(TrackDownCommand);
+}
+
+void TSkMedia::TrackMouseUp() {
+    if (!IsOpen() || !m_trackBar) return;
+    m_player->setPosition(m_trackBar->Position());
+    m_timer->start();
+    m_player->play();
+    Send(TrackUpCommand);
+}
+
+void TSkMedia::TimerTick() {
+    if (m_trackBar) m_trackBar->SetPosition(ToBarPosition(m_player->position()));
+}
+
+void TSkMedia::PlaceDisplay(const QString& anchor) {
+    if (m_video) PlaceControl(m_video, anchor);
+}
+
+bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
+    // The type first: a bar being destroyed still sends events, and the
+    // pointer must not be compared as a track bar then.
+    switch (event->type()) {
+    // The bar itself takes a double click as a second press.
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (watched == m_trackBar) Guarded([this] { TrackMouseDown(); });
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_trackBar) Guarded([this] { TrackMouseUp(); });
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSkMedia::Close() {
+    m_player->stop();
+    m_player->setSource(QUrl());
+    if (m_video) {
+        m_video->hide();
+        m_video->ClearFrame();
+    }
+}
+
+void TSkMedia::Unload() {
+    m_timer->stop();
+    Close();
+    if (m_trackBar) m_trackBar->SetPosition(0);
+}
+
+void TSkMedia::Send(const QString& prefix) {
+    if (!OnAction || !m_trackBar) return;
+    RHelpAction action;
+    action.Command = prefix + QString::number(m_trackBar->Position());
+    // The engine may free this control while the command runs.
+    const auto onAction = OnAction;
+    onAction(action);
+}
+
+QWidget* VelmoraNewMediaClip(QWidget* display) {
+    return new TSkMedia(display);
+}

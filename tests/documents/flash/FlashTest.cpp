@@ -1,0 +1,444 @@
+#include "support/StractFixture.h"
+
+#include "support/MediaFiles.h"
+
+#include "archive/uUtils.h"
+#include "controls/skControls.h"
+#include "controls/skTrackBar.h"
+#include "documents/skDocuments.h"
+#include "documents/flash/skFlash.h"
+#include "documents/flash/uFlashPlayer.h"
+#include "engine/skUseStract.h"
+#include "platform/Registry.h"
+#include "platform/System.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <ostream>
+
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The Flash control and the player under it, over movies written here: the
+// header, the timeline and its FSCommand calls, and the control as a
+// structure file makes it.
+
+namespace {
+
+TMovieSpec CallingMovie() {
+    TMovieSpec spec;
+    spec.Calls = {{2, "FSCommand:new_game", ""},
+                  {5, "fscommand:say", "hello"},
+                  {5, "http://example.org", "_blank"},
+                  {19, "FSCommand:last", "x"}};
+    return spec;
+}
+
+const QString kForm = QStringLiteral("[main]\ntype=form\n");
+
+} // namespace
+
+// --- the movie --------------------------------------------------------------------------
+
+TEST(FlashMovie, TheHeaderReadsTheSameFromAPlainAndADeflatedMovie) {
+    const TMovieSpec spec = CallingMovie();
+    for (const QByteArray& bytes : {Fws(spec), Cws(spec)}) {
+        SCOPED_TRACE(bytes.left(3).toStdString());
+        const TFlashMovie movie = ReadFlashMovie(bytes);
+        EXPECT_EQ(movie.Compressed, bytes.startsWith("CWS"));
+        EXPECT_EQ(movie.Version, 8);
+        EXPECT_EQ(movie.FrameSize, QSize(550, 400));
+        EXPECT_EQ(movie.Rate, 0x1880);
+        EXPECT_DOUBLE_EQ(movie.FramesPerSecond(), 24.5);
+        EXPECT_EQ(movie.FrameCount, 20);
+        ASSERT_EQ(movie.Commands.size(), 3);
+        EXPECT_EQ(movie.Commands[2].size(), 1);
+        EXPECT_EQ(movie.Commands[2][0].Command, "new_game");
+        EXPECT_EQ(movie.Commands[2][0].Args, "");
+        // Only FSCommand calls count; the prefix in any case.
+        ASSERT_EQ(movie.Commands[5].size(), 1);
+        EXPECT_EQ(movie.Commands[5][0].Command, "say");
+        EXPECT_EQ(movie.Commands[5][0].Args, "hello");
+    }
+}
+
+TEST(FlashMovie, CommandTextsAreUtf8FromVersion6AndTheCodePageBefore) {
+    TMovieSpec spec;
+    spec.Frames = 1;
+    spec.Calls = {{0, "FSCommand:" + QString("привет").toUtf8(), ""}};
+    EXPECT_EQ(ReadFlashMovie(Fws(spec)).Commands[0][0].Command, "привет");
+    spec.Version = 5;
+    spec.Calls = {{0, "FSCommand:\xEF\xF0\xE8", ""}};
+    EXPECT_EQ(ReadFlashMovie(Fws(spec)).Commands[0][0].Command, "при");
+}
+
+TEST(FlashMovie, ARateOf0PlaysAt12FramesASecond) {
+    TMovieSpec spec;
+    spec.Rate = 0;
+    TFlashPlayer player;
+    player.LoadMovieBytes(Cws(spec));
+    EXPECT_DOUBLE_EQ(player.Movie().FramesPerSecond(), 12.0);
+    EXPECT_EQ(player.Interval(), 83);
+    spec.Rate = 0x0A00;
+    player.LoadMovieBytes(Fws(spec));
+    EXPECT_EQ(player.Interval(), 100);
+}
+
+TEST(FlashMovie, EveryCutOfAMovieAndEveryDamageLoadsNoFrames) {
+    const TMovieSpec spec = CallingMovie();
+    for (const QByteArray& whole : {Fws(spec), Cws(spec)}) {
+        ASSERT_EQ(ReadFlashMovie(whole).FrameCount, 20);
+        for (qsizetype n = 0; n < whole.size(); ++n)
+            EXPECT_EQ(ReadFlashMovie(whole.left(n)).FrameCount, 0)
+                << whole.left(3).toStdString() << " cut at " << n;
+    }
+
+    QByteArray otherSignature = Fws(spec);
+    otherSignature[0] = 'Z';
+    // A tag whose long length runs beyond the movie.
+    QByteArray tagBody = SwfRect({10, 10});
+    PutU16(tagBody, 0x0C00);
+    PutU16(tagBody, 2);
+    PutU16(tagBody, (12 << 6) | 0x3F);
+    PutU32(tagBody, 1000);
+    tagBody += QByteArray(10, '\0');
+    QByteArray tagPastTheEnd = "FWS\x08";
+    PutU32(tagPastTheEnd, quint32(8 + tagBody.size()));
+    tagPastTheEnd += tagBody;
+    QByteArray claimsLessThanItsHeader = Fws(spec);
+    claimsLessThanItsHeader[4] = 4;
+    claimsLessThanItsHeader[5] = claimsLessThanItsHeader[6] = claimsLessThanItsHeader[7] = 0;
+    QByteArray damagedStream = Cws(spec);
+    damagedStream[12] = char(~damagedStream[12]);
+    for (const QByteArray& bad : {otherSignature, tagPastTheEnd, claimsLessThanItsHeader,
+                                  damagedStream, Cws(spec, 0xFFFFFFFFu), QByteArray("FWS")})
+        EXPECT_EQ(ReadFlashMovie(bad).FrameCount, 0) << bad.toHex().left(40).toStdString();
+}
+
+TEST(FlashMovie, ADeflatedMovieIsReadNoFurtherThanItsDeclaredLength) {
+    const TMovieSpec spec = CallingMovie();
+    // Claiming less than its body holds: the tags cut off are not read, and
+    // a tag cut in half makes the movie damaged.
+    const quint32 headerAndCount = quint32(SwfRect(spec.Size).size() + 4);
+    EXPECT_EQ(ReadFlashMovie(Cws(spec, 8 + headerAndCount)).FrameCount, 20);
+    EXPECT_EQ(ReadFlashMovie(Cws(spec, 8 + headerAndCount + 1)).FrameCount, 0);
+    // Trailing bytes past a plain movie's length are never part of it.
+    EXPECT_EQ(ReadFlashMovie(Fws(spec) + QByteArray(7, '\xFF')).FrameCount, 20);
+}
+
+// --- the timeline -----------------------------------------------------------------------
+
+class FlashTimeline : public ::testing::Test {
+protected:
+    FlashTimeline() {
+        QObject::connect(&player, &TFlashPlayer::FSCommand,
+                         [this](const QString& c, const QString& a) { calls << c + u'|' + a; });
+    }
+    TFlashPlayer player;
+    QStringList calls;
+};
+
+TEST_F(FlashTimeline, WithoutAMovieEveryCallDoesNothing) {
+    for (const QByteArray& bytes : {QByteArray(), Fws(CallingMovie()).left(30)}) {
+        player.LoadMovieBytes(bytes);
+        player.Play();
+        player.GotoFrame(5);
+        player.Advance();
+        EXPECT_FALSE(player.Playing());
+        EXPECT_EQ(player.CurrentFrame(), 0);
+        EXPECT_EQ(player.TotalFrames(), 0);
+    }
+    EXPECT_FALSE(player.LoadMovie("/nowhere/movie.swf"));
+    player.Play();
+    EXPECT_FALSE(player.Playing());
+    EXPECT_TRUE(calls.isEmpty());
+}
+
+TEST_F(FlashTimeline, FramesAreClampedAndEachFrameEnteredSendsItsCommands) {
+    player.LoadMovieBytes(Fws(CallingMovie()));
+    struct {
+        int Asked, Reached;
+    } cases[] = {{-7, 0}, {3, 3}, {19, 19}, {20, 19}, {100000, 19}};
+    for (const auto& c : cases) {
+        player.GotoFrame(c.Asked);
+        EXPECT_EQ(player.CurrentFrame(), c.Reached) << c.Asked;
+    }
+    calls.clear();
+    player.GotoFrame(1);
+    player.Play();
+    for (int i = 0; i < 4; ++i)
+        player.Advance();
+    EXPECT_EQ(player.CurrentFrame(), 5);
+    EXPECT_EQ(calls, QStringList({"new_game|", "say|hello"}));
+}
+
+TEST_F(FlashTimeline, AtTheLastFrameALoopingMovieStartsAgainAndAnotherStops) {
+    player.LoadMovieBytes(Fws(CallingMovie()));
+    player.GotoFrame(19);
+    player.Play();
+    player.Advance();
+    EXPECT_FALSE(player.Playing());
+    EXPECT_EQ(player.CurrentFrame(), 19);
+
+    player.SetLoop(true);
+    player.Play();
+    player.Advance();
+    EXPECT_TRUE(player.Playing());
+    EXPECT_EQ(player.CurrentFrame(), 0);
+    player.Advance();
+    EXPECT_EQ(player.CurrentFrame(), 1);
+}
+
+TEST_F(FlashTimeline, TheTimerPlaysAtTheMoviesRateAndAStopHoldsTheFrame) {
+    TMovieSpec spec = CallingMovie();
+    spec.Rate = 100 << 8;
+    player.LoadMovieBytes(Cws(spec));
+    player.Play();
+    // A freshly loaded movie enters its first frame when it starts.
+    EXPECT_EQ(player.CurrentFrame(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(player.CurrentFrame() >= 3, 2000);
+    EXPECT_TRUE(calls.contains("new_game|"));
+    player.Stop();
+    const int held = player.CurrentFrame();
+    QTest::qWait(50);
+    EXPECT_EQ(player.CurrentFrame(), held);
+}
+
+// --- the control ------------------------------------------------------------------------
+
+class FlashTest : public StractTest {
+protected:
+    FlashTest() {
+        RegisterSkControls();
+        RegisterSkDocuments();
+        fx.WriteFile("movies/intro.swf", Fws(CallingMovie()));
+    }
+    ~FlashTest() override {
+        TRegistry registry;
+        registry.DeleteKey(SkFlashText::ViewerKey);
+    }
+
+    // A bar, the movie tied to it with the keys given, and a child inside it.
+    TSkFlash* Movie(const QString& keys = "load=movies\\intro.swf\n") {
+        Build(kForm + "[bar]\ntype=track_bar\n[movie]\ntype=flash\ntrack_bar=bar\n" + keys +
+              "[inside]\ntype=t_item\nmaster=movie\n");
+        flash = qobject_cast<TSkFlash*>(Widget("movie"));
+        bar = qobject_cast<TSkTrackBar*>(Widget("bar"));
+        return flash;
+    }
+
+    // The user presses the bar, drags it to position and lets go.
+    void DragBarTo(int position) {
+        const QPoint at(bar->width() / 2, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+        bar->SetPosition(position);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
+    }
+
+    TSkFlash* flash = nullptr;
+    TSkTrackBar* bar = nullptr;
+    TRecordingShell shell;
+    TFakeSystem system;
+};
+
+TEST_F(FlashTest, TheSectionLoadsTheMoviePlaysFromFrame1AndHoldsItsChildren) {
+    ASSERT_NE(Movie("loop=1\nload=movies\\intro.swf\n"), nullptr);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(flash->MovieName(), fx.Folder() + "movies/intro.swf");
+    EXPECT_EQ(bar->maximum(), 20);
+    EXPECT_EQ(flash->Player().CurrentFrame(), 1);
+    EXPECT_TRUE(flash->Player().Playing());
+    EXPECT_TRUE(flash->Player().Loop());
+    EXPECT_TRUE(flash->PositionTimer().isActive());
+    EXPECT_EQ(flash->PositionTimer().interval(), 600);
+    EXPECT_EQ(Widget("inside")->parentWidget(), flash);
+    EXPECT_EQ(GetFlash(Engine(), "MOVIE"), flash);
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+
+    flash->Player().GotoFrame(7);
+    flash->TimerTick();
+    EXPECT_EQ(bar->Position(), 7);
+    // A disabled bar is left where it is.
+    bar->setEnabled(false);
+    flash->Player().GotoFrame(8);
+    flash->TimerTick();
+    EXPECT_EQ(bar->Position(), 7);
+}
+
+TEST_F(FlashTest, LoopIsOffUnlessTheKeySaysSo) {
+    for (const QString& loop : {QString(), QString("loop=\n"), QString("loop=0\n")}) {
+        engines.clear();
+        ASSERT_NE(Movie(loop + "load=movies/intro.swf\n"), nullptr);
+        EXPECT_FALSE(flash->Player().Loop()) << loop.toStdString();
+    }
+}
+
+TEST_F(FlashTest, ReleasingTheBarJumpsToTheFrameBeforeItAndSaysWhichFrame) {
+    ASSERT_NE(Movie(), nullptr);
+    bar->resize(200, 24);
+    hostCommands.clear();
+
+    const QPoint at(100, 12);
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(flash->Player().Playing());
+    EXPECT_FALSE(flash->PositionTimer().isActive());
+    bar->SetPosition(10);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(flash->Player().CurrentFrame(), 9);
+    EXPECT_TRUE(flash->Player().Playing());
+    EXPECT_TRUE(flash->PositionTimer().isActive());
+    EXPECT_EQ(hostCommands, QStringList{"flash_track*9"});
+
+    // At 0 it goes to the first frame rather than failing.
+    hostCommands.clear();
+    DragBarTo(0);
+    EXPECT_EQ(flash->Player().CurrentFrame(), 0);
+    EXPECT_EQ(hostCommands, QStringList{"flash_track*0"});
+}
+
+TEST_F(FlashTest, AFrameCommandReachesTheHostAsACommandOfItsOwn) {
+    ASSERT_NE(Movie(), nullptr);
+    hostCommands.clear();
+    flash->Player().Advance(); // frame 1 to 2
+    EXPECT_EQ(hostCommands, QStringList{"new_game"});
+    flash->Player().GotoFrame(5);
+    EXPECT_EQ(hostCommands, QStringList({"new_game", "say*hello"}));
+}
+
+TEST_F(FlashTest, PauseStopsAndThenGoesOnFromTheFrameBefore) {
+    ASSERT_NE(Movie(), nullptr);
+    flash->Player().GotoFrame(6);
+    Engine().ExecCommand("flash_pause*movie");
+    EXPECT_FALSE(flash->Player().Playing());
+    EXPECT_EQ(flash->Player().CurrentFrame(), 6);
+    Engine().ExecCommand("flash_pause*movie");
+    EXPECT_TRUE(flash->Player().Playing());
+    EXPECT_EQ(flash->Player().CurrentFrame(), 5);
+
+    // Stopped at frame 0, a pause goes on from frame 0.
+    Engine().ExecCommand("flash_stop*movie");
+    EXPECT_FALSE(flash->Player().Playing());
+    EXPECT_EQ(flash->Player().CurrentFrame(), 0);
+    EXPECT_TRUE(flash->PositionTimer().isActive());
+    Engine().ExecCommand("flash_pause*movie");
+    EXPECT_TRUE(flash->Player().Playing());
+    EXPECT_EQ(flash->Player().CurrentFrame(), 0);
+
+    Engine().ExecCommand("flash_stop*movie//flash_play*movie");
+    EXPECT_TRUE(flash->Player().Playing());
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(FlashTest, LoadTakesAnotherMovieAndAMissingOneIsReportedAndChangesNothing) {
+    ASSERT_NE(Movie(), nullptr);
+    TMovieSpec other;
+    other.Frames = 3;
+    fx.WriteFile("movies/Other.SWF", Cws(other));
+
+    Engine().ExecCommand("flash_load*movie*movies\\other.swf");
+    EXPECT_EQ(flash->MovieName(), "movies\\other.swf");
+    EXPECT_EQ(flash->Player().TotalFrames(), 3);
+    EXPECT_EQ(bar->maximum(), 3);
+    EXPECT_TRUE(flash->Player().Playing());
+
+    Engine().ExecCommand("flash_load*movie*nowhere.swf//flash_stop*movie");
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Не найден файл nowhere.swf"});
+    EXPECT_EQ(flash->MovieName(), "movies\\other.swf");
+    EXPECT_EQ(flash->Player().TotalFrames(), 3);
+    EXPECT_FALSE(flash->Player().Playing());
+
+    // An empty name asks nothing.
+    Engine().ExecCommand("flash_load*movie*");
+    EXPECT_EQ(dialogs.Texts().size(), 1);
+}
+
+TEST_F(FlashTest, AMissingMovieInTheSectionIsReportedAndTheBuildGoesOn) {
+    ASSERT_NE(Movie("load=gone.swf\n"), nullptr);
+    EXPECT_EQ(dialogs.Texts(), QStringList{"Не найден файл " + fx.Folder() + "gone.swf"});
+    EXPECT_EQ(flash->Player().TotalFrames(), 0);
+    EXPECT_FALSE(flash->PositionTimer().isActive());
+    EXPECT_NE(Widget("inside"), nullptr);
+}
+
+TEST_F(FlashTest, TheViewerGetsTheMovieAndTheFrameAsTwoArguments) {
+    fx.WriteFile("it's \"odd\".swf", Fws(CallingMovie()));
+    ASSERT_NE(Movie("load=it's \"odd\".swf\n"), nullptr);
+    flash->Player().GotoFrame(9);
+    const QString file = fx.Folder() + "it's \"odd\".swf";
+
+    // No viewer named: the desktop's handler.
+    Engine().ExecCommand("flash_view*movie");
+    EXPECT_EQ(shell.Opened, QStringList{file + "|"});
+    EXPECT_TRUE(shell.Started.isEmpty());
+
+    {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(SkFlashText::ViewerKey, true));
+        registry.WriteString(SkFlashText::ViewerValue, "/opt/flash viewer/view");
+    }
+    Engine().ExecCommand("flash_view*movie");
+    ASSERT_EQ(shell.Started.size(), 1);
+    EXPECT_EQ(shell.Started[0].Program, "/opt/flash viewer/view");
+    EXPECT_EQ(shell.Started[0].Arguments, QStringList({file, "9"}));
+
+    // From a CD-ROM nothing opens.
+    system.Drives.insert(GetProgramFolder(), dtCdRom);
+    Engine().ExecCommand("flash_view*movie");
+    EXPECT_EQ(shell.Started.size(), 1);
+    EXPECT_EQ(shell.Opened.size(), 1);
+}
+
+TEST_F(FlashTest, ACommandForAMissingMovieIsReportedAndTheRestGoesOn) {
+    ASSERT_NE(Movie(), nullptr);
+    ExpectEachReportsAMissingControl(
+        {"flash_view", "flash_load", "flash_pause", "flash_play", "flash_stop"});
+}
+
+TEST_F(FlashTest, NothingTicksOnceTheControlIsGone) {
+    TMovieSpec fast = CallingMovie();
+    fast.Rate = 200 << 8;
+    fx.WriteFile("fast.swf", Fws(fast));
+    ASSERT_NE(Movie("loop=1\nload=fast.swf\n"), nullptr);
+    flash->PositionTimer().setInterval(1);
+    QTRY_VERIFY_WITH_TIMEOUT(hostCommands.contains("say*hello"), 2000);
+    delete flash;
+    hostCommands.clear();
+    QTest::qWait(60);
+    EXPECT_TRUE(hostCommands.isEmpty());
+    EXPECT_EQ(GetFlash(Engine(), "movie"), nullptr);
+    // No timer of the movie is left behind on the form.
+    for (const QTimer* timer : form->findChildren<QTimer*>())
+        EXPECT_FALSE(timer->isActive()) << timer->parent()->metaObject()->className();
+}
+
+TEST_F(FlashTest, AFrameCommandThatFreesTheControlEndsThePauseAndTheBarRelease) {
+    TSkStract::RegisterCommand("t_free_movie",
+                               [](TSkStract& engine, RHelpAction&, const QString&, const QString&,
+                                  const QString&) { delete GetFlash(engine, "movie"); });
+    TMovieSpec spec;
+    spec.Frames = 10;
+    spec.Calls = {{3, "FSCommand:t_free_movie", ""}};
+    fx.WriteFile("freeing.swf", Fws(spec));
+    // Both step back to frame 3 from frame 4: a pause going on, the bar let go at 4.
+    for (const bool pause : {true, false}) {
+        SCOPED_TRACE(pause ? "pause" : "bar");
+        engines.clear();
+        ASSERT_NE(Movie("load=freeing.swf\n"), nullptr);
+        bar->resize(200, 24);
+        const QPointer<TSkFlash> alive = flash;
+        flash->Player().Stop();
+        flash->Player().GotoFrame(4);
+        hostCommands.clear();
+        if (pause)
+            Engine().ExecCommand("flash_pause*movie");
+        else
+            DragBarTo(4);
+        EXPECT_TRUE(alive.isNull());
+        EXPECT_TRUE(hostCommands.isEmpty()) << hostCommands.join(", ").toStdString();
+    }
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+}

@@ -1,0 +1,670 @@
+#include "documents/html/uHTMLEx.h"
+
+#include "platform/Exceptions.h"
+#include "platform/Registry.h"
+#include "platform/System.h"
+#include "platform/Win1251.h"
+#include "platform/testing/SeamDoubles.h"
+#include "support/ArchiveFixture.h"
+#include "support/LogCapture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+// The HTML viewer over pages, pictures and style sheets of a test archive.
+
+namespace {
+
+// A 2 x 1 GIF, red then blue, written by hand: Qt reads GIFs but cannot write them.
+const QByteArray TinyGif =
+    QByteArrayLiteral("GIF89a\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+                      "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b");
+
+const QString EditorKey = "\\Software\\Qvo\\Kestrowan";
+
+QString Page(const QString& title, const QString& body) {
+    return "<html><head><title>" + title + "</title></head><body>" + body + "</body></html>";
+}
+
+QString TallBody(int paragraphs) {
+    QString body;
+    for (int i = 0; i < paragraphs; ++i)
+        body += QString("<p>Строка %1</p>").arg(i);
+    return body;
+}
+
+class HtmlViewer : public ::testing::Test {
+protected:
+    HtmlViewer() {
+        view.resize(300, 200);
+        view.show();
+    }
+
+    // Layout and the bars settle in the event loop.
+    void Settle() { QApplication::processEvents(); }
+
+    // Where the link with that href is shown, in viewport coordinates.
+    QPoint LinkPoint(const QString& href) {
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().anchorHref() == href) {
+                    QTextCursor cursor(view.document());
+                    cursor.setPosition(it.fragment().position() + it.fragment().length() / 2);
+                    return view.cursorRect(cursor).center();
+                }
+        ADD_FAILURE() << "no link " << href.toStdString();
+        return {};
+    }
+
+    QTextCursor LinkSelection(const QString& href) {
+        const QPoint point = LinkPoint(href);
+        QTextCursor cursor = view.cursorForPosition(point);
+        cursor.select(QTextCursor::WordUnderCursor);
+        return cursor;
+    }
+
+    QColor PixelAt(QPoint point) {
+        Settle();
+        return view.viewport()->grab().toImage().pixelColor(point);
+    }
+
+    TArchiveFixture fx;
+    TRecordingDialogs dialogs;
+    THtmlEx view;
+};
+
+TEST_F(HtmlViewer, ShowsAWindows1251PageWithItsTitle) {
+    ASSERT_TRUE(fx.Open({TextEntry("help\\page.htm", Page("Справка", "<p>Привет, мир</p>"))}));
+    view.LoadFile("help\\page.htm");
+    EXPECT_TRUE(view.toPlainText().contains("Привет, мир"));
+    EXPECT_EQ(view.DocumentTitle(), "Справка");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/page.htm");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(HtmlViewer, PaintsPicturesFromTheArchiveNamedAsWritten) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("help\\page.htm",
+                  "<body style=\"margin:0\"><img src=\"pics\\red%20one.png\">"
+                  "<img src=\"pics/anim.gif\" width=\"40\" height=\"20\">"
+                  "<img src=\"pics\\none.png\" width=\"40\" height=\"40\"></body>"),
+        {"help\\pics\\red one.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"), 1},
+        {"help\\pics\\anim.gif", TinyGif, 0},
+    }));
+    view.SetDefBackground(Qt::white);
+    view.LoadFile("help\\page.htm");
+    const int margin = int(view.document()->documentMargin());
+
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
+    // The GIF's first frame, stretched: red at its left end, blue at its right.
+    const QColor left = PixelAt({margin + 43, margin + 30});
+    const QColor right = PixelAt({margin + 78, margin + 30});
+    EXPECT_GT(left.red(), 200);
+    EXPECT_LT(left.blue(), 60);
+    EXPECT_GT(right.blue(), 200);
+    EXPECT_LT(right.red(), 60);
+    // A picture found nowhere is simply absent, without a message.
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(HtmlViewer, MissingPicturesAreAskedForAgainOnlyByTheNextLoad) {
+    ASSERT_TRUE(fx.Open({TextEntry("page.htm", "<body style=\"margin:0\"><img src=\"late.png\" "
+                                               "width=\"40\" height=\"40\"></body>")}));
+    view.LoadFile("page.htm");
+    const int margin = int(view.document()->documentMargin());
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::white));
+
+    fx.WriteFile("late.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"));
+    view.document()->markContentsDirty(0, view.document()->characterCount());
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::white));
+    view.LoadFile("page.htm");
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
+}
+
+TEST_F(HtmlViewer, LinkedStyleSheetTakesEffect) {
+    // Linked as css\main.css from a sub-folder, found only as main.css in the
+    // program folder.
+    ASSERT_TRUE(fx.Open({
+        TextEntry("docs\\page.htm", "<html><head><LINK REL=StyleSheet HREF='css\\main.css'></head>"
+                                    "<body><p class=\"x\">Текст</p></body></html>"),
+        TextEntry("main.css", "p.x { color: #ff0000; }\n"),
+    }));
+    view.LoadFile("docs\\page.htm");
+    const QTextBlock block = view.document()->begin();
+    ASSERT_EQ(block.text(), "Текст");
+    EXPECT_EQ(block.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(HtmlViewer, FindsPagesBesideThePreviousOneThenInTheProgramFolder) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("help\\a.htm", Page("A", "a")),
+        TextEntry("help\\b.htm", Page("B", "b")),
+        TextEntry("c.htm", Page("C", "c")),
+    }));
+    view.LoadFile("help\\a.htm");
+    view.FollowLink("b.htm");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/b.htm");
+    view.FollowLink("c.htm");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "c.htm");
+    EXPECT_EQ(view.DocumentTitle(), "C");
+    EXPECT_EQ(view.HistoryCount(), 0); // no history unless asked for
+}
+
+TEST_F(HtmlViewer, MissingPageRaisesAndKeepsThePageShown) {
+    ASSERT_TRUE(fx.Open({TextEntry("a.htm", Page("A", "первая"))}));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("a.htm");
+    int changes = 0;
+    view.OnHistoryChange = [&] { ++changes; };
+    try {
+        view.LoadFile("nowhere.htm#глава");
+        FAIL() << "no error raised";
+    } catch (const EInOutError& e) {
+        EXPECT_EQ(e.Message(), "Не найден файл (HtmlView): nowhere.htm");
+    }
+    EXPECT_TRUE(view.toPlainText().contains("первая"));
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "a.htm");
+    EXPECT_EQ(view.HistoryCount(), 1);
+    EXPECT_EQ(changes, 0);
+}
+
+TEST_F(HtmlViewer, AnchorsScrollTheirPage) {
+    ASSERT_TRUE(fx.Open({TextEntry("long.htm", Page("L", "<a name=\"top\"></a>" + TallBody(80) +
+                                                             "<a name=\"end\">конец</a>"))}));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("long.htm#end");
+    Settle();
+    EXPECT_GT(view.GetVertPosition(), 0);
+
+    view.FollowLink("#top");
+    EXPECT_LE(view.GetVertPosition(), view.document()->documentMargin());
+    // A link to the page shown with an anchor only moves in it.
+    view.FollowLink("LONG.HTM#end");
+    EXPECT_GT(view.GetVertPosition(), 0);
+    EXPECT_EQ(view.HistoryCount(), 1);
+    view.SetPosition(0);
+    EXPECT_EQ(view.GetVertPosition(), 0);
+}
+
+TEST_F(HtmlViewer, BarsShowOnlyWhilePageExceedsTheViewAndIsAllowed) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("short.htm", Page("S", "<p>коротко</p>")),
+        TextEntry("tall.htm", Page("T", TallBody(80))),
+    }));
+    view.LoadFile("short.htm");
+    Settle();
+    EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+
+    view.LoadFile("tall.htm");
+    Settle();
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+
+    view.SetVertAllowed(false);
+    Settle();
+    EXPECT_FALSE(view.verticalScrollBar()->isVisible());
+    // Keys and the wheel still scroll the page.
+    QTest::keyClick(&view, Qt::Key_PageDown);
+    EXPECT_GT(view.GetVertPosition(), 0);
+    view.SetPosition(0);
+    QWheelEvent wheel(QPointF(50, 50), view.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view.viewport(), &wheel);
+    EXPECT_GT(view.GetVertPosition(), 0);
+
+    view.SetVertAllowed(true);
+    Settle();
+    EXPECT_TRUE(view.verticalScrollBar()->isVisible());
+}
+
+TEST_F(HtmlViewer, HistoryGoesBackForwardAndIgnoresIndexesOutside) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("a.htm", Page("Первая", "a")),
+        TextEntry("b.htm", Page("Вторая", "b")),
+        TextEntry("c.htm", Page("Третья", "c")),
+        TextEntry("d.htm", Page("Четвёртая", "d")),
+    }));
+    view.SetHistoryMaxCount(20);
+    int changes = 0;
+    view.OnHistoryChange = [&] { ++changes; };
+    for (const char* name : {"a.htm", "b.htm", "c.htm"})
+        view.LoadFile(name);
+    ASSERT_EQ(view.HistoryCount(), 3);
+    EXPECT_EQ(changes, 3);
+    EXPECT_EQ(view.HistoryIndex(), 0);
+    EXPECT_EQ(view.HistoryCaption(0), "Третья");
+    EXPECT_EQ(view.HistoryFile(2), fx.Folder() + "a.htm");
+
+    view.SetHistoryIndex(1); // back
+    EXPECT_EQ(view.DocumentTitle(), "Вторая");
+    EXPECT_EQ(view.HistoryIndex(), 1);
+    EXPECT_EQ(changes, 4);
+    for (int outside : {-1, 3, 99})
+        view.SetHistoryIndex(outside);
+    EXPECT_EQ(view.DocumentTitle(), "Вторая");
+    EXPECT_EQ(view.HistoryIndex(), 1);
+    EXPECT_EQ(changes, 4);
+    view.SetHistoryIndex(0); // forward
+    EXPECT_EQ(view.DocumentTitle(), "Третья");
+
+    // A new page while moved back drops the pages ahead.
+    view.SetHistoryIndex(2);
+    view.LoadFile("d.htm");
+    EXPECT_EQ(view.HistoryCount(), 2);
+    EXPECT_EQ(view.HistoryCaption(0), "Четвёртая");
+    EXPECT_EQ(view.HistoryCaption(1), "Первая");
+
+    view.SetHistoryMaxCount(2);
+    view.LoadFile("b.htm");
+    EXPECT_EQ(view.HistoryCount(), 2);
+    EXPECT_EQ(view.HistoryCaption(1), "Четвёртая");
+}
+
+TEST_F(HtmlViewer, StringLoadsResolveAgainstTheProgramFolderAndStayOutOfHistory) {
+    ASSERT_TRUE(fx.Open({{"pics\\red.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"), 0},
+                         TextEntry("a.htm", Page("A", "a"))}));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("a.htm");
+    view.LoadFromString("<body style=\"margin:0\"><img src=\"pics\\red.png\"></body>");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder());
+    const int margin = int(view.document()->documentMargin());
+    EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
+
+    view.LoadStrings({"<p>один</p>", "<p>два</p>"});
+    EXPECT_EQ(view.CurrentFile(), QString());
+    EXPECT_EQ(view.toPlainText(), "один\nдва");
+    EXPECT_EQ(view.HistoryCount(), 1);
+}
+
+TEST_F(HtmlViewer, DefaultsApplyToPagesLoadedAfterwards) {
+    view.LoadStrings({"<p>прежняя</p>"});
+    const int before = view.document()->defaultFont().pointSize();
+    view.SetDefFontSize(before + 7);
+    view.SetDefFontName("Serif");
+    EXPECT_EQ(view.document()->defaultFont().pointSize(), before);
+    view.LoadStrings({"<p>новая</p>"});
+    EXPECT_EQ(view.document()->defaultFont().pointSize(), before + 7);
+    EXPECT_EQ(view.document()->defaultFont().family(), "Serif");
+    EXPECT_EQ(view.DefFontSize(), before + 7);
+
+    view.SetDefBackground(QColor(0, 128, 0));
+    EXPECT_EQ(PixelAt({view.viewport()->width() - 5, view.viewport()->height() - 5}),
+              QColor(0, 128, 0));
+}
+
+TEST_F(HtmlViewer, ClickedLinksArriveAsWrittenThenTheViewerFollowsThem) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("help\\a.htm",
+                  Page("A", "<p><a href=\"$show\\x%20y\">команда</a></p>"
+                            "<p><a href=\"sub\\b.htm#part\">страница</a></p>"
+                            "<p><a href=\"http://example.com/page.html\">сеть</a></p>")),
+        TextEntry("help\\sub\\b.htm", Page("B", "<a name=\"part\">b</a>")),
+    }));
+    view.LoadFile("help\\a.htm");
+    Settle();
+    QStringList clicked;
+    QStringList covered;
+    bool handle = true;
+    view.OnHotSpotClick = [&](const QString& link, bool& handled) {
+        clicked << link;
+        handled = handle;
+    };
+    view.OnHotSpotCovered = [&](const QString& link) { covered << link; };
+
+    const QPoint command = LinkPoint("$show\\x%20y");
+    QTest::mouseMove(view.viewport(), command);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, command);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      LinkPoint("http://example.com/page.html"));
+    QTest::mouseMove(view.viewport(), QPoint(250, 180));
+    // From the keyboard: the first link selected (as Tab selects it), Return.
+    view.setTextCursor(LinkSelection("$show\\x%20y"));
+    QTest::keyClick(&view, Qt::Key_Return);
+    handle = false;
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, LinkPoint("sub\\b.htm#part"));
+
+    EXPECT_EQ(clicked, QStringList({"$show\\x%20y", "http://example.com/page.html", "$show\\x%20y",
+                                    "sub\\b.htm#part"}));
+    // Entering a link gives its text, leaving all links an empty one.
+    ASSERT_GE(covered.size(), 2);
+    EXPECT_EQ(covered.first(), "$show\\x%20y");
+    EXPECT_TRUE(covered.contains(QString()));
+    // Unhandled, the page link is loaded; handled ones are not.
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/sub/b.htm");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(HtmlViewer, FollowsPicturesAsThePageAndLeavesOtherLinksAlone) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("help\\a.htm", Page("A", "a")),
+        {"help\\pics\\photo.jpeg", PictureBytes(QSize(40, 40), Qt::blue, "JPG"), 0},
+    }));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("help\\a.htm");
+    for (const char* other : {"$cmd", "readme.txt", "mailto:x@example.com", "https://x/y.htm"})
+        view.FollowLink(other);
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/a.htm");
+
+    view.FollowLink("pics\\photo.jpeg");
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/pics/photo.jpeg");
+    EXPECT_EQ(view.HistoryCount(), 2);
+    const QColor pixel = PixelAt({20, 20});
+    EXPECT_GT(pixel.blue(), 200);
+    EXPECT_LT(pixel.red(), 60);
+    view.SetHistoryIndex(1);
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/a.htm");
+    view.SetHistoryIndex(0);
+    EXPECT_EQ(view.CurrentFile(), fx.Folder() + "help/pics/photo.jpeg");
+}
+
+// --- Alt+E ---------------------------------------------------------------------------
+
+class HtmlEditor : public HtmlViewer {
+protected:
+    ~HtmlEditor() override {
+        TRegistry registry;
+        registry.DeleteKey(EditorKey);
+    }
+    void SetEditor(const QString& program) {
+        TRegistry registry;
+        ASSERT_TRUE(registry.OpenKey(EditorKey, true));
+        registry.WriteString("EditHtml", program);
+        registry.CloseKey();
+    }
+
+    TRecordingShell shell;
+    TFakeSystem system;
+};
+
+TEST_F(HtmlEditor, AltEHandsThePageFileToTheEditorOrTheDesktop) {
+    fx.WriteFile("my pages/page one.htm", Page("P", "p").toUtf8());
+    ASSERT_TRUE(fx.Open({TextEntry("inside.htm", Page("I", "i"))}));
+    const QString file = fx.Folder() + "my pages/page one.htm";
+    view.LoadFile("my pages/page one.htm");
+
+    // No editor named: the desktop's handler.
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(shell.Opened, QStringList{file + "|"});
+    EXPECT_TRUE(shell.Started.isEmpty());
+
+    // The editor gets the path as one argument, blanks and all; once per press.
+    shell.Opened.clear();
+    SetEditor("/opt/html editor/edit");
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    ASSERT_EQ(shell.Started.size(), 1);
+    EXPECT_EQ(shell.Started.first().Program, "/opt/html editor/edit");
+    EXPECT_EQ(shell.Started.first().Arguments, QStringList{file});
+    EXPECT_TRUE(shell.Opened.isEmpty());
+    // Keys held down repeat their press: still the one editor.
+    for (int i = 0; i < 3; ++i) {
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_E, Qt::AltModifier, "e", true);
+        QApplication::sendEvent(&view, &repeat);
+    }
+    EXPECT_EQ(shell.Started.size(), 1);
+
+    // Neither another chord nor a release alone starts it.
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier | Qt::ShiftModifier);
+    QTest::keyClick(&view, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(&view, Qt::Key_E);
+    QTest::keyRelease(&view, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(shell.Started.size(), 1);
+
+    // A page that exists only in the archive goes nowhere.
+    view.LoadFile("inside.htm");
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(shell.Started.size(), 1);
+    EXPECT_TRUE(shell.Opened.isEmpty());
+}
+
+TEST_F(HtmlEditor, AltEFromACdRomDoesNothing) {
+    fx.WriteFile("page.htm", Page("P", "p").toUtf8());
+    ASSERT_TRUE(fx.Open({}));
+    system.Drives.insert(fx.Folder(), dtCdRom);
+    SetEditor("/usr/bin/editor");
+    view.LoadFile("page.htm");
+    QTest::keyClick(&view, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(shell.Started.isEmpty());
+    EXPECT_TRUE(shell.Opened.isEmpty());
+}
+
+TEST_F(HtmlEditor, OtherKeysStillReachTheHandler) {
+    fx.WriteFile("page.htm", Page("P", "p").toUtf8());
+    ASSERT_TRUE(fx.Open({}));
+    view.LoadFile("page.htm");
+    QList<int> keys;
+    view.OnKeyDown = [&](QKeyEvent* event) { keys << event->key(); };
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Left);
+    EXPECT_EQ(keys, QList<int>({Qt::Key_Down, Qt::Key_Left}));
+}
+
+} // namespace
+
+// --- what reaches Qt is bounded ------------------------------------------------------
+
+namespace {
+
+// The deepest nesting of tables in the document, walked without recursion.
+int TableDepth(const QTextDocument& document) {
+    int deepest = 0;
+    QList<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
+    while (!frames.isEmpty()) {
+        const auto [frame, depth] = frames.takeLast();
+        deepest = std::max(deepest, depth);
+        for (QTextFrame* child : frame->childFrames())
+            frames.append({child, depth + (qobject_cast<QTextTable*>(child) ? 1 : 0)});
+    }
+    return deepest;
+}
+
+int TableDepthOf(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return TableDepth(document);
+}
+
+// Pictures in the document, and the most in one paragraph.
+std::pair<int, int> ImageCounts(const QTextDocument& document) {
+    int total = 0, most = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        int here = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) here += it.fragment().length();
+        total += here;
+        most = std::max(most, here);
+    }
+    return {total, most};
+}
+
+QString Repeat(const QString& text, int times) {
+    QString result;
+    for (int i = 0; i < times; ++i)
+        result += text;
+    return result;
+}
+
+QString NestedTables(int depth, const QString& open = "<table><tr><td>") {
+    return Repeat(open, depth) + "глубь" + Repeat("</td></tr></table>", depth);
+}
+
+} // namespace
+
+TEST_F(HtmlViewer, TablesNestedPastTheLimitAreShownAsBlocks) {
+    using HtmlLimits::MaxTableDepth;
+    // 12 levels take Qt a second or so, 30 would take hours.
+    for (const int depth : {12, 30}) {
+        ASSERT_TRUE(fx.Open({TextEntry("deep.htm", NestedTables(depth))}));
+        TLogCapture log;
+        QElapsedTimer timer;
+        timer.start();
+        view.LoadFile("deep.htm");
+        Settle();
+        EXPECT_LT(timer.elapsed(), 5000) << depth;
+        EXPECT_EQ(TableDepth(*view.document()), MaxTableDepth) << depth;
+        EXPECT_TRUE(view.toPlainText().contains("глубь"));
+        EXPECT_EQ(log.With("nested deeper than").size(), 1) << depth;
+    }
+    // A page within the limit reaches Qt as written, without a word.
+    TLogCapture log;
+    EXPECT_EQ(BoundHtml(NestedTables(MaxTableDepth)), NestedTables(MaxTableDepth));
+    EXPECT_TRUE(log.Lines.isEmpty());
+}
+
+TEST_F(HtmlViewer, TheTableLimitHoldsForMarkupOfEveryShape) {
+    using HtmlLimits::MaxTableDepth;
+    const struct {
+        const char* Name;
+        QString Html;
+    } cases[] = {
+        {"upper case and attributes",
+         NestedTables(20, "<TABLE border=1 title=\"a>b\"><Tr><TD class='x'>")},
+        {"blanks in tags", NestedTables(20, "< table\n><tr ><td\t>")},
+        {"never closed", Repeat("<table><tr><td>", 20) + "x"},
+        {"closes in comments and attributes",
+         Repeat("<table><tr><td><!-- </table> --><a title=\"</table>\">a</a>", 20)},
+        {"a comment opened in an attribute", Repeat("<table><tr><td><a title=\"<!--\">a</a>", 20)},
+        {"sections that start tables of their own", Repeat("<thead><td>x", 20)},
+        {"sections inside cells", Repeat("<table><tr><td><tbody><tr><td>", 20)},
+        {"cells without a table", Repeat("<tr><td><div>x", 20)},
+        {"names spelled with references", NestedTables(20, "<t&#97;ble><tr><t&#x64;>")},
+        {"self-closed tables between", Repeat("<table/><table><tr><td>", 20)},
+        {"closes that close nothing", Repeat("</table></ table><table><tr><td>", 20)},
+        {"an unterminated quote", "<a title=\"" + NestedTables(20)},
+    };
+    for (const auto& c : cases) {
+        TLogCapture log;
+        EXPECT_LE(TableDepthOf(BoundHtml(c.Html)), MaxTableDepth) << c.Name;
+    }
+}
+
+TEST_F(HtmlViewer, PicturesPastTheLimitsAreLeftOut) {
+    using namespace HtmlLimits;
+    ASSERT_TRUE(fx.Open({{"p.png", PictureBytes(QSize(2, 2), Qt::red, "PNG"), 0}}));
+    // In one paragraph the layout grows with the square of the pictures:
+    // 100,000 never show.
+    TLogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    view.LoadStrings({"<p>" + Repeat("<img src=\"p.png\"> ", 100000) + "конец</p>"});
+    Settle();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_EQ(ImageCounts(*view.document()), std::make_pair(MaxImagesPerBlock, MaxImagesPerBlock));
+    EXPECT_TRUE(view.toPlainText().contains("конец"));
+    EXPECT_EQ(log.With("pictures left out").size(), 1);
+
+    // A paragraph each: the page's own limit.
+    QTextDocument document;
+    document.setHtml(
+        BoundHtml(Repeat("<p><img src=\"p.png\" width=2 height=2>", MaxImagesPerPage + 500)));
+    EXPECT_EQ(ImageCounts(document), std::make_pair(MaxImagesPerPage, 1));
+    // Within both, nothing changes.
+    const QString few = Repeat("<p>" + Repeat("<IMG SRC='p.png'>", MaxImagesPerBlock), 3);
+    EXPECT_EQ(BoundHtml(few), few);
+}
+
+TEST_F(HtmlViewer, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
+    using HtmlLimits::MaxOpenElements;
+    // Qt's parser grows with the square of the nesting: 200,000 would take hours.
+    ASSERT_TRUE(fx.Open({TextEntry("deep.htm", Repeat("<div><b>x", 100000) + "конец")}));
+    TLogCapture log;
+    QElapsedTimer timer;
+    timer.start();
+    view.LoadFile("deep.htm");
+    Settle();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_TRUE(view.toPlainText().endsWith("конец"));
+    EXPECT_EQ(view.toPlainText().count(u'x'), 100000);
+    EXPECT_EQ(log.With("elements left out").size(), 1);
+
+    const struct {
+        const char* Name;
+        QString Html;
+        int Opens;  // "<b>" left in what reaches Qt
+        int Closes; // "</b>" left
+    } cases[] = {
+        {"closed as they go", Repeat("<b>x</b>", MaxOpenElements * 2), MaxOpenElements * 2,
+         MaxOpenElements * 2},
+        {"never closed", Repeat("<b>x", MaxOpenElements + 10), MaxOpenElements, 0},
+        // A close whose opening was left out goes with it.
+        {"closed at the end",
+         Repeat("<b>x", MaxOpenElements + 10) + Repeat("</b>", MaxOpenElements + 10),
+         MaxOpenElements, MaxOpenElements},
+        {"closes of another name free nothing",
+         Repeat("<b>", MaxOpenElements) + Repeat("</i>", MaxOpenElements) + Repeat("<b>", 10),
+         MaxOpenElements, 0},
+        {"elements that never nest do not count",
+         Repeat("<p><li><br><img src=a.png>", MaxOpenElements + 10) + "<b>", 1, 0},
+    };
+    for (const auto& c : cases) {
+        TLogCapture quiet;
+        const QString bounded = BoundHtml(c.Html);
+        EXPECT_EQ(bounded.count("<b>"), c.Opens) << c.Name;
+        EXPECT_EQ(bounded.count("</b>"), c.Closes) << c.Name;
+    }
+    const QString balanced = Repeat("<div><b>x</b></div>", MaxOpenElements * 2);
+    EXPECT_EQ(BoundHtml(balanced), balanced);
+}
+
+TEST_F(HtmlViewer, APagePastItsSizeIsRefusedAndThePageShownStays) {
+    const QString huge = Page(
+        "Огромная", Repeat("<p>Строка текста страницы.</p>\n", HtmlLimits::MaxPageChars / 30 + 10));
+    ASSERT_GT(huge.size(), HtmlLimits::MaxPageChars);
+    ASSERT_TRUE(fx.Open({TextEntry("a.htm", Page("A", "первая")), TextEntry("huge.htm", huge)}));
+    fx.WriteFile("disk.htm", Win1251::Encode(huge));
+    view.SetHistoryMaxCount(20);
+    view.LoadFile("a.htm");
+    for (const QString name : {"huge.htm", "disk.htm"}) {
+        TLogCapture log;
+        try {
+            view.LoadFile(name + "#x");
+            ADD_FAILURE() << "no error raised";
+        } catch (const EInOutError& e) {
+            EXPECT_TRUE(e.Message().startsWith(QString::fromUtf16(HtmlPageTooLarge) + name))
+                << e.Message().toStdString();
+            EXPECT_EQ(log.With(e.Message()).size(), 1);
+        }
+        EXPECT_TRUE(view.toPlainText().contains("первая"));
+        EXPECT_EQ(view.CurrentFile(), fx.Folder() + "a.htm");
+        EXPECT_EQ(view.HistoryCount(), 1);
+    }
+    // A text is held to the same size.
+    EXPECT_THROW(view.LoadStrings({huge}), EInOutError);
+    EXPECT_TRUE(view.toPlainText().contains("первая"));
+}
+
+TEST_F(HtmlViewer, OnePictureUnderManySpellingsIsDecodedOnce) {
+    ASSERT_TRUE(fx.Open({{"pics\\big.png", PictureBytes(QSize(64, 64), Qt::red, "PNG"), 0}}));
+    fx.WriteFile("disk/one.png", PictureBytes(QSize(8, 8), Qt::blue, "PNG"));
+    const QStringList archived = {"pics\\big.png", "PICS\\Big.PNG", "pics/BIG.png",
+                                  "Pics\\bIg.pNg"};
+    const QStringList onDisk = {"disk/one.png", "disk/./one.png", "disk/../disk/one.png"};
+    QString body;
+    for (const QString& name : archived + onDisk)
+        body += "<img src=\"" + name + "\">";
+    view.LoadStrings({body});
+    Settle();
+    view.viewport()->grab();
+    const auto cacheKey = [&](const QString& name) {
+        const QVariant picture =
+            view.document()->resource(QTextDocument::ImageResource, QUrl(name));
+        return picture.value<QImage>().cacheKey();
+    };
+    for (const QStringList& spellings : {archived, onDisk}) {
+        const qint64 first = cacheKey(spellings.first());
+        EXPECT_NE(first, QImage().cacheKey());
+        for (const QString& name : spellings)
+            EXPECT_EQ(cacheKey(name), first) << name.toStdString();
+    }
+    EXPECT_NE(cacheKey(archived.first()), cacheKey(onDisk.first()));
+}

@@ -1,0 +1,272 @@
+#include "support/StractFixture.h"
+
+#include "support/MediaFiles.h"
+#include "support/PulseEnvironment.h"
+
+#include "controls/skControls.h"
+#include "controls/skTrackBar.h"
+#include "documents/skDocuments.h"
+#include "documents/media/skMedia.h"
+
+#include <QImage>
+#include <QMediaPlayer>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+// The media clip as the engine makes it: clips the tests write themselves
+// play under a null sound sink of the test's own PulseAudio.
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const g_pulse =
+    ::testing::AddGlobalTestEnvironment(new TPulseEnvironment);
+
+const QString kForm = QStringLiteral("[main]\ntype=form\n");
+const QString kBar = QStringLiteral("[bar]\ntype=track_bar\nleft=0\ntop=0\nwidth=200\n");
+constexpr int kWait = 10000; // ms: no step of a test waits longer
+
+class MediaTest : public StractTest {
+protected:
+    MediaTest() {
+        RegisterSkControls();
+        RegisterSkDocuments();
+        fx.WriteFile("tone.wav", WavBytes(2000));
+    }
+
+    // The clip "clip" with its keys, after the bar "bar".
+    TSkMedia* Clip(const QString& keys) {
+        Build(kForm + kBar + "[clip]\ntype=media\n" + keys);
+        return qobject_cast<TSkMedia*>(Widget("clip"));
+    }
+    TSkTrackBar* Bar() { return qobject_cast<TSkTrackBar*>(Widget("bar")); }
+
+    static bool Playing(TSkMedia* media) {
+        return media->Player()->playbackState() == QMediaPlayer::PlayingState;
+    }
+    // Playing and past its first moments.
+    static bool Running(TSkMedia* media) {
+        return QTest::qWaitFor([media] { return Playing(media) && media->Position() > 100; },
+                               kWait);
+    }
+};
+
+// --- playing ----------------------------------------------------------------------------
+
+TEST_F(MediaTest, AClipPlaysToItsEndWithTheBarFollowingAndTheControlHidden) {
+    // The program folder goes in front as it is, separator and all.
+    TSkMedia* media = Clip("track_bar=bar\nvisible=1\nload=\\tone.wav\n");
+    ASSERT_NE(media, nullptr);
+    TSkTrackBar* bar = Bar();
+    EXPECT_TRUE(media->isHidden());
+    EXPECT_TRUE(media->IsOpen());
+    EXPECT_TRUE(media->Timer()->isActive());
+    EXPECT_EQ(media->Timer()->interval(), 300);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }, kWait));
+    EXPECT_EQ(bar->maximum(), media->Length());
+    EXPECT_NEAR(bar->maximum(), 2000, 50);
+    // The timer puts the bar on the clip's position while it plays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->Position() > 0; }, kWait));
+    const int early = bar->Position();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->Position() > early; }, kWait));
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return media->Player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, kWait));
+    EXPECT_FALSE(media->Display()->isVisibleTo(media->parentWidget()));
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(MediaTest, PressAndReleaseOfTheBarHaltSeekAndTellTheEngine) {
+    TSkMedia* media = Clip("track_bar=bar\nload=tone.wav\n");
+    ASSERT_NE(media, nullptr);
+    TSkTrackBar* bar = Bar();
+    ASSERT_TRUE(Running(media));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->Position() > 0; }, kWait));
+
+    // The press is heard before the bar moves under it.
+    const int before = bar->Position();
+    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(190, bar->height() / 2));
+    ASSERT_EQ(hostCommands.size(), 1);
+    EXPECT_EQ(hostCommands[0], "media_track_down*" + QString::number(before));
+    EXPECT_FALSE(media->Timer()->isActive());
+    EXPECT_FALSE(Playing(media));
+
+    bar->SetPosition(1000); // dragged there
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(190, bar->height() / 2));
+    ASSERT_EQ(hostCommands.size(), 2);
+    EXPECT_EQ(hostCommands[1], "media_track_up*1000");
+    EXPECT_TRUE(media->Timer()->isActive());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return Playing(media) && media->Position() >= 1000; }, kWait));
+    EXPECT_GE(bar->Position(), 0);
+}
+
+TEST_F(MediaTest, ABarPressedWithoutAClipSendsNothing) {
+    TSkMedia* media = Clip("track_bar=bar\n");
+    ASSERT_NE(media, nullptr);
+    TSkTrackBar* bar = Bar();
+    media->Play(); // the timer runs even so
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(190, bar->height() / 2));
+    EXPECT_TRUE(hostCommands.isEmpty());
+    EXPECT_FALSE(media->Timer()->isActive());
+    EXPECT_FALSE(media->IsOpen());
+}
+
+TEST_F(MediaTest, CommandsPauseResumePlayAndStop) {
+    TSkMedia* media = Clip("track_bar=bar\nload=tone.wav\n");
+    ASSERT_NE(media, nullptr);
+    TSkTrackBar* bar = Bar();
+    ASSERT_TRUE(Running(media));
+
+    Engine().ExecCommand("media_pause*clip");
+    EXPECT_EQ(media->Player()->playbackState(), QMediaPlayer::PausedState);
+    EXPECT_FALSE(media->Timer()->isActive());
+    // A second pause resumes, with the timer still off until a play.
+    Engine().ExecCommand("media_pause*clip");
+    EXPECT_TRUE(Playing(media));
+    EXPECT_FALSE(media->Timer()->isActive());
+    Engine().ExecCommand("media_play*clip");
+    EXPECT_TRUE(media->Timer()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->Position() > 0; }, kWait));
+
+    Engine().ExecCommand("media_stop*clip");
+    EXPECT_FALSE(media->Timer()->isActive());
+    EXPECT_EQ(media->Player()->playbackState(), QMediaPlayer::StoppedState);
+    EXPECT_EQ(bar->Position(), 0);
+    EXPECT_EQ(media->Position(), 0);
+    QTest::qWait(2 * TSkMedia::TimerInterval);
+    EXPECT_EQ(bar->Position(), 0);
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(MediaTest, StopWithoutAClipStopsTheTimerAndZeroesTheBar) {
+    TSkMedia* media = Clip("track_bar=bar\n");
+    ASSERT_NE(media, nullptr);
+    Bar()->SetPosition(7);
+    Engine().ExecCommand("media_play*clip");
+    EXPECT_TRUE(media->Timer()->isActive());
+    Engine().ExecCommand("media_pause*clip"); // leaves the timer as it was
+    EXPECT_TRUE(media->Timer()->isActive());
+    Engine().ExecCommand("media_stop*clip");
+    EXPECT_FALSE(media->Timer()->isActive());
+    EXPECT_EQ(Bar()->Position(), 0);
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+}
+
+TEST_F(MediaTest, MediaLoadOpensAnotherClipAndAMissingControlIsReported) {
+    fx.WriteFile("Sub/Other.WAV", WavBytes(800));
+    TSkMedia* media = Clip("track_bar=bar\n");
+    ASSERT_NE(media, nullptr);
+    // Looked up as written, then ignoring case.
+    Engine().ExecCommand("media_load*clip*sub\\other.wav");
+    EXPECT_EQ(media->FileName(), "sub\\other.wav");
+    EXPECT_TRUE(media->Timer()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->maximum() > 0; }, kWait));
+    EXPECT_NEAR(Bar()->maximum(), 800, 50);
+
+    Engine().ExecCommand("media_play*nothing//host");
+    EXPECT_EQ(dialogs.Texts(),
+              QStringList{"struct_main.txt\r\nGetComponent. Не найден контрол: nothing"});
+    EXPECT_EQ(hostCommands, QStringList{"host"});
+}
+
+// --- failures ---------------------------------------------------------------------------
+
+TEST_F(MediaTest, AMissingClipEndsTheBuildAndTheCommand) {
+    EXPECT_THROW(Clip("load=nowhere.wav\n"), EFOpenError);
+
+    form = std::make_unique<TSkForm>();
+    engines.clear();
+    TSkMedia* media = Clip("track_bar=bar\nload=tone.wav\n");
+    ASSERT_NE(media, nullptr);
+    EXPECT_THROW(Engine().ExecCommand("media_load*clip*nowhere.wav//host"), EFOpenError);
+    EXPECT_TRUE(hostCommands.isEmpty());
+    // The clip before it was closed first.
+    EXPECT_FALSE(media->IsOpen());
+}
+
+TEST_F(MediaTest, AClipThePlayerCannotDecodeIsClosedQuietly) {
+    fx.WriteFile("bad.wav", QByteArray(4096, '\x5a'));
+    TSkMedia* media = Clip("track_bar=bar\nload=bad.wav\n");
+    ASSERT_NE(media, nullptr);
+    Bar()->SetPosition(5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !media->IsOpen(); }, kWait));
+    EXPECT_FALSE(media->Timer()->isActive());
+    EXPECT_EQ(Bar()->Position(), 0);
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+
+    // The control is as good as new.
+    Engine().ExecCommand("media_load*clip*tone.wav");
+    EXPECT_TRUE(Running(media));
+}
+
+// --- the engine and the display -------------------------------------------------------
+
+TEST_F(MediaTest, NothingPlaysOnOrTicksOnceTheEngineIsFreed) {
+    TSkMedia* media = Clip("track_bar=bar\nload=tone.wav\n");
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(Running(media));
+    const QPointer<QMediaPlayer> player = media->Player();
+    const QPointer<QTimer> timer = media->Timer();
+    const QPointer<TVideoView> video = media->Display();
+    engines.clear();
+    EXPECT_TRUE(player.isNull());
+    EXPECT_TRUE(timer.isNull());
+    EXPECT_TRUE(video.isNull());
+    QTest::qWait(2 * TSkMedia::TimerInterval);
+}
+
+TEST_F(MediaTest, AVideoClipOutlivesNeitherItsParentNorItsView) {
+    fx.WriteFile("movie.avi", AviBytes(30));
+    TSkMedia* media = Clip("load=movie.avi\n");
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media->Display()->Frame().isValid(); }, kWait));
+    // The view first, then the control with the parent that holds both.
+    delete media->Display();
+    QTest::qWait(200);
+    const QPointer<QMediaPlayer> player = media->Player();
+    delete media->parentWidget();
+    EXPECT_TRUE(player.isNull());
+    QTest::qWait(200);
+}
+
+TEST_F(MediaTest, VideoShowsOverTheParentOnlyWhileTheClipHasVideo) {
+    fx.WriteFile("movie.avi", AviBytes(15));
+    TSkMedia* media = Clip("track_bar=bar\nload=movie.avi\n");
+    ASSERT_NE(media, nullptr);
+    TVideoView* video = media->Display();
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->parentWidget(), media->parentWidget());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media->Player()->hasVideo(); }, kWait));
+    EXPECT_FALSE(video->isHidden());
+    EXPECT_EQ(video->geometry(), media->parentWidget()->rect());
+    // Behind the parent's own controls.
+    EXPECT_EQ(media->parentWidget()->children().indexOf(video), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->Position() > 0; }, kWait));
+    // A frame of the clip fills the middle of the view.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video->Frame().isValid(); }, kWait));
+    const QColor shown = video->grab().toImage().pixelColor(video->rect().center());
+    EXPECT_NEAR(shown.red(), kFrameColour.red(), 25);
+    EXPECT_NEAR(shown.green(), kFrameColour.green(), 25);
+    EXPECT_NEAR(shown.blue(), kFrameColour.blue(), 25);
+
+    Engine().ExecCommand("media_load*clip*tone.wav");
+    EXPECT_FALSE(video->Frame().isValid());
+    EXPECT_TRUE(video->isHidden());
+    ASSERT_TRUE(Running(media));
+    EXPECT_FALSE(media->Player()->hasVideo());
+    EXPECT_TRUE(video->isHidden());
+}
+
+TEST_F(MediaTest, AnchorPlacesTheVideo) {
+    TSkMedia* media = Clip("anchor=10 20 30 40\n");
+    ASSERT_NE(media, nullptr);
+    const QRect parent = media->parentWidget()->rect();
+    EXPECT_EQ(media->Display()->geometry(),
+              QRect(QPoint(10, 20), QPoint(parent.width() - 30 - 1, parent.height() - 40 - 1)));
+}
+
+} // namespace
