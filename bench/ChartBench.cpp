@@ -6,7 +6,7 @@
 // destroy cost per row grows from 1,000 to 10,000 rows on each side.
 // Run by hand: chart_bench [rounds]. Offscreen unless DISPLAY is set.
 
-#include "bench/BenchHome.h"
+#include "bench/BenchSupport.h"
 
 #include "archive/uUtils.h"
 #include "documents/chart/skDiagram.h"
@@ -30,33 +30,12 @@ namespace {
 
 constexpr int RowHeight = 20;
 
-class TPaintWatch : public QObject {
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) Painted = true;
-        return false;
-    }
-};
-
 // Runs events until something has painted (or 5 s have passed).
 void UntilPainted(TPaintWatch& watch) {
     QElapsedTimer t;
     t.start();
     while (!watch.Painted && t.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 struct TFigures {

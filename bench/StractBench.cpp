@@ -9,7 +9,7 @@
 // figure beside "build".
 // Run by hand: stract_bench [rounds]. Offscreen unless DISPLAY is set.
 
-#include "bench/BenchHome.h"
+#include "bench/BenchSupport.h"
 
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
@@ -125,17 +125,6 @@ QString UiText(int count) {
 }
 
 // Shows a window and runs events until its first paint has been flushed.
-class TPaintWatch : public QObject {
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) Painted = true;
-        return false;
-    }
-};
-
 double ShowAndPaint(QWidget* window) {
     TPaintWatch watch;
     qApp->installEventFilter(&watch);
@@ -149,19 +138,9 @@ double ShowAndPaint(QWidget* window) {
     return ms;
 }
 
-void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 struct TFigures {
     std::vector<double> Build, Paint, Destroy;
 };
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // Our engine: the form is made before the clock runs, as a program makes it.
 void RunStract(const QString& file, TFigures& f) {

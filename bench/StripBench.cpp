@@ -5,7 +5,7 @@
 // Prints the medians and the ratios. Run by hand: strip_bench [rounds].
 // Offscreen unless DISPLAY is set.
 
-#include "bench/BenchHome.h"
+#include "bench/BenchSupport.h"
 
 #include "archive/uUtils.h"
 #include "controls/skButton.h"
@@ -31,21 +31,6 @@ namespace {
 
 constexpr int ItemCount = 1000;
 
-class TPaintWatch : public QObject {
-public:
-    bool Painted = false;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) Painted = true;
-        return false;
-    }
-};
-
-void Settle() {
-    QCoreApplication::processEvents();
-}
-
 // The time of one change until the page has painted.
 double Timed(const std::function<void()>& change) {
     Settle();
@@ -59,11 +44,6 @@ double Timed(const std::function<void()>& change) {
     const double ms = t.nsecsElapsed() / 1e6;
     qApp->removeEventFilter(&watch);
     return ms;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The thumbnail tables of a page: the cells of the outer table hold them.

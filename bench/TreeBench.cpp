@@ -9,7 +9,7 @@
 // as while a window is built. Prints the medians and the ratios.
 // Run by hand: tree_bench [rounds]. Offscreen unless DISPLAY is set.
 
-#include "bench/BenchHome.h"
+#include "bench/BenchSupport.h"
 
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
@@ -37,16 +37,6 @@ QStringList TreeFile(int count) {
         lines << QString(depth, u'\t') + QStringLiteral("Страница %1;pages\\p%1.htm").arg(i);
     }
     return lines;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-void Settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
 }
 
 double RunOurs(QWidget* window, const QStringList& lines) {

@@ -4,7 +4,7 @@
 // Run by hand: vorn1_start_bench [rounds]. Offscreen unless DISPLAY is set;
 // under Xvfb: Xvfb :59 -screen 0 1280x900x24 & DISPLAY=:59 vorn1_start_bench.
 
-#include "bench/BenchHome.h"
+#include "bench/BenchSupport.h"
 
 #include "archive/uUtils.h"
 #include "controls/skButton.h"
@@ -28,9 +28,9 @@
 namespace {
 
 // Notes the time of the board's first paint after the clock was started.
-class TPaintWatch : public QObject {
+class TFirstPaintWatch : public QObject {
 public:
-    explicit TPaintWatch(const QElapsedTimer& clock) : m_clock(clock) {}
+    explicit TFirstPaintWatch(const QElapsedTimer& clock) : m_clock(clock) {}
     qint64 FirstPaint = -1;
 
 protected:
@@ -48,11 +48,6 @@ void Wait(int ms) {
     t.start();
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 } // namespace
@@ -88,7 +83,7 @@ int main(int argc, char** argv) {
     }
 
     QElapsedTimer clock;
-    TPaintWatch watch(clock);
+    TFirstPaintWatch watch(clock);
     form.Pole->installEventFilter(&watch);
     // A fast beat: the longest gap between two of its ticks is the longest
     // time the window handled nothing.

@@ -7,6 +7,7 @@
 
 #include "documents/html/uHTMLEx.h"
 #include "platform/Win1251.h"
+#include "tests/support/TableDepth.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -41,19 +42,6 @@ QStringList Links(const QTextDocument& document) {
             if (const QString href = it.fragment().charFormat().anchorHref(); !href.isEmpty())
                 links << href;
     return links;
-}
-
-// The deepest nesting of tables, walked without recursion.
-int TableDepth(const QTextDocument& document) {
-    int deepest = 0;
-    QList<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
-    while (!frames.isEmpty()) {
-        const auto [frame, depth] = frames.takeLast();
-        deepest = std::max(deepest, depth);
-        for (QTextFrame* child : frame->childFrames())
-            frames.append({child, depth + (qobject_cast<QTextTable*>(child) ? 1 : 0)});
-    }
-    return deepest;
 }
 
 } // namespace

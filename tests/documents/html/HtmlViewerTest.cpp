@@ -7,6 +7,7 @@
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
 #include "support/LogCapture.h"
+#include "support/TableDepth.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -454,19 +455,6 @@ TEST_F(HtmlEditor, OtherKeysStillReachTheHandler) {
 // --- what reaches Qt is bounded ------------------------------------------------------
 
 namespace {
-
-// The deepest nesting of tables in the document, walked without recursion.
-int TableDepth(const QTextDocument& document) {
-    int deepest = 0;
-    QList<std::pair<QTextFrame*, int>> frames{{document.rootFrame(), 0}};
-    while (!frames.isEmpty()) {
-        const auto [frame, depth] = frames.takeLast();
-        deepest = std::max(deepest, depth);
-        for (QTextFrame* child : frame->childFrames())
-            frames.append({child, depth + (qobject_cast<QTextTable*>(child) ? 1 : 0)});
-    }
-    return deepest;
-}
 
 int TableDepthOf(const QString& html) {
     QTextDocument document;
