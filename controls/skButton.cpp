@@ -277,6 +277,8 @@ void RegisterButton() {
     TSkType type;
     using B = TSkButton;
     type.Keyword = B::TypeKeyword;
+    // A menu opens under a button before a speed button of the same name.
+    type.Roles = srButton;
     type.Create = SkTypes::Make<B>(SetUp<B>);
     type.Keys = {
         {"anchor", SkKeys::Anchor},
@@ -305,7 +307,8 @@ void RegisterSpeedButton() {
     using B = TSkSpeedButton;
     TSkType type;
     type.Keyword = TSkSpeedButton::TypeKeyword;
-    type.Roles = srStateButton;
+    type.Roles = srStateButton | srButton;
+    type.LookupOrder = 1;
     type.Create = SkTypes::Make<B>(SetUp<B>);
     type.Keys = {
         {"anchor", SkKeys::Anchor},

@@ -128,6 +128,7 @@ void RegisterLabel() {
     TSkType type;
     using L = TSkLabel;
     type.Keyword = L::TypeKeyword;
+    type.Roles = srMessageLabel;
     type.Create = SkTypes::Make<L>([](TSkStract& engine, L& label) {
         SetSkinObject(&label, QStringLiteral("default"));
         AddMovingHandle(engine, &label);

@@ -27,6 +27,8 @@
 
 namespace {
 
+// Moves to a history entry; the items of a history menu run it.
+constexpr char kGoHistory[] = "tree_go_history";
 constexpr int RecordRole = Qt::UserRole;
 constexpr QChar FieldSeparator = u';';
 
@@ -301,6 +303,10 @@ QString TSkTree::HistoryCaption(int index) const {
     return m_historyCaptions.value(index);
 }
 
+QString TSkTree::HistoryCommand(const QString& name, int index, const QString&) const {
+    return QStringLiteral("%1*%2*%3").arg(QLatin1String(kGoHistory), name).arg(index);
+}
+
 bool TSkTree::HistoryIsSelected(int index) const {
     QTreeWidgetItem* node = HistoryNode(index);
     return node && node == currentItem();
@@ -476,6 +482,9 @@ void RegisterTree() {
     using T = TSkTree;
     TSkType type;
     type.Keyword = T::TypeKeyword;
+    // A history menu takes a page before a tree of the same name.
+    type.Roles = srHistorySource;
+    type.LookupOrder = 1;
     type.Create = SkTypes::Make<T>(SkKeys::DefaultSkin);
     // Wired after the keys, so that "load" sends nothing while building.
     type.AfterKeys = SkTypes::AfterKeys<T>(
@@ -533,8 +542,7 @@ void RegisterTree() {
          [](TSkStract&, T* t, const QString&) { t->GoToHistory(t->HistoryPosition() + 1); }},
         {"tree_forward",
          [](TSkStract&, T* t, const QString&) { t->GoToHistory(t->HistoryPosition() - 1); }},
-        {"tree_go_history",
-         [](TSkStract&, T* t, const QString& p2) { t->GoToHistory(StrToInt(p2)); }},
+        {kGoHistory, [](TSkStract&, T* t, const QString& p2) { t->GoToHistory(StrToInt(p2)); }},
         {"tree_expand", [](TSkStract&, T* t, const QString&) { t->ExpandAllNodes(); }},
         {"tree_collapse", [](TSkStract&, T* t, const QString&) { t->CollapseAllNodes(); }},
         {"tree_show_or_hide", [](TSkStract&, T* t, const QString&) { t->ToggleVisible(); }},

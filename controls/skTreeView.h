@@ -95,7 +95,10 @@ public:
     int HistoryCount() const override { return int(m_historyCaptions.size()); }
     int HistoryIndex() const override { return m_historyPosition; }
     QString HistoryCaption(int index) const override;
+    // Its own command, whatever the menu's action.
+    QString HistoryCommand(const QString& name, int index, const QString&) const override;
     bool HistoryHasEntry(int index) const override { return HistoryNode(index) != nullptr; }
+    bool HistoryListsAll() const override { return true; }
     bool HistoryIsSelected(int index) const override;
 
 protected:

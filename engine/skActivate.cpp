@@ -13,19 +13,6 @@
 
 namespace {
 
-// Switches error reports off for lookups of names that may well be missing.
-class TQuietLookups {
-public:
-    explicit TQuietLookups(TSkStract& engine) : m_engine(engine), m_was(engine.ReportErrors) {
-        engine.ReportErrors = false;
-    }
-    ~TQuietLookups() { m_engine.ReportErrors = m_was; }
-
-private:
-    TSkStract& m_engine;
-    bool m_was;
-};
-
 template <class T> void ForEach(const TComponentList& list, void (T::*step)()) {
     for (QObject* item : list.Items())
         if (auto* control = dynamic_cast<T*>(item)) (control->*step)();
@@ -104,12 +91,7 @@ void TSkStract::ShowMaxButtons(bool maximized) {
         QString name;
         do {
             SplitFirst(rest, QStringLiteral(";"), name);
-            QWidget* button = nullptr;
-            {
-                const TQuietLookups quiet(*this);
-                for (const QString& keyword : SkTypes::WithRole(srStateButton))
-                    if ((button = qobject_cast<QWidget*>(GetComponent(name, keyword)))) break;
-            }
+            auto* button = qobject_cast<QWidget*>(GetComponentByRole(name, srStateButton, true));
             if (button) button->setVisible(visible);
         } while (!rest.isEmpty());
     };

@@ -59,8 +59,9 @@ public:
 };
 
 // A control that keeps a navigation history a pop-up menu can show: entry 0
-// is the newest. An HTML page gives each entry's file; a tree says which
-// entries still lead to a node and which one is selected.
+// is the newest. The control makes each entry's item command, which its own
+// command keyword runs; a tree says which entries still lead to a node and
+// which one is selected.
 class THistorySource {
 public:
     virtual ~THistorySource() = default;
@@ -68,14 +69,15 @@ public:
     // The current entry.
     virtual int HistoryIndex() const = 0;
     virtual QString HistoryCaption(int index) const = 0;
-    virtual QString HistoryFile(int index) const {
-        Q_UNUSED(index);
-        return {};
-    }
+    // The command of the entry's menu item: name is the source's, action the
+    // menu's "glob_action".
+    virtual QString HistoryCommand(const QString& name, int index, const QString& action) const = 0;
     virtual bool HistoryHasEntry(int index) const {
         Q_UNUSED(index);
         return true;
     }
+    // Whether a "history_full" menu lists every entry; otherwise it stays empty.
+    virtual bool HistoryListsAll() const { return false; }
     virtual bool HistoryIsSelected(int index) const {
         Q_UNUSED(index);
         return false;

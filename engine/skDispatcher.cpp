@@ -8,6 +8,7 @@
 #include "engine/skForm.h"
 #include "engine/skPopMenu.h"
 #include "engine/skStructDialogs.h"
+#include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
@@ -74,9 +75,7 @@ void FormShow(TSkStract& engine, RHelpAction&, TArgs p1, TArgs, TArgs) {
 // The control a menu opens under: a button, else a speed button, each
 // lookup reporting its own miss.
 QWidget* MenuAnchor(TSkStract& engine, const QString& name) {
-    if (auto* button = engine.GetComponentAs<QWidget>(name, QStringLiteral("button")))
-        return button;
-    return engine.GetComponentAs<QWidget>(name, QStringLiteral("sp_button"));
+    return qobject_cast<QWidget*>(engine.GetComponentByRole(name, srButton));
 }
 
 void MenuShow(TSkStract& engine, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {

@@ -3,9 +3,9 @@
 
 #include "archive/uIniFiles.h"
 #include "archive/uUtils.h"
-#include "engine/skCommandArgs.h"
 #include "engine/skControl.h"
 #include "engine/skPopMenu.h"
+#include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
@@ -18,30 +18,6 @@ void ConnectMenuItem(TSkStract& engine, TSkItem* item) {
         });
     });
 }
-
-namespace {
-
-// Lookups of the history source may miss: no report for them.
-class TQuietLookup {
-public:
-    explicit TQuietLookup(TSkStract& engine) : m_engine(engine), m_saved(engine.ReportErrors) {
-        engine.ReportErrors = false;
-    }
-    ~TQuietLookup() { m_engine.ReportErrors = m_saved; }
-    TQuietLookup(const TQuietLookup&) = delete;
-    TQuietLookup& operator=(const TQuietLookup&) = delete;
-
-private:
-    TSkStract& m_engine;
-    bool m_saved;
-};
-
-THistorySource* FindSource(TSkStract& engine, const QString& name, const QString& keyword) {
-    const TQuietLookup quiet(engine);
-    return dynamic_cast<THistorySource*>(engine.GetComponent(name, keyword));
-}
-
-} // namespace
 
 TSkPopMenu* TSkStract::GetPopMenu(const QString& name) {
     return GetComponent<TSkPopMenu>(name);
@@ -140,39 +116,25 @@ bool TSkStract::FillHistoryMenu(TSkPopMenu* menu) {
         ConnectMenuItem(*this, item);
         return item;
     };
-    // A page is taken even where a tree has the same name.
-    if (THistorySource* page = FindSource(*this, source, QStringLiteral("html"))) {
-        const auto addEntry = [&](int i) {
-            add(page->HistoryCaption(i),
-                QStringLiteral("html_go_history*%1*%2//").arg(source).arg(i) +
-                    InsertCommandValue(menu->GlobAction, page->HistoryFile(i), true));
-        };
-        const int count = page->HistoryCount(), index = page->HistoryIndex();
-        if (menu->HistoryBack)
-            for (int i = index + 1; i < count; ++i)
-                addEntry(i);
-        if (menu->HistoryPrev)
-            for (int i = 0; i < index && i < count; ++i)
-                addEntry(i);
-        return true;
-    }
-    if (THistorySource* tree = FindSource(*this, source, QStringLiteral("tree"))) {
-        const auto addEntry = [&](int i) {
-            if (!tree->HistoryHasEntry(i)) return static_cast<TSkItem*>(nullptr);
-            return add(tree->HistoryCaption(i),
-                       QStringLiteral("tree_go_history*%1*%2").arg(source).arg(i));
-        };
-        const int count = tree->HistoryCount(), index = tree->HistoryIndex();
-        if (menu->HistoryBack)
-            for (int i = index + 1; i < count; ++i)
-                addEntry(i);
-        if (menu->HistoryPrev)
-            for (int i = 0; i < index && i < count; ++i)
-                addEntry(i);
-        if (menu->HistoryFull)
-            for (int i = 0; i < count; ++i)
-                if (TSkItem* item = addEntry(i); item && tree->HistoryIsSelected(i))
-                    item->SetMark(true);
-    }
+    // The source may be missing: no report for it.
+    auto* history =
+        dynamic_cast<THistorySource*>(GetComponentByRole(source, srHistorySource, true));
+    if (!history) return true;
+    const auto addEntry = [&](int i) -> TSkItem* {
+        if (!history->HistoryHasEntry(i)) return nullptr;
+        return add(history->HistoryCaption(i),
+                   history->HistoryCommand(source, i, menu->GlobAction));
+    };
+    const int count = history->HistoryCount(), index = history->HistoryIndex();
+    if (menu->HistoryBack)
+        for (int i = index + 1; i < count; ++i)
+            addEntry(i);
+    if (menu->HistoryPrev)
+        for (int i = 0; i < index && i < count; ++i)
+            addEntry(i);
+    if (menu->HistoryFull && history->HistoryListsAll())
+        for (int i = 0; i < count; ++i)
+            if (TSkItem* item = addEntry(i); item && history->HistoryIsSelected(i))
+                item->SetMark(true);
     return true;
 }

@@ -44,9 +44,9 @@ private:
     TSkStract*& m_variable;
 };
 
-// The label gets its text the way its "caption" key gives it.
-void SetLabelText(TSkStract& engine, QWidget* label, const QString& text) {
-    const TSkType* type = SkTypes::Find(QStringLiteral("label"));
+// The label gets its text the way its type's "caption" key gives it.
+void SetLabelText(TSkStract& engine, QWidget* label, const QString& keyword, const QString& text) {
+    const TSkType* type = SkTypes::Find(keyword);
     if (!type) return;
     const auto caption = type->Keys.constFind(QStringLiteral("caption"));
     if (caption != type->Keys.cend()) (*caption)(engine, label, text, kMessageLabel);
@@ -60,9 +60,11 @@ bool RunMessageStructure(const QString& file, const QString& text, int& tag) {
     const auto engine = std::make_unique<TSkStract>(window.Get(), file);
     engine->BuildForm();
     engine->ActivateForm();
-    auto* label = engine->GetComponentAs<QWidget>(kMessageLabel, QStringLiteral("label"));
+    QString keyword;
+    auto* label = qobject_cast<QWidget*>(
+        engine->GetComponentByRole(kMessageLabel, srMessageLabel, false, &keyword));
     if (!label || !window.Get()) return false;
-    SetLabelText(*engine, label, text);
+    SetLabelText(*engine, label, keyword, text);
     window.Get()->ShowModal();
     if (window.Get()) tag = window.Get()->Tag;
     return true;

@@ -3,6 +3,8 @@
 #include "engine/skPopMenu.h"
 #include "engine/skUseStract.h"
 
+#include <algorithm>
+
 namespace {
 
 QHash<QString, TSkType>& Table() {
@@ -100,6 +102,9 @@ QStringList WithRole(unsigned roles) {
         const auto it = Table().constFind(keyword);
         if (it != Table().cend() && (it->Roles & roles)) keywords << keyword;
     }
+    std::stable_sort(keywords.begin(), keywords.end(), [](const QString& a, const QString& b) {
+        return Table().constFind(a)->LookupOrder < Table().constFind(b)->LookupOrder;
+    });
     return keywords;
 }
 

@@ -28,6 +28,12 @@ enum TSkRole : unsigned {
     // Shown or hidden with the window's state when the form's
     // "shown_maximized" or "shown_normal" names them.
     srStateButton = 1u << 2,
+    // Searched by name for the control a menu opens under.
+    srButton = 1u << 3,
+    // Searched by name for the source of a history menu (THistorySource).
+    srHistorySource = 1u << 4,
+    // Searched by name for the label that a message structure fills.
+    srMessageLabel = 1u << 5,
 };
 
 struct TSkType {
@@ -47,6 +53,9 @@ struct TSkType {
     bool Listed = true;
     // What the engine does with its objects: TSkRole flags.
     unsigned Roles = 0;
+    // Where its list comes among the lists of a role that the engine
+    // searches: lower first, equal ones in the order they registered.
+    int LookupOrder = 0;
     // Set for types that fill themselves from their section: run instead
     // of the keys.
     std::function<void(TSkStract&, QWidget*, const QString& name)> Fill;
@@ -63,8 +72,9 @@ void Register(TSkType type);
 void AddKey(const QString& keyword, const QString& key, TKeySetter setter);
 // Null for an unknown keyword (compare in lower case).
 const TSkType* Find(const QString& keyword);
-// The keywords (lower case) of the types with any of these roles, in the
-// order they first registered: the engine walks their lists in this order.
+// The keywords (lower case) of the types with any of these roles, by their
+// lookup order, then in the order they first registered: the engine walks
+// their lists in this order.
 QStringList WithRole(unsigned roles);
 
 // A key setter from a setter of one control class: set takes the control as

@@ -508,6 +508,25 @@ QObject* TSkStract::GetComponent(const QString& name, const QString& listKeyword
     return found;
 }
 
+QObject* TSkStract::GetComponentByRole(const QString& name, unsigned roles, bool quiet,
+                                       QString* keyword) {
+    const bool report = ReportErrors;
+    if (quiet) ReportErrors = false;
+    // A report runs a modal loop in which the engine may go.
+    const std::shared_ptr<TSkStract*> self = Self();
+    QObject* found = nullptr;
+    for (const QString& type : SkTypes::WithRole(roles)) {
+        found = GetComponent(name, type);
+        if (!*self) return nullptr;
+        if (found) {
+            if (keyword) *keyword = type;
+            break;
+        }
+    }
+    ReportErrors = report;
+    return found;
+}
+
 void TSkStract::ShowError(const QString& message) {
     if (!ReportErrors) return;
     TMessageRequest request;

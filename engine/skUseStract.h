@@ -138,6 +138,12 @@ public:
     template <class T> T* GetComponent(const QString& name) {
         return GetComponentAs<T>(name, T::TypeKeyword);
     }
+    // The object of that name in the lists of the types with any of these
+    // roles (SkTypes::WithRole), searched in their lookup order. Each list
+    // that misses reports it, unless quiet; keyword, when given, receives
+    // the type whose list held it.
+    QObject* GetComponentByRole(const QString& name, unsigned roles, bool quiet = false,
+                                QString* keyword = nullptr);
 
     void ShowError(const QString& message);
     // Lookups of objects that may be missing switch it off around themselves.

@@ -7,6 +7,7 @@
 #include "controls/skTreeView.h"
 #include "controls/skTreeViewEx.h"
 #include "documents/skDocuments.h"
+#include "engine/skCommandArgs.h"
 #include "engine/skForm.h"
 #include "engine/skPopMenu.h"
 #include "engine/skTypes.h"
@@ -23,6 +24,9 @@
 #include <QUrl>
 
 namespace {
+
+// Shows a history entry; the items of a history menu run it.
+constexpr char kGoHistory[] = "html_go_history";
 
 TPictureWindowOpener& PictureWindowOpener() {
     static TPictureWindowOpener opener;
@@ -120,6 +124,12 @@ void OpenLink(const QString& link) {
 
 TPictureWindowOpener SetPictureWindowOpener(TPictureWindowOpener opener) {
     return std::exchange(PictureWindowOpener(), std::move(opener));
+}
+
+// The entry is shown, then the menu's action runs with its file.
+QString TSkHtml::HistoryCommand(const QString& name, int index, const QString& action) const {
+    return QStringLiteral("%1*%2*%3//").arg(QLatin1String(kGoHistory), name).arg(index) +
+           InsertCommandValue(action, HistoryFile(index), true);
 }
 
 TSkHtml::TSkHtml(QWidget* parent) : THtmlEx(parent) {
@@ -294,6 +304,7 @@ void RegisterHtmlType() {
     TSkType type;
     using P = TSkHtml;
     type.Keyword = P::TypeKeyword;
+    type.Roles = srHistorySource;
     type.Create = SkTypes::Make<P>([](TSkStract& engine, P& page) {
         SetSkinObject(&page, QStringLiteral("default"));
         page.OnCommand = SkKeys::ActionHook(engine);
@@ -387,7 +398,7 @@ void RegisterHtmlCommands() {
              p.LoadFile(p2);
          }},
         {"html_go_top", [](TSkHtml& p, const QString&) { p.SetPosition(0); }},
-        {"html_go_history", [](TSkHtml& p, const QString& p2) { p.SetHistoryIndex(StrToInt(p2)); }},
+        {kGoHistory, [](TSkHtml& p, const QString& p2) { p.SetHistoryIndex(StrToInt(p2)); }},
     };
     for (const auto& c : commands)
         TSkStract::RegisterCommand(QString::fromLatin1(c.Keyword), PageCommand(c.Run));

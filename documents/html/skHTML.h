@@ -22,7 +22,7 @@ class TSkStract;
 class TSkTree;
 class TSkTreeEx;
 
-class TSkHtml : public THtmlEx, public TSkControl {
+class TSkHtml : public THtmlEx, public TSkControl, public THistorySource {
     Q_OBJECT
 
 public:
@@ -64,6 +64,12 @@ public:
     // (may be empty) fills it first, as history menus need.
     void SetPopupMenu(QMenu* menu, std::function<void(QMenu*)> beforePopup);
     QMenu* PopupMenu() const { return m_popupMenu; }
+
+    // The viewer's history, for history menus.
+    int HistoryCount() const override { return THtmlEx::HistoryCount(); }
+    int HistoryIndex() const override { return THtmlEx::HistoryIndex(); }
+    QString HistoryCaption(int index) const override { return THtmlEx::HistoryCaption(index); }
+    QString HistoryCommand(const QString& name, int index, const QString& action) const override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -10,8 +10,6 @@
 // link's raw text, and the viewer then follows it by its own rules
 // (FollowLink) unless the handler marked it handled.
 
-#include "engine/skControl.h"
-
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -48,7 +46,7 @@ inline constexpr char16_t HtmlPageTooLarge[] = u"Страница слишком
 // markup and linear in the text; what was cut is said in the log.
 QString BoundHtml(const QString& html);
 
-class THtmlEx : public QTextBrowser, public THistorySource {
+class THtmlEx : public QTextBrowser {
     Q_OBJECT
 
 public:
@@ -104,13 +102,13 @@ public:
     // --- history (entry 0 the newest) ------------------------------------------
     int HistoryMaxCount() const { return m_historyMaxCount; }
     void SetHistoryMaxCount(int count);
-    int HistoryCount() const override;
-    int HistoryIndex() const override { return m_historyIndex; }
+    int HistoryCount() const;
+    int HistoryIndex() const { return m_historyIndex; }
     // Shows that entry; an index outside the history is ignored.
     void SetHistoryIndex(int index);
     // The entry's title.
-    QString HistoryCaption(int index) const override;
-    QString HistoryFile(int index) const override;
+    QString HistoryCaption(int index) const;
+    QString HistoryFile(int index) const;
 
     // --- the editor --------------------------------------------------------------
     // Alt+E: the page shown goes to the "EditHtml" editor or the desktop.

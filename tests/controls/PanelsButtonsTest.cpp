@@ -7,6 +7,7 @@
 #include "controls/skRButton.h"
 #include "controls/skSplitter.h"
 #include "controls/skTrackBar.h"
+#include "engine/skPopMenu.h"
 #include "engine/skSkin.h"
 #include "platform/AlignLayout.h"
 #include "platform/Exceptions.h"
@@ -343,6 +344,28 @@ TEST_F(PanelsButtonsTest, AUsersClickSendsTheActionWithTheButtonsHeightAndOrigin
     Engine().ExecCommand("click_but*sb//click_spbut*btn");
     EXPECT_EQ(received.size(), 3);
     EXPECT_EQ(dialogs.Texts(), QStringList({Missing("sb"), Missing("btn")}));
+}
+
+TEST_F(PanelsButtonsTest, AMenuOpensUnderAButtonElseUnderASpeedButtonAfterTheButtonsMiss) {
+    BuildBody("[m]\ntype=pop_menu\ncaption=a\naction=x\n"
+              "[btn]\ntype=button\nleft=20\ntop=30\nwidth=80\nheight=25\n"
+              "[sb]\ntype=sp_button\nleft=120\ntop=60\nwidth=40\nheight=22\n");
+    form->setGeometry(100, 100, 400, 300);
+    form->show();
+    auto* menu = Engine().GetPopMenu("m");
+    const struct {
+        const char* Name;
+        QStringList Reports;
+    } cases[] = {{"btn", {}}, {"sb", {Missing("sb")}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        dialogs.Messages.clear();
+        Engine().ExecCommand(QStringLiteral("menu_show*m*") + c.Name);
+        const QWidget* anchor = Widget(c.Name);
+        EXPECT_EQ(menu->pos(), anchor->mapToGlobal(QPoint(0, anchor->height())));
+        EXPECT_EQ(dialogs.Texts(), c.Reports);
+        menu->hide();
+    }
 }
 
 namespace {

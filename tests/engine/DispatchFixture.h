@@ -39,9 +39,11 @@ public:
     QString KeyAction(int key) override { return key == 13 ? Action : QString(); }
 };
 
-inline TSkType TestControlType(const QString& keyword) {
+inline TSkType TestControlType(const QString& keyword, unsigned roles = 0, int lookupOrder = 0) {
     TSkType type;
     type.Keyword = keyword;
+    type.Roles = roles;
+    type.LookupOrder = lookupOrder;
     type.Create = [](TSkStract& engine, QWidget* parent, const QString& name) -> QWidget* {
         auto* control = new TTestControl(parent);
         control->setObjectName(name);
@@ -90,6 +92,7 @@ inline TSkType LabelType() {
         label->setObjectName(name);
         return label;
     };
+    type.Roles = srMessageLabel;
     type.Keys.insert("caption", [](TSkStract&, QWidget* c, const QString& v, const QString&) {
         static_cast<QLabel*>(c)->setText(v);
     });

@@ -64,7 +64,9 @@ TEST_F(DispatchTest, WithoutAHostUnknownCommandsAreSkippedAndTheRestRuns) {
 }
 
 TEST_F(DispatchTest, TheHostSeesTheRecordOfTheDispatchAsMenuShowFilledItIn) {
-    const TScopedType speedButtons(TestControlType("sp_button"));
+    // Buttons, searched before speed buttons.
+    const TScopedType buttons(TestControlType("button", srButton));
+    const TScopedType speedButtons(TestControlType("sp_button", srButton, 1));
     Build("[main]\ntype=form\n[menu]\ntype=pop_menu\ncaption=item\naction=nil\n[spb]\ntype=sp_"
           "button\n");
     form->setGeometry(100, 100, 400, 300);

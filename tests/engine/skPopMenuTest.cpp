@@ -3,6 +3,7 @@
 
 #include "engine/skPopMenu.h"
 #include "DispatchFixture.h"
+#include "engine/skCommandArgs.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -23,25 +24,39 @@ int CheckedItem(const TSkPopMenu& menu) {
     return -1;
 }
 
-// A page or tree of the test: five entries, the current one 2.
+// A page or tree of the test: five entries, the current one 2. A page's
+// items show the entry and load its file by the menu's action; a tree's
+// go to the entry, and a full history lists them all.
 class TTestHistory : public QWidget, public TSkControl, public THistorySource {
 public:
-    explicit TTestHistory(QWidget* parent) : QWidget(parent) {}
+    TTestHistory(QWidget* parent, bool page) : QWidget(parent), m_page(page) {}
     int Missing = -1;  // an entry whose node is gone
     int Selected = -1; // the selected node's entry
     int HistoryCount() const override { return 5; }
     int HistoryIndex() const override { return 2; }
     QString HistoryCaption(int i) const override { return QStringLiteral("t%1").arg(i); }
-    QString HistoryFile(int i) const override { return QStringLiteral("f%1.htm").arg(i); }
+    QString HistoryCommand(const QString& name, int i, const QString& action) const override {
+        if (!m_page) return QStringLiteral("tree_go_history*%1*%2").arg(name).arg(i);
+        return QStringLiteral("html_go_history*%1*%2//").arg(name).arg(i) +
+               InsertCommandValue(action, QStringLiteral("f%1.htm").arg(i), true);
+    }
     bool HistoryHasEntry(int i) const override { return i != Missing; }
+    bool HistoryListsAll() const override { return !m_page; }
     bool HistoryIsSelected(int i) const override { return i == Selected; }
+
+private:
+    bool m_page;
 };
 
+// Pages are searched before trees.
 TSkType HistoryType(const QString& keyword) {
+    const bool page = keyword == "html";
     TSkType type;
     type.Keyword = keyword;
-    type.Create = [](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
-        auto* source = new TTestHistory(parent);
+    type.Roles = srHistorySource;
+    type.LookupOrder = page ? 0 : 1;
+    type.Create = [page](TSkStract&, QWidget* parent, const QString& name) -> QWidget* {
+        auto* source = new TTestHistory(parent, page);
         source->setObjectName(name);
         return source;
     };

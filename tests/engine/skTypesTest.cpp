@@ -1,6 +1,6 @@
 // The type table as the engine uses it: the roles by which it finds the
-// objects it lays out, and the typed helpers that control units build their
-// types from.
+// objects it lays out or looks up by name, and the typed helpers that
+// control units build their types from.
 
 #include "engine/skTypes.h"
 #include "engine/skControl.h"
@@ -23,10 +23,11 @@ public:
     void TakePercentsFromSize() override { LayoutLog() << "take " + objectName(); }
 };
 
-TSkType RoleType(const char* keyword, unsigned roles) {
+TSkType RoleType(const char* keyword, unsigned roles, int lookupOrder = 0) {
     TSkType type;
     type.Keyword = QString::fromLatin1(keyword);
     type.Roles = roles;
+    type.LookupOrder = lookupOrder;
     type.Create = SkTypes::Make<TLayoutRecorder>();
     return type;
 }
@@ -48,6 +49,26 @@ TEST_F(StractTest, TheEngineLaysOutTheObjectsOfTypesWithALayoutRoleListByList) {
     Engine().UpdatePanelPercents();
     EXPECT_EQ(LayoutLog(), QStringList({"take s1", "take s2"}));
     EXPECT_EQ(SkTypes::WithRole(srSizedByPercent), QStringList({"t_sized"}));
+}
+
+TEST_F(StractTest, ANameIsSearchedInTheListsOfARoleByLookupOrderEachMissReportedUnlessQuiet) {
+    // Registered against their lookup order.
+    SkTypes::Register(RoleType("t_second", srHistorySource, 1));
+    SkTypes::Register(RoleType("t_first", srHistorySource, 0));
+    EXPECT_EQ(SkTypes::WithRole(srHistorySource), QStringList({"t_first", "t_second"}));
+    Build("[main]\ntype=form\n[a]\ntype=t_second\n[b]\ntype=t_first\n");
+    QString keyword;
+    EXPECT_EQ(Engine().GetComponentByRole("b", srHistorySource, false, &keyword), Widget("b"));
+    EXPECT_EQ(keyword, "t_first");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(Engine().GetComponentByRole("A", srHistorySource, false, &keyword), Widget("a"));
+    EXPECT_EQ(keyword, "t_second");
+    EXPECT_EQ(dialogs.Messages.size(), 1); // the miss in the first list
+    dialogs.Messages.clear();
+    EXPECT_EQ(Engine().GetComponentByRole("ghost", srHistorySource, true), nullptr);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+    EXPECT_EQ(Engine().GetComponentByRole("ghost", srHistorySource), nullptr);
+    EXPECT_EQ(dialogs.Messages.size(), 2);
 }
 
 TEST_F(StractTest, TheWindowStateShowsAndHidesOnlyObjectsOfAStateButtonType) {

@@ -461,4 +461,28 @@ TEST_F(HtmlPageTest, TheHistoryMenuOpensOnARightClickOnlyWithPagesToOffer) {
     menu->close();
 }
 
+TEST_F(HtmlPageTest, AHistoryItemShowsItsEntryThenRunsTheMenusActionWithTheEntrysFile) {
+    Build("[main]\ntype=form\n[back]\ntype=pop_menu\nglob_action=open\nhistory_back=page\n"
+          "history_prev=page\n[full]\ntype=pop_menu\nglob_action=open\nhistory_full=page\n"
+          "[page]\ntype=html\nwidth=200\nheight=150\n");
+    TSkHtml* page = Html();
+    for (const char* file : {"pages\\p1.htm", "pages\\p2.htm", "pages\\p3.htm"})
+        page->LoadFile(file);
+    Engine().ExecCommand("html_back*page//menu_show*back//menu_show*full");
+    const TSkPopMenu* back = Engine().GetPopMenu("back");
+    ASSERT_EQ(back->ItemCount(), 2);
+    EXPECT_EQ(back->ItemAt(0)->ActionText,
+              "html_go_history*page*2//open*" + fx.Path("pages/p1.htm"));
+    EXPECT_EQ(back->ItemAt(1)->ActionText,
+              "html_go_history*page*0//open*" + fx.Path("pages/p3.htm"));
+    EXPECT_EQ(Engine().GetPopMenu("full")->ItemCount(), 0); // a page lists no full history
+
+    QStringList host;
+    Engine().OnAction = [&host](RHelpAction& a) { host << a.Command; };
+    back->ItemAt(0)->trigger();
+    EXPECT_EQ(page->CurrentFile(), fx.Path("pages/p1.htm"));
+    EXPECT_EQ(host, QStringList({"open*" + fx.Path("pages/p1.htm")}));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
 } // namespace
