@@ -2,9 +2,9 @@
 
 #include "archive/uUtils.h"
 #include "controls/skKeySetters.h"
-#include "documents/skDocuments.h"
 #include "documents/html/skHtmlPage.h"
 #include "documents/html/uHTMLEx.h"
+#include "documents/skDocuments.h"
 #include "engine/skStructDialogs.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"

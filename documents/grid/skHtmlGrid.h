@@ -5,8 +5,8 @@
 // rendering off and switches rendering on after its keys, so a section
 // renders the table once.
 
-#include "documents/html/skHTML.h"
 #include "documents/grid/uGridHtml.h"
+#include "documents/html/skHTML.h"
 
 class TMemoryStream;
 

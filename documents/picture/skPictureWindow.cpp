@@ -1,8 +1,8 @@
 #include "documents/picture/skPictureWindow.h"
 
-#include "documents/skDocuments.h"
 #include "documents/html/skHTML.h"
 #include "documents/picture/uViewPic.h"
+#include "documents/skDocuments.h"
 #include "engine/skFrame.h"
 #include "engine/skUtils.h"
 

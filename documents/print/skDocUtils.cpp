@@ -2,11 +2,11 @@
 
 #include "archive/uUtils.h"
 #include "controls/skImage.h"
+#include "documents/grid/skGrid.h"
+#include "documents/html/skHTML.h"
 #include "documents/print/MetaFilePrinter.h"
 #include "documents/print/PreviewForm.h"
 #include "documents/skDocuments.h"
-#include "documents/grid/skGrid.h"
-#include "documents/html/skHTML.h"
 #include "engine/skUseStract.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"

@@ -10,9 +10,9 @@
 #include "controls/skButton.h"
 #include "controls/skControls.h"
 #include "controls/skTrackBar.h"
-#include "documents/skDocuments.h"
 #include "documents/flash/skFlash.h"
 #include "documents/html/skHTML.h"
+#include "documents/skDocuments.h"
 #include "platform/Win1251.h"
 
 #include <QApplication>

@@ -4,14 +4,14 @@
 // Further document controls join the structure text and the test as
 // sections and steps of their own.
 
+#include "controls/skButton.h"
 #include "controls/skControls.h"
 #include "controls/skLabel.h"
 #include "controls/skTreeView.h"
-#include "documents/skDocuments.h"
-#include "documents/html/skHTML.h"
 #include "documents/grid/skHtmlGrid.h"
+#include "documents/html/skHTML.h"
 #include "documents/picture/skListImg.h"
-#include "controls/skButton.h"
+#include "documents/skDocuments.h"
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
 #include "support/StractFixture.h"

@@ -8,11 +8,11 @@
 #include "controls/skImage.h"
 #include "controls/skTrackBar.h"
 #include "documents/chart/skDiagram.h"
-#include "documents/skDocuments.h"
-#include "documents/flash/skFlash.h"
-#include "documents/media/skMedia.h"
-#include "documents/flash/uFlashPlayer.h"
 #include "documents/chart/uPoloska.h"
+#include "documents/flash/skFlash.h"
+#include "documents/flash/uFlashPlayer.h"
+#include "documents/media/skMedia.h"
+#include "documents/skDocuments.h"
 #include "platform/Win1251.h"
 
 #include <QBuffer>
@@ -36,18 +36,18 @@ constexpr int kWait = 10000; // ms: no step waits longer
 
 const QColor kRed(255, 0, 0);
 
-const QString kWindow = QStringLiteral(
-    "[main]\ntype=form\nwidth=900\nheight=700\n"
-    "[pics]\ntype=panel\nleft=0\ntop=0\nwidth=402\nheight=302\n"
-    "[img]\ntype=image\nmaster=pics\nscale=1\nload=pic.bmp\n"
-    "[anim]\ntype=gif\nleft=420\ntop=0\nload=anim.gif\n"
-    "[chart]\ntype=diagram\nleft=0\ntop=320\nload=chart.txt\n"
-    "[fbar]\ntype=track_bar\nleft=420\ntop=40\nwidth=300\n"
-    "[movie]\ntype=flash\nleft=420\ntop=100\nwidth=200\nheight=150\ntrack_bar=fbar\n"
-    "load=movie.swf\n"
-    "[inside]\ntype=label\nmaster=movie\ncaption=Заставка\n"
-    "[mbar]\ntype=track_bar\nleft=420\ntop=300\nwidth=300\n"
-    "[clip]\ntype=media\ntrack_bar=mbar\nload=clip.wav\n");
+const QString kWindow =
+    QStringLiteral("[main]\ntype=form\nwidth=900\nheight=700\n"
+                   "[pics]\ntype=panel\nleft=0\ntop=0\nwidth=402\nheight=302\n"
+                   "[img]\ntype=image\nmaster=pics\nscale=1\nload=pic.bmp\n"
+                   "[anim]\ntype=gif\nleft=420\ntop=0\nload=anim.gif\n"
+                   "[chart]\ntype=diagram\nleft=0\ntop=320\nload=chart.txt\n"
+                   "[fbar]\ntype=track_bar\nleft=420\ntop=40\nwidth=300\n"
+                   "[movie]\ntype=flash\nleft=420\ntop=100\nwidth=200\nheight=150\ntrack_bar=fbar\n"
+                   "load=movie.swf\n"
+                   "[inside]\ntype=label\nmaster=movie\ncaption=Заставка\n"
+                   "[mbar]\ntype=track_bar\nleft=420\ntop=300\nwidth=300\n"
+                   "[clip]\ntype=media\ntrack_bar=mbar\nload=clip.wav\n");
 
 // 30 frames at 10 a second, a command on entering frames 2 and 25.
 QByteArray Movie() {
@@ -78,7 +78,6 @@ protected:
         fx.WriteFile("movie.swf", Movie());
         fx.WriteFile("clip.wav", WavBytes(1500));
     }
-
 };
 
 } // namespace
@@ -160,10 +159,10 @@ TEST_F(MotionWindowTest, EverythingInOneWindowMovesAndGoesWithTheWindow) {
 
     // All of it goes with its engine: nothing left to tick or play.
     QList<QPointer<QObject>> parts;
-    for (QObject* part : std::initializer_list<QObject*>{
-             image, gif, gif->Movie(), chart, chart->Rows()[0].data(), flash, flashBar,
-             Widget("inside"), media, media->Player(), media->Timer(), mediaBar,
-             &flash->PositionTimer()})
+    for (QObject* part :
+         std::initializer_list<QObject*>{image, gif, gif->Movie(), chart, chart->Rows()[0].data(),
+                                         flash, flashBar, Widget("inside"), media, media->Player(),
+                                         media->Timer(), mediaBar, &flash->PositionTimer()})
         parts << part;
     engines.clear();
     for (qsizetype i = 0; i < parts.size(); ++i)

@@ -165,8 +165,8 @@ TEST_F(PackdatTest, PacksSeveralFoldersIntoOneArchiveAndRefusesAKeyTwice) {
 
     // One name in two folders: neither wins unseen.
     fixture.WriteFile("shared/Style.css", "p { color: blue }");
-    const TRun twice = RunPackdat({fixture.Path("src"), fixture.Path("shared"),
-                                   fixture.Path("twice.dat")});
+    const TRun twice =
+        RunPackdat({fixture.Path("src"), fixture.Path("shared"), fixture.Path("twice.dat")});
     EXPECT_EQ(twice.ExitCode, 1);
     EXPECT_TRUE(twice.Errors.contains("style.css")) << twice.Errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(fixture.Path("twice.dat")));

@@ -1,9 +1,9 @@
 #include "support/StractFixture.h"
 
 #include "controls/skControls.h"
-#include "documents/skDocuments.h"
 #include "documents/grid/skGrid.h"
 #include "documents/html/uHTMLEx.h"
+#include "documents/skDocuments.h"
 #include "engine/skSkin.h"
 
 #include <QAbstractTextDocumentLayout>

@@ -3,9 +3,9 @@
 
 #include "archive/gPack.h"
 #include "controls/skControls.h"
-#include "documents/skDocuments.h"
 #include "documents/grid/skHtmlGrid.h"
 #include "documents/grid/uGridHtml.h"
+#include "documents/skDocuments.h"
 #include "engine/skTypes.h"
 #include "platform/Exceptions.h"
 #include "platform/MemoryStream.h"

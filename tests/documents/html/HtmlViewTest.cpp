@@ -1,8 +1,8 @@
 #include "support/StractFixture.h"
 
 #include "controls/skControls.h"
-#include "documents/skDocuments.h"
 #include "documents/html/skHTML.h"
+#include "documents/skDocuments.h"
 
 // The page control as the engine makes it from a structure file.
 

@@ -1,8 +1,8 @@
 #include "support/StractFixture.h"
 
 #include "controls/skControls.h"
-#include "documents/skDocuments.h"
 #include "documents/media/skMediaModule.h"
+#include "documents/skDocuments.h"
 
 #include <QFile>
 

@@ -5,8 +5,8 @@
 
 #include "controls/skControls.h"
 #include "controls/skTrackBar.h"
-#include "documents/skDocuments.h"
 #include "documents/media/skMedia.h"
+#include "documents/skDocuments.h"
 
 #include <QImage>
 #include <QMediaPlayer>

@@ -3,8 +3,8 @@
 #include "archive/uUtils.h"
 #include "controls/skButton.h"
 #include "controls/skControls.h"
-#include "documents/skDocuments.h"
 #include "documents/picture/skListImg.h"
+#include "documents/skDocuments.h"
 #include "engine/skUseStract.h"
 
 #include <QApplication>

@@ -4,15 +4,15 @@
 
 #include "controls/skControls.h"
 #include "controls/skImage.h"
-#include "documents/print/skDocUtils.h"
-#include "documents/skDocuments.h"
 #include "documents/html/skHTML.h"
 #include "documents/picture/skPictureWindow.h"
 #include "documents/picture/uViewPic.h"
+#include "documents/print/skDocUtils.h"
+#include "documents/skDocuments.h"
 #include "engine/skFrame.h"
 #include "engine/skUseStract.h"
-#include "platform/SaveFile.h"
 #include "platform/Dialogs.h"
+#include "platform/SaveFile.h"
 #include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
@@ -213,11 +213,24 @@ TEST_F(ViewPicTest, SaveAsCopiesTheBytesUnchangedAfterAskingToReplaceAFile) {
         {"replaced", {}, "pics\\photo.jpg", old, mrYes, old, jpeg, {question}},
         {"kept", {}, "pics\\photo.jpg", old, mrNo, old, "old bytes", {question}},
         // The old code wrote the empty stream of a missing picture over the file.
-        {"missing", {}, "pics\\gone.jpg", old, mrYes, old, "old bytes",
+        {"missing",
+         {},
+         "pics\\gone.jpg",
+         old,
+         mrYes,
+         old,
+         "old bytes",
          {kNotFound + fx.Path("pics/gone.jpg")}},
         {"cancelled", {}, "pics\\photo.jpg", QString(), mrYes, old, "old bytes", {}},
         // The picture's extension joins a name typed without one.
-        {"new", {}, "pics\\photo.jpg", fx.Path("out/copy"), mrYes, fx.Path("out/copy.jpg"), jpeg, {}},
+        {"new",
+         {},
+         "pics\\photo.jpg",
+         fx.Path("out/copy"),
+         mrYes,
+         fx.Path("out/copy.jpg"),
+         jpeg,
+         {}},
         // A link relative to its page is the page's picture, not the program folder's.
         {"beside its page", page, "photo.jpg", old, mrYes, old, jpeg, {question}},
     };
