@@ -38,8 +38,8 @@ QString IntegerText(const QVariant& arg) {
     return ok ? QString::number(n) : arg.toString();
 }
 
-// The parts of one "%[-][width][.precision]type" spec.
-struct TFormatSpec {
+// The parts of one "%[-][width][.precision]type" field.
+struct TFormatField {
     bool Left = false;
     int Width = 0;
     int Precision = -1; // none given
@@ -62,36 +62,36 @@ int ReadCount(const QString& s, qsizetype& at) {
     return n;
 }
 
-// Reads the spec that starts after a "%" at from; returns the index of its
-// type letter, or -1 when the text there is no spec of ours.
-qsizetype ReadSpec(const QString& s, qsizetype from, TFormatSpec& spec) {
+// Reads the field that starts after a "%" at from; returns the index of its
+// type letter, or -1 when the text there is no field of ours.
+qsizetype ReadField(const QString& s, qsizetype from, TFormatField& field) {
     qsizetype at = from;
     if (at < s.size() && s[at] == u'-') {
-        spec.Left = true;
+        field.Left = true;
         ++at;
     }
-    spec.Width = std::min(ReadCount(s, at), MaxFieldWidth);
+    field.Width = std::min(ReadCount(s, at), MaxFieldWidth);
     if (at < s.size() && s[at] == u'.') {
         ++at;
-        spec.Precision = ReadCount(s, at);
+        field.Precision = ReadCount(s, at);
     }
     if (at >= s.size()) return -1;
-    spec.Kind = LatinUpper(s[at]).unicode();
-    return spec.Kind == u'D' || spec.Kind == u'S' || spec.Kind == u'F' ? at : -1;
+    field.Kind = LatinUpper(s[at]).unicode();
+    return field.Kind == u'D' || field.Kind == u'S' || field.Kind == u'F' ? at : -1;
 }
 
-QString FormatArgument(const TFormatSpec& spec, const QVariant& arg) {
+QString FormatArgument(const TFormatField& field, const QVariant& arg) {
     QString text;
-    switch (spec.Kind) {
+    switch (field.Kind) {
     case u'D':
         text = IntegerText(arg);
         // The precision is the least number of digits, zeros put in after the sign.
-        if (spec.Precision > 0) {
+        if (field.Precision > 0) {
             const qsizetype sign = text.startsWith(u'-') ? 1 : 0;
             const bool digits =
                 text.size() > sign && std::all_of(text.cbegin() + sign, text.cend(),
                                                   [](QChar d) { return d >= u'0' && d <= u'9'; });
-            const qsizetype least = std::min(spec.Precision, MaxFieldWidth);
+            const qsizetype least = std::min(field.Precision, MaxFieldWidth);
             if (digits && text.size() - sign < least)
                 text.insert(sign, QString(least - (text.size() - sign), u'0'));
         }
@@ -99,18 +99,18 @@ QString FormatArgument(const TFormatSpec& spec, const QVariant& arg) {
     case u'F': {
         bool ok = false;
         const double d = arg.toDouble(&ok);
-        const int decimals = spec.Precision < 0 ? 2 : std::min(spec.Precision, MaxDecimals);
+        const int decimals = field.Precision < 0 ? 2 : std::min(field.Precision, MaxDecimals);
         text = ok ? QLocale::system().toString(d, 'f', decimals) : arg.toString();
         break;
     }
     default:
         text = arg.toString();
         // The precision is the most characters shown.
-        if (spec.Precision >= 0) text.truncate(spec.Precision);
+        if (field.Precision >= 0) text.truncate(field.Precision);
     }
-    if (text.size() < spec.Width) {
-        const QString pad(spec.Width - text.size(), u' ');
-        text = spec.Left ? text + pad : pad + text;
+    if (text.size() < field.Width) {
+        const QString pad(field.Width - text.size(), u' ');
+        text = field.Left ? text + pad : pad + text;
     }
     return text;
 }
@@ -226,13 +226,13 @@ QString Format(const QString& tmpl, const QVariantList& args) {
             ++i;
             continue;
         }
-        TFormatSpec spec;
-        const qsizetype end = ReadSpec(tmpl, i + 1, spec);
+        TFormatField field;
+        const qsizetype end = ReadField(tmpl, i + 1, field);
         if (end < 0 || next >= args.size()) {
             out += c; // not ours, or no argument left: keep the text as written
             continue;
         }
-        out += FormatArgument(spec, args[next++]);
+        out += FormatArgument(field, args[next++]);
         i = end;
     }
     return out;

@@ -28,10 +28,10 @@ bool AnsiSameText(const QString& a, const QString& b);
 // regard to case; every other character must match exactly.
 bool SameName(const QString& a, const QString& b);
 
-// The texts' own templates: %d, %s, %f (system locale) and %%, each spec as
+// The texts' own templates: %d, %s, %f (system locale) and %%, each field as
 // "%[-][width][.precision]type": "-" pads on the right instead of the left;
 // the precision is the least digits of %d, the decimals of %f (two when not
 // given, at most 18) and the most characters of %s. Widths stop at 1024.
-// A spec without a matching argument, or of another form, stays in the
+// A field without a matching argument, or of another form, stays in the
 // text as written; it never throws.
 QString Format(const QString& tmpl, const QVariantList& args);

@@ -116,7 +116,7 @@ TEST(Format, WidthPrecisionAndLeftJustify) {
          "[ab        ] [слово] [сл] [x   ]"},
         // Wrong types are written as they are, still within the field.
         {"[%5d] [%.2f] [%.2d]", {"abc", "x", 1e300}, "[  abc] [x] [1e+300]"},
-        // Not ours, or no argument left: the spec stays as written.
+        // Not ours, or no argument left: the field stays as written.
         {"%*d %5x %-3s %5", {1}, "%*d %5x 1   %5"},
         {"%5d and %-3s", {1}, "    1 and %-3s"},
         {"%%5d %-", {1}, "%5d %-"},
