@@ -103,25 +103,35 @@ QString CutBaseFolder(const QString& name, const QString& base) {
     return name.mid(base.size());
 }
 
-void LoadPackStream(TMemoryStream& dest, const QString& fileName) {
-    if (fileName.isEmpty()) return;
-
+TPackSource FindPackSource(const QString& fileName) {
+    TPackSource source;
+    if (fileName.isEmpty()) return source;
     const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
-    const int index = FindPackEntry(cut);
-    if (index >= 0) {
-        ExtractEntry(dest, index);
-        return;
-    }
+    source.Entry = FindPackEntry(cut);
+    if (source.Entry >= 0) return source;
 
     // The disk keeps the case the name was written in: Linux file names are
     // case-sensitive, unlike the archive's keys.
     QString candidate = NativePath(ResolvePath(cut, DatPack.BaseDir));
     if (IsDiskFile(fileName)) candidate = NativePath(fileName);
-    if (QFileInfo(candidate).isFile()) {
-        dest.LoadFromFile(candidate);
-        return;
-    }
-    ShowMessage(NotFoundMessage + fileName);
+    if (QFileInfo(candidate).isFile()) source.File = candidate;
+    return source;
+}
+
+qint64 TPackSource::Size() const {
+    if (Entry >= 0) return DatPack.Items->at(Entry).Size;
+    return File.isEmpty() ? 0 : QFileInfo(File).size();
+}
+
+void LoadPackStream(TMemoryStream& dest, const QString& fileName) {
+    if (fileName.isEmpty()) return;
+    const TPackSource source = FindPackSource(fileName);
+    if (source.Entry >= 0)
+        ExtractEntry(dest, source.Entry);
+    else if (!source.File.isEmpty())
+        dest.LoadFromFile(source.File);
+    else
+        ShowMessage(NotFoundMessage + fileName);
 }
 
 // --- typed loaders ---------------------------------------------------------------

@@ -53,6 +53,14 @@ inline constexpr char PackSignature[] = "BMA";
 bool OpenPack(const QString& fileName);
 void ClosePack();
 void LoadPackStream(TMemoryStream& dest, const QString& fileName);
+// Where LoadPackStream reads a name from: its archive entry when there is
+// one, else the disk file; found nowhere, Entry is -1 and File empty.
+struct TPackSource {
+    int Entry = -1;
+    QString File; // native path
+    qint64 Size() const;
+};
+TPackSource FindPackSource(const QString& fileName);
 int FindPackEntry(const QString& fileName);
 QString CutBaseFolder(const QString& name, const QString& base);
 // The archive key of a name: lower case, "\" as separator.

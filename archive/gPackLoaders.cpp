@@ -110,8 +110,9 @@ bool Inflate(const QByteArray& packed, QByteArray& plain, qsizetype limit) {
 
 // --- HTML viewer ----------------------------------------------------------------
 
-THtmlDocumentLoad LoadHtmlDocument(const QString& name, THtmlDocumentKind kind,
-                                   const QString& previousCurrentFile) {
+THtmlDocumentLoad
+LoadHtmlDocument(const QString& name, THtmlDocumentKind kind, const QString& previousCurrentFile,
+                 const std::function<void(const QString& file, qint64 size)>& beforeRead) {
     TWaitCursor waitCursor;
 
     const qsizetype hash = name.indexOf(u'#');
@@ -135,7 +136,9 @@ THtmlDocumentLoad LoadHtmlDocument(const QString& name, THtmlDocumentKind kind,
     // The page beside the previous one is the page whose folder its links
     // resolve against, so its text comes from there too, not from the name
     // as passed (which may be another file of the same name).
-    const auto pack = OpenPackFile(besidePrevious ? load.CurrentFile : fileName);
+    const QString readFrom = besidePrevious ? load.CurrentFile : fileName;
+    if (beforeRead) beforeRead(fileName, FindPackSource(readFrom).Size());
+    const auto pack = OpenPackFile(readFrom);
     load.Text = Win1251::Decode(pack->Bytes());
     return load;
 }

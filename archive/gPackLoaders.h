@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 // --- HTML viewer ----------------------------------------------------------------
 
 // What the viewer shows: HTML, plain text, or a picture wrapped in a page.
@@ -26,8 +28,11 @@ inline constexpr char16_t HtmlFileNotFound[] = u"Не найден файл (Htm
 // Loads name ("file#anchor") as a document of the kind. The hour-glass
 // cursor shows meanwhile. A file that does not exist throws EInOutError with
 // HtmlFileNotFound + the file part, and the caller keeps its document.
-THtmlDocumentLoad LoadHtmlDocument(const QString& name, THtmlDocumentKind kind,
-                                   const QString& previousCurrentFile);
+// beforeRead, when given, sees the file part and the size of what a page
+// would be read from before a byte is read, and may refuse by throwing.
+THtmlDocumentLoad
+LoadHtmlDocument(const QString& name, THtmlDocumentKind kind, const QString& previousCurrentFile,
+                 const std::function<void(const QString& file, qint64 size)>& beforeRead = {});
 
 enum class TPictureFormat { None, Gif, Bmp, Png, Jpeg };
 

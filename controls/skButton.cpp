@@ -255,7 +255,7 @@ template <class TButton> void SetUp(TSkStract& engine, TButton& made) {
             if (button->OnClick) button->OnClick(button);
         });
     });
-    SetSkinObject(button, QStringLiteral("default"));
+    SkKeys::DefaultSkin(engine, made);
 }
 
 void ButtonFont(TSkStract&, QWidget* c, const QString& v, const QString&) {

@@ -162,7 +162,7 @@ void RegisterComboBox() {
     type.Create = SkTypes::Make<C>([](TSkStract& engine, C& combo) {
         combo.OnChange = SkKeys::ClickHook(engine);
         combo.setEditText(QString());
-        SetSkinObject(&combo, QStringLiteral("default"));
+        SkKeys::DefaultSkin(engine, combo);
     });
     type.Keys = {
         {"action", SkKeys::Action},

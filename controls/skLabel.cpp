@@ -130,7 +130,7 @@ void RegisterLabel() {
     type.Keyword = L::TypeKeyword;
     type.Roles = srMessageLabel;
     type.Create = SkTypes::Make<L>([](TSkStract& engine, L& label) {
-        SetSkinObject(&label, QStringLiteral("default"));
+        SkKeys::DefaultSkin(engine, label);
         AddMovingHandle(engine, &label);
     });
     type.Keys = {

@@ -238,7 +238,7 @@ void RegisterPanel() {
     type.Roles = srCentered;
     type.Create = SkTypes::Make<TSkPanel>([](TSkStract& engine, TSkPanel& made) {
         TSkPanel* panel = &made;
-        SetSkinObject(panel, QStringLiteral("default"));
+        SkKeys::DefaultSkin(engine, made);
         QObject::connect(
             panel, &TSkPanel::DoubleClicked, panel,
             [hook = SkKeys::ClickHook(engine), panel] { Guarded([&] { hook(panel); }); });

@@ -20,9 +20,9 @@ TSkTrackBar* GetTrackBar(TSkStract& engine, const QString& name) {
 void RegisterTrackBar() {
     TSkType type;
     type.Keyword = TSkTrackBar::TypeKeyword;
-    type.Create = SkTypes::Make<TSkTrackBar>([](TSkStract&, TSkTrackBar& bar) {
+    type.Create = SkTypes::Make<TSkTrackBar>([](TSkStract& engine, TSkTrackBar& bar) {
         bar.SetPosition(0);
-        SetSkinObject(&bar, QStringLiteral("default"));
+        SkKeys::DefaultSkin(engine, bar);
     });
     type.Keys = {
         {"anchor", SkKeys::Anchor},

@@ -139,7 +139,7 @@ void RegisterFlashType() {
     type.Keyword = F::TypeKeyword;
     type.Container = true;
     type.Create = SkTypes::Make<F>([](TSkStract& engine, F& flash) {
-        SetSkinObject(&flash, QStringLiteral("default"));
+        SkKeys::DefaultSkin(engine, flash);
         flash.OnAction = SkKeys::ActionHook(engine);
     });
     type.Keys = {

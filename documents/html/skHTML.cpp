@@ -306,7 +306,7 @@ void RegisterHtmlType() {
     type.Keyword = P::TypeKeyword;
     type.Roles = srHistorySource;
     type.Create = SkTypes::Make<P>([](TSkStract& engine, P& page) {
-        SetSkinObject(&page, QStringLiteral("default"));
+        SkKeys::DefaultSkin(engine, page);
         page.OnCommand = SkKeys::ActionHook(engine);
     });
     type.Keys = {

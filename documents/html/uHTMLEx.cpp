@@ -94,21 +94,10 @@ QString DecodedName(const QUrl& url) {
 // The archive entry or disk file a picture name reads from, the way the
 // archive looks it up; empty when it is found nowhere.
 QString PictureSource(const QString& fileName) {
-    const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
-    if (const int index = FindPackEntry(cut); index >= 0)
-        return QStringLiteral("pack:") + QString::number(index);
-    QString candidate = NativePath(ResolvePath(cut, DatPack.BaseDir));
-    if (QFileInfo(NativePath(fileName)).isFile()) candidate = NativePath(fileName);
-    const QString canonical = QFileInfo(candidate).canonicalFilePath();
+    const TPackSource source = FindPackSource(fileName);
+    if (source.Entry >= 0) return QStringLiteral("pack:") + QString::number(source.Entry);
+    const QString canonical = QFileInfo(source.File).canonicalFilePath();
     return canonical.isEmpty() ? QString() : QStringLiteral("file:") + canonical;
-}
-
-// The bytes a page file would be read from (Windows-1251: one a character).
-qint64 PageSourceSize(const QString& fileName) {
-    const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
-    if (const int index = FindPackEntry(cut); index >= 0) return DatPack.Items->at(index).Size;
-    if (QFileInfo(NativePath(fileName)).isFile()) return QFileInfo(NativePath(fileName)).size();
-    return QFileInfo(NativePath(ResolvePath(cut, DatPack.BaseDir))).size();
 }
 
 [[noreturn]] void RefuseLargePage(const QString& name, qint64 size) {
@@ -416,17 +405,13 @@ void THtmlEx::LoadFile(const QString& name) {
 }
 
 void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory) {
-    if (!picture) {
-        // Checked before the page is read: a page past the limit is never
-        // held in memory whole.
-        const QString file = name.left(name.indexOf(u'#'));
-        const QString beside =
-            ResolvePath(file, m_currentFile.isEmpty() ? QString() : FolderOf(m_currentFile));
-        const qint64 size = PageSourceSize(PackFileExists(beside) ? beside : file);
-        if (size > HtmlLimits::MaxPageChars) RefuseLargePage(file, size);
-    }
-    const THtmlDocumentLoad load = LoadHtmlDocument(
-        name, picture ? THtmlDocumentKind::Picture : THtmlDocumentKind::Html, m_currentFile);
+    // Checked before the page is read: a page past the limit is never held
+    // in memory whole.
+    const THtmlDocumentLoad load =
+        LoadHtmlDocument(name, picture ? THtmlDocumentKind::Picture : THtmlDocumentKind::Html,
+                         m_currentFile, [](const QString& file, qint64 size) {
+                             if (size > HtmlLimits::MaxPageChars) RefuseLargePage(file, size);
+                         });
     // The picture page names the file as resolved: its own folder is no
     // longer the one a relative name was written against.
     const QString text =
