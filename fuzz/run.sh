@@ -79,6 +79,8 @@ printf '\x02\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03
 rep() { local i; for ((i = 0; i < $2; i++)); do printf '%b' "$1"; done; }
 { rep '<table><tr><td>' 30; printf 'x'; rep '</td></tr></table>' 30; } | seed html
 { printf '<p>'; rep '<img src="pic.png">' 3000; printf '</p>'; } | seed html
+# Elements left open past their bound, and a close of another name between.
+{ rep '<div><b>x' 600; rep '</i>' 10; rep '<font>y' 10; } | seed html
 { printf '129#128\r\n'; rep 'c\r\n' 16512; } | seed html_grid
 rep 'Ряд=1\r\n\r\n' 20000 | iconv -f UTF-8 -t CP1251 | seed diagram
 rep 'pics\\a.jpg=big\\a.jpg;Подсказка\r\n' 3500 | iconv -f UTF-8 -t CP1251 | seed list_img
@@ -89,7 +91,8 @@ gif_frame='\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c\x00\x00\x00\x00\x02\x00\x01\x00\
 printf '\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b' | seed gif
 printf "\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00${gif_frame}${gif_frame}\x3b" | seed gif
 printf "\x47\x49\x46\x38\x39\x61\xd0\x07\xd0\x07\x80\x00\x00\xff\x00\x00\x00\x00\xff${gif_frame}${gif_frame}${gif_frame}\x3b" | seed gif
-for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399'; do
+for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399' \
+         'Экран %.0f%%|%-10s|%5d|%.2f|%08.3f|%99999d|%*d'; do
   printf '%s' "$v" | seed values
 done
 
