@@ -108,33 +108,37 @@ void MenuDelFavore(TSkStract& engine, RHelpAction&, TArgs, TArgs, TArgs argText)
 
 // A program named by a page, a movie or a list: by a relative name, and
 // still inside the program's own folder once links and ".." are followed.
-bool InsideProgramFolder(const QString& name, const QFileInfo& file) {
+bool InsideProgramFolder(const QString& name, const QString& resolved) {
     if (IsAbsoluteName(name)) return false;
-    QString folder = QFileInfo(GetProgramFolder()).canonicalFilePath();
+    QString folder = ResolvedFile(GetProgramFolder());
     if (folder.isEmpty()) return false;
     if (!folder.endsWith(u'/')) folder += u'/';
-    return file.canonicalFilePath().startsWith(folder);
+    return resolved.startsWith(folder);
 }
 
 // A program is started with its parameters as an argument list, anything
 // else opens with its desktop handler when it is a document; never a shell
-// command line.
+// command line. The name is resolved once, and that file is judged and used.
 void Run(TSkStract&, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
     // No name is no file: the folder the program runs in is not opened instead.
     if (p1.isEmpty()) return;
-    const QFileInfo file(DataFile(p1));
-    const QString path = file.absoluteFilePath();
-    if (!file.isFile() || !file.isExecutable()) {
-        OpenDocumentFile(path, p2, "run");
+    const QString name = DataFile(p1);
+    const QString file = ResolvedFile(name);
+    if (file.isEmpty() || !IsProgramFile(file)) {
+        OpenDocumentFile(name, p2, "run");
         return;
     }
-    if (work.Origin == aoDocument && !InsideProgramFolder(p1, file)) {
+    const bool fromDocument = work.Origin == aoDocument;
+    if (fromDocument && !InsideProgramFolder(p1, file)) {
         qWarning("run: \"%s\" not started: content starts only programs inside the program "
                  "folder",
-                 qUtf8Printable(path));
+                 qUtf8Printable(file));
         return;
     }
-    TShell::Current().StartDetached(path, QProcess::splitCommand(p2), file.absolutePath());
+    // Content names a program, never how it runs: options on its command line
+    // (Qt's own among them) could make it load code from anywhere.
+    TShell::Current().StartDetached(file, fromDocument ? QStringList() : QProcess::splitCommand(p2),
+                                    QFileInfo(file).path());
 }
 
 QWidget* ControlWidget(TSkStract& engine, const QString& name) {

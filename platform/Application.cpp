@@ -34,9 +34,22 @@ const QString kQtTranslations = QStringLiteral("qtbase_ru");
 
 QString g_applicationTitle;
 
+// The programs take no command line, and Qt must not take one either: its
+// own options ("-platformpluginpath", "-platform") would load code from
+// wherever they point. Qt keeps a reference to the count and the vector.
+int g_qtArgc = 1;
+char* g_qtArgv[] = {nullptr, nullptr};
+
+int& ProgramNameOnly(int argc, char** argv) {
+    static char fallback[] = "velmora";
+    g_qtArgv[0] = argc > 0 && argv && argv[0] ? argv[0] : fallback;
+    return g_qtArgc;
+}
+
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(ProgramNameOnly(argc, argv), g_qtArgv) {
     InstallFontSubstitutions();
     InstallQtTranslations();
     // A skin object set again re-polishes the control; without this, the

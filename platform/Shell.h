@@ -34,6 +34,17 @@ public:
 // here too: only document kinds go (text, pages, PDF, pictures, sound,
 // video, office documents, movies, folders), never anything that runs.
 QString DocumentRefusal(const QString& file);
-// Hands the file to the desktop opener when DocumentRefusal allows it;
-// otherwise one log line, prefixed with who asked, and false.
+// The file a name stands for, resolved once (links, "." and ".." followed);
+// empty when there is none. What is judged and what is used is this path.
+QString ResolvedFile(const QString& file);
+// A file that runs as a program: executable, and not a shared library.
+bool IsProgramFile(const QString& file);
+// Hands the resolved file to the desktop opener when DocumentRefusal allows
+// it; otherwise one log line, prefixed with who asked, and false.
 bool OpenDocumentFile(const QString& file, const QString& parameters, const char* asker);
+// Why a web or mail address may not go to the desktop; empty when it may.
+// A mail address that would attach files is refused: it mails them out.
+QString AddressRefusal(const QString& address);
+// Hands the address to the desktop when AddressRefusal allows it; otherwise
+// one log line and false.
+bool OpenAddress(const QString& address, const char* asker);

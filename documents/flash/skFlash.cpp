@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -105,6 +106,19 @@ void TSkFlash::TimerTick() {
 }
 
 void TSkFlash::FlashCommand(const QString& command, const QString& args) {
+    if (m_inFrameCommand) {
+        if (!m_reentryLogged)
+            qWarning("Flash: \"%s\" dropped: a frame command entered frames of its own movie",
+                     qUtf8Printable(command + u'*' + args));
+        m_reentryLogged = true;
+        return;
+    }
+    // The command may free this control, or throw.
+    const QPointer<TSkFlash> self(this);
+    m_inFrameCommand = true;
+    const auto done = qScopeGuard([&] {
+        if (self) m_inFrameCommand = false;
+    });
     // Written in the movie, not in a structure file.
     Send(command + u'*' + args, aoDocument);
 }

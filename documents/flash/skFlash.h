@@ -50,6 +50,10 @@ public:
     void TrackMouseDown();
     void TrackMouseUp();
     void TimerTick();
+    // A frame's command goes to the engine as a command of the document. One
+    // sent while another of this movie runs (a command that reloads or moves
+    // its own movie) is dropped: "a//a" would otherwise double the work at
+    // every level of nesting.
     void FlashCommand(const QString& command, const QString& args);
     void OpenInViewer();
 
@@ -64,6 +68,8 @@ private:
     QPointer<TSkTrackBar> m_trackBar;
     QString m_movieName; // as given to LoadMovie
     QString m_moviePath; // the file found for it
+    bool m_inFrameCommand = false;
+    bool m_reentryLogged = false;
 };
 
 // The TSkFlash of that name, or null with the miss reported.

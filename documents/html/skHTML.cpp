@@ -113,7 +113,7 @@ void OpenLink(const QString& link) {
     static const QStringList webSchemes{"http", "https", "mailto"};
     const QString scheme = SchemeOf(link);
     if (webSchemes.contains(scheme)) {
-        TShell::Current().OpenDocument(link, QString());
+        OpenAddress(link, "link");
         return;
     }
     const QString file = FileOfLink(link, scheme);

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -81,6 +82,10 @@ protected:
         fx.WriteFile("docs/notes.txt", "plain words\n");
         fx.WriteFile("docs/manual.pdf", "%PDF-1.4\n%%EOF\n");
         fx.WriteFile("docs/picture.png", PictureBytes(QSize(4, 4), Qt::red, "PNG"));
+        // A shared library of the program folder, executable as libraries are.
+        const QString library = fx.Path("libshared.so");
+        QFile::copy(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libz.so.1", library);
+        QFile::setPermissions(library, QFile::ReadOwner | QFile::ExeOwner);
         const QString up = "../" + QDir(outside->path()).dirName() + "/tool";
         fx.WriteFile(
             "pages/links.htm",
@@ -97,13 +102,16 @@ protected:
                 "<p><a href=\"$help*docs/notes.txt\">notestxt</a></p>"
                 "<p><a href=\"$help*docs\\manual.pdf\">manualpdf</a></p>"
                 "<p><a href=\"$run*docs/picture.png*-p\">picturepng</a></p>"
+                "<p><a href=\"$run*libshared.so\">sharedlib</a></p>"
+                "<p><a href=\"mailto:a@example.org?attach=/etc/passwd\">mailattach</a></p>"
+                "<p><a href=\"mailto:a@example.org?subject=hi\">mailplain</a></p>"
                 "</body></html>"));
 
         TMovieSpec spec;
         spec.Frames = 10;
         spec.Calls = {
             {1, "FSCommand:run", "/bin/sh*-c \"touch /tmp/owned\""},
-            {2, "FSCommand:run", "bin/tool*-m"},
+            {2, "FSCommand:run", "bin/tool*-platformpluginpath evil -platform evil"},
             {3, "FSCommand:run", "../" + QDir(outside->path()).dirName().toUtf8() + "/tool"}};
         fx.WriteFile("movies/intro.swf", Fws(spec));
     }
@@ -149,20 +157,23 @@ TEST_F(ContentWindowTest, AMoviePlayingStartsNoShellAndOnlyProgramsOfTheProgramF
 
     movie->Player().GotoFrame(2);
     movie->Player().GotoFrame(3);
-    EXPECT_THAT(Programs(), ElementsAre(fx.Path("bin/tool") + "|-m"));
+    // Started, but with none of the arguments the movie wrote.
+    EXPECT_THAT(Programs(), ElementsAre(fx.Path("bin/tool") + "|"));
     EXPECT_THAT(shell.Opened, IsEmpty());
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
 }
 
 TEST_F(ContentWindowTest, PageLinksStartOnlyProgramsInsideTheFolderAndOpenOnlyDocuments) {
     Show();
-    for (const char* link : {"shellline", "toolinside", "escapeup", "symlinked", "entryhelp",
-                             "entrylink", "notestxt", "manualpdf", "picturepng"})
+    for (const char* link :
+         {"shellline", "toolinside", "escapeup", "symlinked", "entryhelp", "entrylink", "notestxt",
+          "manualpdf", "picturepng", "sharedlib", "mailattach", "mailplain"})
         ClickLink(link);
-    EXPECT_THAT(Programs(), ElementsAre(fx.Path("bin/tool") + "|-v"));
-    const QString folder = QDir(fx.Folder()).absolutePath();
-    EXPECT_THAT(shell.Opened, ElementsAre(folder + "/docs/notes.txt|", folder + "/docs/manual.pdf|",
-                                          folder + "/docs/picture.png|-p"));
+    EXPECT_THAT(Programs(), ElementsAre(fx.Path("bin/tool") + "|"));
+    const QString folder = QDir(fx.Folder()).canonicalPath();
+    EXPECT_THAT(shell.Opened,
+                ElementsAre(folder + "/docs/notes.txt|", folder + "/docs/manual.pdf|",
+                            folder + "/docs/picture.png|-p", "mailto:a@example.org?subject=hi|"));
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
 }
 
@@ -176,4 +187,8 @@ TEST_F(ContentWindowTest, AButtonOfTheStructureFileStillStartsAProgramByItsAbsol
     bool handled = false;
     GetHtml(Engine(), "page")->HotSpotClick("$run*" + outsideTool + "*-x", handled);
     EXPECT_EQ(shell.Started.size(), 1);
+    // An in-folder program run by the structure keeps its arguments.
+    Engine().ExecCommand("run*bin/tool*-a \"b c\"");
+    ASSERT_EQ(shell.Started.size(), 2);
+    EXPECT_EQ(shell.Started.last().Arguments, QStringList({"-a", "b c"}));
 }

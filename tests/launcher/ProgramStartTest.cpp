@@ -27,14 +27,14 @@ struct TRun {
     QString Out, Err;
 };
 
-TRun Start(const QString& program, const QStringList& env) {
+TRun Start(const QString& program, const QStringList& env, const QStringList& arguments = {}) {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     for (const QString& pair : env)
         environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     process.setProcessEnvironment(environment);
-    process.start(program, {});
+    process.start(program, arguments);
     TRun run;
     run.Finished = process.waitForFinished(30000);
     if (!run.Finished) process.kill();
@@ -99,3 +99,18 @@ TEST(ProgramStartTest, QtMultimediaIsMappedOnlyWhenAStructureMakesAClipAndTheMod
 }
 
 } // namespace
+
+// Qt's own options on the command line would load a platform plugin from
+// any folder: the programs take no command line at all, and start as usual.
+TEST(ProgramStartTest, NoProgramTakesQtOptionsFromItsCommandLine) {
+    TArchiveFixture fx;
+    fx.WriteFile("evil/libqevil.so", "not a library");
+    for (const QString& program : kPrograms) {
+        SCOPED_TRACE(program.toStdString());
+        const TRun run = Start(kDist + u'/' + program, {"VELMORA_FIRST_PAINT=1"},
+                               {"-platformpluginpath", fx.Path("evil"), "-platform", "evil"});
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+        EXPECT_TRUE(run.Out.startsWith("first_paint ")) << run.Out.toStdString();
+    }
+}

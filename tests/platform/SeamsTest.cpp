@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -221,6 +222,9 @@ TEST(Shell, OnlyDocumentsReachTheOpenerAndTheirContentDecides) {
         {"marked.txt", "plain words\n", true, false},
         {"archive.zip", "PK\x03\x04", false, false},
         {"missing.pdf", {}, false, false},
+        // A program that also carries a document's header is still a program.
+        {"polyglot.pdf", program + "%PDF-1.4\n%%EOF\n", false, false},
+        {"setup.txt", "MZ\x90\0\x03\0\0\0", false, false},
     };
     TRecordingShell shell;
     QStringList expected;
@@ -238,7 +242,70 @@ TEST(Shell, OnlyDocumentsReachTheOpenerAndTheirContentDecides) {
         EXPECT_EQ(DocumentRefusal(path).isEmpty(), c.Opens)
             << c.Name << ": " << qPrintable(DocumentRefusal(path));
         EXPECT_EQ(OpenDocumentFile(path, "-p", "test"), c.Opens) << c.Name;
-        if (c.Opens) expected << path + "|-p";
+        if (c.Opens) expected << QFileInfo(path).canonicalFilePath() + "|-p";
+    }
+    EXPECT_EQ(shell.Opened, expected);
+}
+
+// The file judged is the file handed on: "prog " is a text, "prog" beside it
+// a program, and the desktop must get the name with its blank.
+TEST(Shell, TheOpenerGetsExactlyTheFileThatWasJudged) {
+    TUrlRecorder desktop;
+    QTemporaryDir dir;
+    QFile self(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write("prog", self.read(4096));
+    write("prog ", "plain words\n");
+    write("x.desktop", "[Desktop Entry]\nType=Application\nExec=sh\nName=x\n");
+    write("x.desktop ", "plain words\n");
+    QFile::link(dir.filePath("prog "), dir.filePath("alias.txt"));
+    for (const char* name : {"prog ", "x.desktop ", "alias.txt"})
+        EXPECT_TRUE(OpenDocumentFile(dir.filePath(name), QString(), "test")) << name;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    EXPECT_EQ(desktop.Urls, QList<QUrl>({QUrl::fromLocalFile(folder + "/prog "),
+                                         QUrl::fromLocalFile(folder + "/x.desktop "),
+                                         QUrl::fromLocalFile(folder + "/prog ")}));
+}
+
+TEST(Shell, AProgramIsAnExecutableThatIsNoLibrary) {
+    QTemporaryDir dir;
+    const auto copy = [&](const QString& from, const QString& name, bool executable) {
+        const QString to = dir.filePath(name);
+        EXPECT_TRUE(QFile::copy(from, to)) << qPrintable(from);
+        QFile::setPermissions(to,
+                              executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
+        return to;
+    };
+    const QString library =
+        QFileInfo(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libz.so.1")
+            .canonicalFilePath();
+    EXPECT_TRUE(IsProgramFile(copy(QCoreApplication::applicationFilePath(), "tool", true)));
+    EXPECT_FALSE(IsProgramFile(copy(QCoreApplication::applicationFilePath(), "plain", false)));
+    EXPECT_FALSE(IsProgramFile(copy(library, "libshared.so", true)));
+    EXPECT_FALSE(IsProgramFile(dir.filePath("missing")));
+}
+
+TEST(Shell, AMailAddressThatWouldAttachFilesIsRefused) {
+    const struct {
+        const char* Address;
+        bool Opens;
+    } cases[] = {
+        {"mailto:someone@example.org?subject=Hello", true},
+        {"https://example.org/?attach=x", true},
+        {"mailto:someone@example.org?attach=/etc/passwd", false},
+        {"mailto:someone@example.org?subject=x&Attachment=~/.ssh/id_rsa", false},
+        {"MAILTO:someone@example.org?%61ttach=/etc/passwd", false},
+    };
+    TRecordingShell shell;
+    QStringList expected;
+    for (const auto& c : cases) {
+        EXPECT_EQ(OpenAddress(c.Address, "test"), c.Opens) << c.Address;
+        if (c.Opens) expected << QString::fromLatin1(c.Address) + u'|';
     }
     EXPECT_EQ(shell.Opened, expected);
 }

@@ -309,6 +309,36 @@ TEST_F(FlashTest, AFrameCommandReachesTheHostAsACommandOfItsOwn) {
     EXPECT_EQ(hostCommands, QStringList({"new_game", "say*hello"}));
 }
 
+// A movie whose first frame loads the movie again (once, or twice as "a//a")
+// and then tells the host: each reload enters the first frame again, whose
+// command must not run inside itself, or the work doubles at every level.
+TEST_F(FlashTest, AFrameCommandThatReloadsItsOwnMovieRunsOnceNotNested) {
+    for (const int reloads : {1, 2}) {
+        SCOPED_TRACE(reloads);
+        const QString self = fx.Path("movies/self.swf");
+        // The frame's call is "flash_load" with "movie*FILE", then the rest.
+        QString target = "movie*" + self;
+        for (int i = 1; i < reloads; ++i)
+            target += "//flash_load*movie*" + self;
+        target += "//reloaded";
+        TMovieSpec spec;
+        spec.Frames = 3;
+        spec.Calls = {{0, "FSCommand:flash_load", target.toUtf8()}};
+        fx.WriteFile("movies/self.swf", Fws(spec));
+        engines.clear();
+        ASSERT_NE(Movie(), nullptr);
+        hostCommands.clear();
+        Engine().ExecCommand("flash_load*movie*" + self);
+        EXPECT_EQ(hostCommands, QStringList{"reloaded"});
+        EXPECT_EQ(flash->MovieName(), self);
+        EXPECT_TRUE(flash->Player().Playing());
+        // The next time the movie is loaded from outside, its frame runs again.
+        hostCommands.clear();
+        Engine().ExecCommand("flash_load*movie*" + self);
+        EXPECT_EQ(hostCommands, QStringList{"reloaded"});
+    }
+}
+
 TEST_F(FlashTest, PauseStopsAndThenGoesOnFromTheFrameBefore) {
     ASSERT_NE(Movie(), nullptr);
     flash->Player().GotoFrame(6);
