@@ -91,7 +91,11 @@ void TSkStract::ShowMaxButtons(bool maximized) {
         QString name;
         do {
             SplitFirst(rest, QStringLiteral(";"), name);
-            auto* button = qobject_cast<QWidget*>(GetComponentByRole(name, srStateButton, true));
+            QWidget* button = nullptr;
+            {
+                const TQuietLookup quiet(*this);
+                button = qobject_cast<QWidget*>(GetComponentByRole(name, srStateButton));
+            }
             if (button) button->setVisible(visible);
         } while (!rest.isEmpty());
     };

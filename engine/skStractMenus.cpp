@@ -116,9 +116,12 @@ bool TSkStract::FillHistoryMenu(TSkPopMenu* menu) {
         ConnectMenuItem(*this, item);
         return item;
     };
-    // The source may be missing: no report for it.
-    auto* history =
-        dynamic_cast<THistorySource*>(GetComponentByRole(source, srHistorySource, true));
+    THistorySource* history = nullptr;
+    {
+        // The source may be missing: no report for it.
+        const TQuietLookup quiet(*this);
+        history = dynamic_cast<THistorySource*>(GetComponentByRole(source, srHistorySource));
+    }
     if (!history) return true;
     const auto addEntry = [&](int i) -> TSkItem* {
         if (!history->HistoryHasEntry(i)) return nullptr;

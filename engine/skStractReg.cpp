@@ -192,10 +192,8 @@ void TSkStract::AddFavorite(const QString& entry) {
     for (const QString& name : FavoriteMenus.split(u';')) {
         TSkPopMenu* menu = nullptr;
         {
-            const bool report = ReportErrors;
-            ReportErrors = false;
+            const TQuietLookup quiet(*this);
             menu = GetPopMenu(name);
-            ReportErrors = report;
         }
         if (!menu) continue;
         TSkItem* item = nullptr;
@@ -233,11 +231,9 @@ void TSkStract::DelFavorite(const QString& text) {
         if (AnsiSameText(ActionPart(m_favorites[i]), text)) found = i;
     if (found < 0) return;
     m_favorites.removeAt(found);
-    const bool report = ReportErrors;
-    ReportErrors = false;
+    const TQuietLookup quiet(*this);
     for (const QString& name : FavoriteMenus.split(u';'))
         if (TSkPopMenu* menu = GetPopMenu(name)) menu->DeleteByFavorite(text);
-    ReportErrors = report;
 }
 
 void TSkStract::SaveFavorites(bool freeList) {

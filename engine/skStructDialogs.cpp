@@ -61,8 +61,8 @@ bool RunMessageStructure(const QString& file, const QString& text, int& tag) {
     engine->BuildForm();
     engine->ActivateForm();
     QString keyword;
-    auto* label = qobject_cast<QWidget*>(
-        engine->GetComponentByRole(kMessageLabel, srMessageLabel, false, &keyword));
+    auto* label =
+        qobject_cast<QWidget*>(engine->GetComponentByRole(kMessageLabel, srMessageLabel, &keyword));
     if (!label || !window.Get()) return false;
     SetLabelText(*engine, label, keyword, text);
     window.Get()->ShowModal();

@@ -508,10 +508,7 @@ QObject* TSkStract::GetComponent(const QString& name, const QString& listKeyword
     return found;
 }
 
-QObject* TSkStract::GetComponentByRole(const QString& name, unsigned roles, bool quiet,
-                                       QString* keyword) {
-    const bool report = ReportErrors;
-    if (quiet) ReportErrors = false;
+QObject* TSkStract::GetComponentByRole(const QString& name, unsigned roles, QString* keyword) {
     // A report runs a modal loop in which the engine may go.
     const std::shared_ptr<TSkStract*> self = Self();
     QObject* found = nullptr;
@@ -523,7 +520,6 @@ QObject* TSkStract::GetComponentByRole(const QString& name, unsigned roles, bool
             break;
         }
     }
-    ReportErrors = report;
     return found;
 }
 

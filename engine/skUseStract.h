@@ -140,13 +140,13 @@ public:
     }
     // The object of that name in the lists of the types with any of these
     // roles (SkTypes::WithRole), searched in their lookup order. Each list
-    // that misses reports it, unless quiet; keyword, when given, receives
-    // the type whose list held it.
-    QObject* GetComponentByRole(const QString& name, unsigned roles, bool quiet = false,
-                                QString* keyword = nullptr);
+    // that misses reports it; keyword, when given, receives the type whose
+    // list held it.
+    QObject* GetComponentByRole(const QString& name, unsigned roles, QString* keyword = nullptr);
 
     void ShowError(const QString& message);
-    // Lookups of objects that may be missing switch it off around themselves.
+    // Lookups of objects that may be missing switch it off around themselves
+    // with a TQuietLookup.
     bool ReportErrors = true;
 
     // --- state ------------------------------------------------------------------
@@ -206,6 +206,29 @@ private:
     std::shared_ptr<TSkStract*> m_self;
     // Owned here, not by the form: it goes with the engine at the latest.
     std::unique_ptr<TSkSplash> m_splash;
+};
+
+// The engine's error reports off while lookups whose miss is allowed run.
+// However the lookups end, an exception included, reports are afterwards as
+// they were before, or on with TAfter::On. An engine that goes meanwhile is
+// left alone.
+class TQuietLookup {
+public:
+    enum class TAfter { Restore, On };
+
+    explicit TQuietLookup(TSkStract& engine, TAfter after = TAfter::Restore)
+        : m_self(engine.Self()), m_after(after == TAfter::On || engine.ReportErrors) {
+        engine.ReportErrors = false;
+    }
+    ~TQuietLookup() {
+        if (*m_self) (*m_self)->ReportErrors = m_after;
+    }
+    TQuietLookup(const TQuietLookup&) = delete;
+    TQuietLookup& operator=(const TQuietLookup&) = delete;
+
+private:
+    std::shared_ptr<TSkStract*> m_self;
+    bool m_after;
 };
 
 // Loads the engine's own cursors (numbers 140 to 144) once per program.

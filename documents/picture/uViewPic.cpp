@@ -46,21 +46,6 @@ QString ChangeFileExt(const QString& name, const QString& extension) {
     return (dot >= FileNameStart(name) ? name.left(dot) : name) + extension;
 }
 
-// Switches the engine's error reports off for a lookup whose miss is allowed.
-class TQuietEngine {
-public:
-    explicit TQuietEngine(TSkStract& engine) : m_engine(engine), m_saved(engine.ReportErrors) {
-        engine.ReportErrors = false;
-    }
-    ~TQuietEngine() { m_engine.ReportErrors = m_saved; }
-    TQuietEngine(const TQuietEngine&) = delete;
-    TQuietEngine& operator=(const TQuietEngine&) = delete;
-
-private:
-    TSkStract& m_engine;
-    bool m_saved;
-};
-
 // A window never shown still has its resize events pending, and the align
 // layer places the controls only as they run: the page's size is known once
 // they have, parents first.
@@ -104,7 +89,7 @@ void TfrmViewPic::FormCreate() {
         m_engine->OnAction = [this](RHelpAction& action) { DoCommand(action); };
         m_engine->BuildForm();
         m_engine->ActivateForm();
-        const TQuietEngine quiet(*m_engine);
+        const TQuietLookup quiet(*m_engine);
         m_html = GetHtml(*m_engine, ViewPicText::PageName);
     }
     if (!m_html) MakeOwnPage();

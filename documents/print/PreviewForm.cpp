@@ -155,12 +155,14 @@ void TfrmPreviewForm::SetUpControls() {
     for (int i = 0; i < ButtonCount; ++i)
         m_buttons[i] = FindSpeedButtonByAction(*m_engine, QLatin1String(ButtonCommands[i]));
 
-    m_engine->ReportErrors = false;
-    m_menuDouble = m_engine->GetPopMenu(QStringLiteral("menu_double"));
-    m_labelNumber = GetLabel(*m_engine, QStringLiteral("label_number"));
-    m_labelZoom = GetLabel(*m_engine, QStringLiteral("label_zoom"));
-    m_labelZoomPrint = GetLabel(*m_engine, QStringLiteral("label_zoom_print"));
-    m_engine->ReportErrors = true;
+    {
+        // Optional: no report when missing, and reports on afterwards.
+        const TQuietLookup quiet(*m_engine, TQuietLookup::TAfter::On);
+        m_menuDouble = m_engine->GetPopMenu(QStringLiteral("menu_double"));
+        m_labelNumber = GetLabel(*m_engine, QStringLiteral("label_number"));
+        m_labelZoom = GetLabel(*m_engine, QStringLiteral("label_zoom"));
+        m_labelZoomPrint = GetLabel(*m_engine, QStringLiteral("label_zoom_print"));
+    }
     if (m_labelNumber) m_pageTemplate = m_labelNumber->FullCaption();
     if (m_labelZoom) m_zoomTemplate = m_labelZoom->FullCaption();
     if (m_labelZoomPrint) m_printZoomTemplate = m_labelZoomPrint->FullCaption();

@@ -51,21 +51,24 @@ TEST_F(StractTest, TheEngineLaysOutTheObjectsOfTypesWithALayoutRoleListByList) {
     EXPECT_EQ(SkTypes::WithRole(srSizedByPercent), QStringList({"t_sized"}));
 }
 
-TEST_F(StractTest, ANameIsSearchedInTheListsOfARoleByLookupOrderEachMissReportedUnlessQuiet) {
+TEST_F(StractTest, ANameIsSearchedInTheListsOfARoleByLookupOrderEachMissReportedUnlessQuieted) {
     // Registered against their lookup order.
     SkTypes::Register(RoleType("t_second", srHistorySource, 1));
     SkTypes::Register(RoleType("t_first", srHistorySource, 0));
     EXPECT_EQ(SkTypes::WithRole(srHistorySource), QStringList({"t_first", "t_second"}));
     Build("[main]\ntype=form\n[a]\ntype=t_second\n[b]\ntype=t_first\n");
     QString keyword;
-    EXPECT_EQ(Engine().GetComponentByRole("b", srHistorySource, false, &keyword), Widget("b"));
+    EXPECT_EQ(Engine().GetComponentByRole("b", srHistorySource, &keyword), Widget("b"));
     EXPECT_EQ(keyword, "t_first");
     EXPECT_TRUE(dialogs.Messages.isEmpty());
-    EXPECT_EQ(Engine().GetComponentByRole("A", srHistorySource, false, &keyword), Widget("a"));
+    EXPECT_EQ(Engine().GetComponentByRole("A", srHistorySource, &keyword), Widget("a"));
     EXPECT_EQ(keyword, "t_second");
     EXPECT_EQ(dialogs.Messages.size(), 1); // the miss in the first list
     dialogs.Messages.clear();
-    EXPECT_EQ(Engine().GetComponentByRole("ghost", srHistorySource, true), nullptr);
+    {
+        const TQuietLookup quiet(Engine());
+        EXPECT_EQ(Engine().GetComponentByRole("ghost", srHistorySource), nullptr);
+    }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     EXPECT_EQ(Engine().GetComponentByRole("ghost", srHistorySource), nullptr);
     EXPECT_EQ(dialogs.Messages.size(), 2);
