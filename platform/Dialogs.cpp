@@ -73,8 +73,11 @@ public:
     bool PrintDialog(TPrintRequest& request) override {
         if (!request.Printer) return false;
         QPrintDialog dialog(request.Printer, request.Parent);
-        // Printing to a file is how the PDF file printer is offered.
-        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile);
+        // Printing to a file is how the PDF file printer is offered; the
+        // page size option brings the printer's properties, where paper and
+        // orientation are picked.
+        dialog.setOptions(QAbstractPrintDialog::PrintPageRange | QAbstractPrintDialog::PrintToFile |
+                          QAbstractPrintDialog::PrintShowPageSize);
         dialog.setMinMax(request.MinPage, request.MaxPage);
         dialog.setFromTo(request.FromPage, std::max(request.FromPage, request.ToPage));
         if (dialog.exec() != QDialog::Accepted) return false;

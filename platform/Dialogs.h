@@ -63,7 +63,8 @@ public:
     // the caller's question.
     virtual QString SaveFileName(const QString& caption, const QString& folder,
                                  const QString& filter) = 0;
-    // The page-range print dialog over request.Printer; false when cancelled.
+    // The page-range print dialog over request.Printer, with the printer's
+    // properties (paper, orientation); false when cancelled.
     virtual bool PrintDialog(TPrintRequest& request) = 0;
     // Runs a window's modal loop: production calls loop(), which returns the
     // modal result when the window closes; a test double answers instead.

@@ -39,6 +39,8 @@ bool TRecordingDialogs::PrintDialog(TPrintRequest& request) {
         }
         request.Printer->setPrintRange(answer.Range ? QPrinter::PageRange : QPrinter::AllPages);
         if (answer.Range) request.Printer->setFromTo(answer.FromPage, answer.ToPage);
+        if (answer.Paper) request.Printer->setPageSize(QPageSize(*answer.Paper));
+        if (answer.Orientation) request.Printer->setPageOrientation(*answer.Orientation);
     }
     return true;
 }

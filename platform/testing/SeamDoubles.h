@@ -9,9 +9,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 // A scripted answer of the print dialog.
 struct TPrintAnswer {
@@ -20,13 +23,30 @@ struct TPrintAnswer {
     int FromPage = 0;
     int ToPage = 0;
     QString PdfFile; // when set, the printer becomes the PDF file printer writing there
+    // Picked in the printer's properties; none leaves the printer's own.
+    std::optional<QPageSize::PageSizeId> Paper;
+    std::optional<QPageLayout::Orientation> Orientation;
 
     static TPrintAnswer Cancel() { return {}; }
     static TPrintAnswer AllPages(const QString& pdfFile = {}) {
-        return {true, false, 0, 0, pdfFile};
+        TPrintAnswer answer;
+        answer.Accept = true;
+        answer.PdfFile = pdfFile;
+        return answer;
     }
     static TPrintAnswer PageRange(int from, int to, const QString& pdfFile = {}) {
-        return {true, true, from, to, pdfFile};
+        TPrintAnswer answer = AllPages(pdfFile);
+        answer.Range = true;
+        answer.FromPage = from;
+        answer.ToPage = to;
+        return answer;
+    }
+    // The same answer after picking that paper and orientation.
+    TPrintAnswer WithPage(QPageSize::PageSizeId paper, QPageLayout::Orientation orientation) const {
+        TPrintAnswer answer = *this;
+        answer.Paper = paper;
+        answer.Orientation = orientation;
+        return answer;
     }
 };
 
@@ -42,7 +62,8 @@ public:
     QString SaveFileName(const QString& caption, const QString& folder,
                          const QString& filter) override;
     // Records the request and answers with the next of PrintAnswers; as
-    // the real dialog does, it sets the printer's range and output.
+    // the real dialog does, it sets the printer's range, output and, from
+    // its properties, paper and orientation.
     bool PrintDialog(TPrintRequest& request) override;
 
     // Never runs the loop: OnModal (when set) plays the user's part on the

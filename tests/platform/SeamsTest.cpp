@@ -4,11 +4,17 @@
 #include "platform/Shell.h"
 #include "platform/testing/SeamDoubles.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -135,6 +141,51 @@ TEST(Seams, DoublesRecordAndPutTheRealOnesBack) {
         EXPECT_EQ(dialogs.Messages[1].Buttons, int(mbOK));
     }
     EXPECT_EQ(&TDialogs::Current(), real);
+}
+
+// The real print dialog, played as a user would: the properties button
+// opens the page setup, where A5 landscape is picked, then Print.
+TEST(Seams, ThePrintDialogOffersPaperAndOrientationAndThePrinterTakesThem) {
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("out.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    TPrintRequest request;
+    request.Printer = &printer;
+    request.ToPage = 3;
+
+    bool propertiesShown = false, paperOffered = false, orientationOffered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        auto* properties = dialog->findChild<QPushButton*>("properties");
+        propertiesShown = properties && properties->isVisible() && properties->isEnabled();
+        if (propertiesShown) {
+            QTimer::singleShot(0, [&] {
+                auto* setup = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (!setup || setup == dialog) return;
+                auto* paper = setup->findChild<QComboBox*>("pageSizeCombo");
+                auto* landscape = setup->findChild<QRadioButton*>("landscape");
+                paperOffered = paper && paper->isVisible() && paper->isEnabled();
+                orientationOffered = landscape && landscape->isVisible() && landscape->isEnabled();
+                if (paperOffered)
+                    paper->setCurrentIndex(paper->findText("A5", Qt::MatchStartsWith));
+                if (orientationOffered) landscape->click();
+                setup->accept();
+            });
+            properties->click();
+        }
+        dialog->accept();
+    });
+    ASSERT_TRUE(TDialogs::Current().PrintDialog(request));
+    EXPECT_TRUE(propertiesShown);
+    EXPECT_TRUE(paperOffered);
+    EXPECT_TRUE(orientationOffered);
+    EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
 }
 
 namespace {

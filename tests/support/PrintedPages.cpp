@@ -26,6 +26,20 @@ int PdfPages(const QString& file) {
     return count;
 }
 
+QList<QSizeF> PdfPageSizes(const QString& file) {
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly)) return {};
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*0\\s+0\\s+([\\d.]+)\\s+([\\d.]+)\\s*\\]"));
+    const QString text = QString::fromLatin1(pdf.readAll());
+    QList<QSizeF> sizes;
+    for (auto it = box.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    return sizes;
+}
+
 QImage Replay(const QPicture& picture, QSize size) {
     QImage image(size / 10, QImage::Format_RGB32);
     image.fill(Qt::white);

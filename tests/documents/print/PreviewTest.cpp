@@ -74,19 +74,6 @@ public:
     }
 };
 
-// The print dialog as a user who picks a paper and an orientation there.
-class TPageSetupDialogs : public TRecordingDialogs {
-public:
-    bool PrintDialog(TPrintRequest& request) override {
-        const bool ok = TRecordingDialogs::PrintDialog(request);
-        request.Printer->setPageSize(QPageSize(Paper));
-        request.Printer->setPageOrientation(Orientation);
-        return ok;
-    }
-    QPageSize::PageSizeId Paper = QPageSize::A4;
-    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
-};
-
 class PreviewTest : public ::testing::Test {
 protected:
     PreviewTest() {
@@ -593,37 +580,47 @@ TEST_F(PreviewTest, AllPagesPrintFromPageOneWhateverTheFromFieldHeld) {
     (void)p;
 }
 
-TEST_F(PreviewTest, APaperOrOrientationPickedInThePrintDialogLaysThePagesOutAgain) {
-    TPageSetupDialogs setup;
-    setup.OnModal = dialogs.OnModal;
+TEST_F(PreviewTest, APaperOrOrientationPickedInThePrintDialogReachesThePrintedAndShownPages) {
     TfrmPreviewForm& p = Open(2);
     const struct {
         QPageSize::PageSizeId Paper;
         QPageLayout::Orientation Orientation;
-        double Aspect; // of the page shown, width by height
+        QSizeF Points; // of each printed page
         int Layouts;
     } cases[] = {
-        {QPageSize::A4, QPageLayout::Landscape, 297.0 / 210, 1},
-        {QPageSize::A5, QPageLayout::Landscape, 210.0 / 148, 1},
-        {QPageSize::A5, QPageLayout::Portrait, 148.0 / 210, 1},
-        {QPageSize::A5, QPageLayout::Portrait, 148.0 / 210, 0}, // nothing changed
+        {QPageSize::A4, QPageLayout::Landscape, {842, 595}, 1},
+        {QPageSize::A5, QPageLayout::Landscape, {595, 420}, 1},
+        {QPageSize::A5, QPageLayout::Portrait, {420, 595}, 1},
+        {QPageSize::A5, QPageLayout::Portrait, {420, 595}, 0}, // nothing changed
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString("%1 %2").arg(c.Paper).arg(c.Orientation).toStdString());
-        setup.Paper = c.Paper;
-        setup.Orientation = c.Orientation;
-        setup.PrintAnswers = {TPrintAnswer::AllPages(Pdf("setup.pdf"))};
+        const QString file = Pdf(QString("setup%1%2.pdf").arg(c.Paper).arg(c.Orientation));
+        dialogs.PrintAnswers = {TPrintAnswer::AllPages(file).WithPage(c.Paper, c.Orientation)};
         const int runs = statusRuns;
         Run("print");
         EXPECT_EQ(statusRuns, runs + 1 + c.Layouts); // the print, then the layout
+        const QList<QSizeF> printed = PdfPageSizes(file);
+        ASSERT_EQ(printed.size(), 2);
+        for (const QSizeF& page : printed) {
+            EXPECT_NEAR(page.width(), c.Points.width(), 1);
+            EXPECT_NEAR(page.height(), c.Points.height(), 1);
+        }
         EXPECT_EQ(p.Button(B::btOrientPage)->Down(), c.Orientation == QPageLayout::Landscape);
         const QWidget* page = p.PagePanel(0);
-        EXPECT_NEAR(double(page->width()) / page->height(), c.Aspect, 0.02);
+        EXPECT_NEAR(double(page->width()) / page->height(), c.Points.width() / c.Points.height(),
+                    0.02);
         EXPECT_EQ(p.PageCount(), 2);
     }
+    // A paper picked and then cancelled changes nothing.
+    dialogs.PrintAnswers = {TPrintAnswer::Cancel().WithPage(QPageSize::A4, QPageLayout::Landscape)};
+    const int runs = statusRuns;
+    Run("print");
+    EXPECT_EQ(statusRuns, runs);
+    EXPECT_EQ(p.Printer()->Printer().pageLayout().pageSize().id(), QPageSize::A5);
     // The button goes on from the printer's orientation.
-    setup.Orientation = QPageLayout::Landscape;
-    setup.PrintAnswers = {TPrintAnswer::AllPages(Pdf("setup.pdf"))};
+    dialogs.PrintAnswers = {
+        TPrintAnswer::AllPages(Pdf("setup.pdf")).WithPage(QPageSize::A5, QPageLayout::Landscape)};
     Run("print");
     Run("orient_page");
     EXPECT_EQ(p.Printer()->Orientation(), QPageLayout::Portrait);
@@ -782,6 +779,15 @@ TEST_F(PreviewTest, PrintHtmlOffersTheViewersPagesAndPrintsThem) {
     EXPECT_EQ(dialogs.PrintRequests.size(), 3);
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     EXPECT_FALSE(QGuiApplication::overrideCursor());
+
+    // The paper picked in the dialog is the paper printed on.
+    dialogs.PrintAnswers = {
+        TPrintAnswer::AllPages(Pdf("a5.pdf")).WithPage(QPageSize::A5, QPageLayout::Landscape)};
+    PrintHtml(viewer);
+    const QList<QSizeF> a5 = PdfPageSizes(Pdf("a5.pdf"));
+    ASSERT_FALSE(a5.isEmpty());
+    EXPECT_NEAR(a5[0].width(), 595, 1);
+    EXPECT_NEAR(a5[0].height(), 420, 1);
 
     dialogs.PrintAnswers = {TPrintAnswer::AllPages("/nonexistent-folder/x/out.pdf")};
     PrintHtml(viewer);
