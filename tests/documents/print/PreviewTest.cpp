@@ -22,13 +22,13 @@
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
 #include "support/PrintedPages.h"
+#include "support/ShippedSkins.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -286,39 +286,6 @@ TEST_F(PreviewTest, GoToPageOpensTheDialogAndEscLeavesThePage) {
     };
     Run("goto_page");
     EXPECT_EQ(preview->Page(), 2);
-}
-
-// The skins the programs ship.
-QStringList ShippedSkins() {
-    QStringList sheets;
-    for (const char* file :
-         {"launcher/files/skins/run.qss", "games/figure_count/files/skins/vorn1.qss",
-          "games/numbers_order/files/skins/vorn2.qss", "games/matching_word/files/skins/vorn3.qss",
-          "games/hidden_words/files/skins/vorn4.qss"}) {
-        QFile skin(QStringLiteral(SOURCE_ROOT "/") + QLatin1String(file));
-        sheets << (skin.open(QIODevice::ReadOnly) ? QString::fromUtf8(skin.readAll()) : QString());
-    }
-    return sheets;
-}
-
-// How well the control's text reads: the contrast between its most common
-// colour (the ground) and the colour farthest from it (the ink), as shown.
-double InkContrast(QWidget* window, QWidget* control) {
-    window->show();
-    QCoreApplication::processEvents();
-    const QImage shot = window->grab().toImage();
-    const QRect area(control->mapTo(window, QPoint()), control->size());
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[shot.pixel(x, y)];
-    QRgb ground = 0;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.value() > counts.value(ground)) ground = it.key();
-    double best = 1;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        best = std::max(best, ColourContrast(QColor(ground), QColor(it.key())));
-    return best;
 }
 
 TEST_F(PreviewTest, TheDialogsMadeInCodeReadUnderEveryShippedSkin) {
