@@ -317,6 +317,47 @@ TEST_F(PreviewTest, TheDialogsMadeInCodeReadUnderEveryShippedSkin) {
     }
 }
 
+// Each skin draws a mode button that is down apart from one that is up, and
+// its caption still reads: one or two pages, zoom or hand, and the two
+// switches, landscape and page numbers, before and after they are pressed.
+TEST_F(PreviewTest, TheModeButtonsShowWhichIsDownUnderEveryShippedSkin) {
+    const auto box = [this](B::TButton which) {
+        return QRect(Button(which)->mapTo(preview.get(), QPoint()), Button(which)->size());
+    };
+    // The grounds of a button that is down and one that is up lie well apart.
+    const auto expectApart = [](const QColor& down, const QColor& up) {
+        const int distance = std::abs(down.red() - up.red()) + std::abs(down.green() - up.green()) +
+                             std::abs(down.blue() - up.blue());
+        EXPECT_GE(distance, 60) << down.name().toStdString() << " " << up.name().toStdString();
+    };
+    const QStringList skins = ShippedSkins();
+    const QStringList names = ShippedSkinNames();
+    for (int i = 0; i < skins.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        opener->SkinForm->SetThemeObject("main");
+        opener->SkinForm->SetThemeLink(skins[i]);
+        TfrmPreviewForm& p = Open(2);
+        QImage shot = p.grab().toImage();
+        for (const auto& [down, up] :
+             {std::pair{B::btOnePage, B::btTwoPage}, std::pair{B::btZoomPage, B::btMovePage}}) {
+            ASSERT_TRUE(Button(down)->Down());
+            ASSERT_FALSE(Button(up)->Down());
+            expectApart(GroundColour(shot, box(down)), GroundColour(shot, box(up)));
+            EXPECT_GE(InkContrast(shot, box(down)), ReadableContrast);
+        }
+        const QColor orientUp = GroundColour(shot, box(B::btOrientPage));
+        const QColor numbersUp = GroundColour(shot, box(B::btNumPage));
+        Run("orient_page");
+        Run("num_page");
+        ASSERT_TRUE(Button(B::btOrientPage)->Down());
+        ASSERT_TRUE(Button(B::btNumPage)->Down());
+        shot = p.grab().toImage();
+        expectApart(GroundColour(shot, box(B::btOrientPage)), orientUp);
+        expectApart(GroundColour(shot, box(B::btNumPage)), numbersUp);
+        EXPECT_GE(InkContrast(shot, box(B::btNumPage)), ReadableContrast);
+    }
+}
+
 TEST_F(PreviewTest, AnEmptyDocumentShowsNoPageAndGoesNowhere) {
     int dialogsOpened = 0;
     onGoPage = [&](TGoPageForm&) {
