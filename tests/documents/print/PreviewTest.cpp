@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -355,6 +356,29 @@ TEST_F(PreviewTest, TheModeButtonsShowWhichIsDownUnderEveryShippedSkin) {
         expectApart(GroundColour(shot, box(B::btOrientPage)), orientUp);
         expectApart(GroundColour(shot, box(B::btNumPage)), numbersUp);
         EXPECT_GE(InkContrast(shot, box(B::btNumPage)), ReadableContrast);
+    }
+}
+
+// The zoom combo has room for each of its items under every skin.
+TEST_F(PreviewTest, TheZoomComboShowsEachItemWholeUnderEveryShippedSkin) {
+    const QStringList skins = ShippedSkins();
+    const QStringList names = ShippedSkinNames();
+    for (int i = 0; i < skins.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        opener->SkinForm->SetThemeObject("main");
+        opener->SkinForm->SetThemeLink(skins[i]);
+        TSkComboBox* combo = Open(1).ZoomCombo();
+        ASSERT_TRUE(combo);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.subControls = QStyle::SC_All;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        // The item is drawn a pixel in from each side of the field.
+        const QFontMetrics metrics(combo->font());
+        for (const QString& item : B::ZoomItems)
+            EXPECT_LE(metrics.horizontalAdvance(item) + 2, field.width()) << item.toStdString();
     }
 }
 
