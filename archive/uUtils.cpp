@@ -102,14 +102,18 @@ QString SwapRGB(const QString& text) {
     return text.mid(4, 2) + text.mid(2, 2) + text.left(2);
 }
 
-TFont& ApplyFontSpec(TFont& font, const QString& spec) {
+TFontSpec SplitFontSpec(const QString& spec) {
+    TFontSpec parts;
     QString rest = spec;
-    QString name, size, colour;
-    SplitFirst(rest, QStringLiteral("*"), name);
-    SplitFirst(rest, QStringLiteral("*"), size);
-    SplitFirst(rest, QStringLiteral("*"), colour);
-    const QString styles = rest;
+    SplitFirst(rest, QStringLiteral("*"), parts.Name);
+    SplitFirst(rest, QStringLiteral("*"), parts.Size);
+    SplitFirst(rest, QStringLiteral("*"), parts.Colour);
+    parts.Styles = rest;
+    return parts;
+}
 
+TFont& ApplyFontSpec(TFont& font, const QString& spec) {
+    const auto [name, size, colour, styles] = SplitFontSpec(spec);
     if (!name.isEmpty()) font.Font.setFamily(name);
     if (!size.isEmpty()) {
         const int points = StrToInt(size);

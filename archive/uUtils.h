@@ -32,6 +32,15 @@ QString BoolToText(bool value);
 // "#RRGGBB" or hexadecimal $BBGGRR (with or without "$"); throws EConvertError.
 TColor TextToColor(const QString& text);
 QString SwapRGB(const QString& text);
+// The parts of a font value name*size*colour*styles; missing ones are empty,
+// and the styles are all that follows the third "*".
+struct TFontSpec {
+    QString Name;
+    QString Size;
+    QString Colour;
+    QString Styles;
+};
+TFontSpec SplitFontSpec(const QString& spec);
 // spec = name*size*colour*styles; empty parts leave the font as it was.
 // A size is in points, a negative one in pixels; either is held to at most
 // MaxFontSize.

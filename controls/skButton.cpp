@@ -32,16 +32,6 @@ bool ButtonClickAction(const QWidget* button, const QString& text, RHelpAction& 
     return true;
 }
 
-// A font value; its colour goes to the button's text.
-void ApplyFontKey(QWidget* control, const QString& spec) {
-    TFont font{control->font(), QColorToColor(control->palette().color(QPalette::ButtonText))};
-    ApplyFontSpec(font, spec);
-    control->setFont(font.Font);
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::ButtonText, ColorToQColor(font.Color));
-    control->setPalette(palette);
-}
-
 // Bitmaps carry no transparency: the colour of the lower-left pixel is the
 // one the glyph is drawn without, as button glyphs always were.
 QPixmap GlyphPixmap(const QImage& image) {
@@ -258,8 +248,9 @@ template <class TButton> void SetUp(TSkStract& engine, TButton& made) {
     SkKeys::DefaultSkin(engine, made);
 }
 
+// The font value's colour goes to the button's text.
 void ButtonFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
-    ApplyFontKey(c, v);
+    ApplyFontKey(c, v, QPalette::ButtonText);
 }
 
 // A command on the button that p1 names; a missing one is reported by the lookup.

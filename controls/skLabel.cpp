@@ -4,6 +4,7 @@
 #include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "controls/skMoving.h"
+#include "engine/skSkin.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/AlignLayout.h"
@@ -40,6 +41,12 @@ void TSkLabel::SetUrlLook(bool on) {
     p.setColor(QPalette::WindowText,
                on ? ColorToQColor(clBlue) : QGuiApplication::palette().color(QPalette::WindowText));
     setPalette(p);
+    // Over the skin as well; off, the text takes the skin's colour.
+    SetKeyStyles(this, {{QStringLiteral("font-weight"), QStringLiteral("normal")},
+                        {QStringLiteral("font-style"), QStringLiteral("normal")},
+                        {QStringLiteral("text-decoration"),
+                         on ? QStringLiteral("underline") : QStringLiteral("none")},
+                        {QStringLiteral("color"), on ? ColorToQColor(clBlue).name() : QString()}});
     if (on)
         setCursor(Qt::PointingHandCursor);
     else
@@ -114,12 +121,7 @@ TSkLabel* GetLabel(TSkStract& engine, const QString& name) {
 namespace {
 
 void SetFont(TSkStract&, QWidget* c, const QString& v, const QString&) {
-    TFont f{c->font(), QColorToColor(c->palette().color(QPalette::WindowText))};
-    ApplyFontSpec(f, v);
-    c->setFont(f.Font);
-    QPalette p = c->palette();
-    p.setColor(QPalette::WindowText, ColorToQColor(f.Color));
-    c->setPalette(p);
+    ApplyFontKey(c, v, QPalette::WindowText);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "controls/skKeySetters.h"
 #include "engine/skCommandArgs.h"
 #include "engine/skPlacement.h"
+#include "engine/skSkin.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/Exceptions.h"
@@ -361,7 +362,8 @@ void TSkTree::SetPrevButton(TSkSpeedButton* button) {
 
 void TSkTree::SetSelectColor(const QColor& color) {
     m_selectColor = color;
-    ApplyOwnSheet();
+    // The row's branch area takes the selection colour as well.
+    SetKeyStyles(this, {{QStringLiteral("selection-background-color"), CssColor(color)}});
 }
 
 QColor TSkTree::SelectColor() const {
@@ -376,21 +378,10 @@ void TSkTree::SetSelectFont(const QFont& font, const QColor& color) {
 }
 
 void TSkTree::SetColors(const QColor& background, const QColor& text) {
-    if (background.isValid()) m_background = background;
-    if (text.isValid()) m_text = text;
-    ApplyOwnSheet();
-}
-
-void TSkTree::ApplyOwnSheet() {
-    // The control's own sheet stands above the skin's.
-    QString sheet;
-    if (m_background.isValid())
-        sheet += QStringLiteral("background: %1;").arg(CssColor(m_background));
-    if (m_text.isValid()) sheet += QStringLiteral("color: %1;").arg(CssColor(m_text));
-    // The row's branch area takes the selection colour as well.
-    if (m_selectColor.isValid())
-        sheet += QStringLiteral("selection-background-color: %1;").arg(CssColor(m_selectColor));
-    setStyleSheet(sheet.isEmpty() ? QString() : QStringLiteral("TSkTree { %1 }").arg(sheet));
+    TKeyStyles styles;
+    if (background.isValid()) styles.append({QStringLiteral("background"), CssColor(background)});
+    if (text.isValid()) styles.append({QStringLiteral("color"), CssColor(text)});
+    SetKeyStyles(this, styles);
 }
 
 void TSkTree::FireClick() {
@@ -455,13 +446,6 @@ TSkTree* GetTree(TSkStract& engine, const QString& name) {
 
 namespace {
 
-QFont FontOf(QWidget* w, const QString& spec, QColor& color) {
-    TFont f{w->font(), QColorToColor(color)};
-    ApplyFontSpec(f, spec);
-    color = ColorToQColor(f.Color);
-    return f.Font;
-}
-
 // A command on the tree p1 names; a missing one is reported by the lookup.
 TSkStract::TCommandHandler TreeCommand(void (*run)(TSkStract&, TSkTree*, const QString& p2)) {
     return [run](TSkStract& engine, RHelpAction&, const QString& p1, const QString& p2,
@@ -506,11 +490,8 @@ void RegisterTree() {
         {"color", SkTypes::Key<T>([](T& t, const QString& v) {
              t.SetColors(ColorToQColor(TextToColor(v)), {});
          })},
-        {"font", SkTypes::Key<T>([](T& t, const QString& v) {
-             QColor color = t.palette().color(QPalette::Text);
-             t.setFont(FontOf(&t, v, color));
-             t.SetColors({}, color);
-         })},
+        {"font",
+         SkTypes::Key<T>([](T& t, const QString& v) { ApplyFontKey(&t, v, QPalette::Text); })},
         {"color_select", SkTypes::Key<T>([](T& t, const QString& v) {
              t.SetSelectColor(ColorToQColor(TextToColor(v)));
          })},

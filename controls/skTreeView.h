@@ -115,7 +115,6 @@ private:
     void FireClick();
     void ClearHistory();
     const TData* RecordOf(const QTreeWidgetItem* node) const;
-    void ApplyOwnSheet();
 
     std::vector<std::unique_ptr<TData>> m_records;
     std::vector<QIcon> m_icons;
@@ -134,8 +133,6 @@ private:
     QFont m_selectFont;
     QColor m_selectFontColor = Qt::white;
     QColor m_selectColor; // none until "color_select"
-    QColor m_background;
-    QColor m_text;
 };
 
 // The TSkTree of that name, or null with the miss reported.

@@ -2,11 +2,16 @@
 
 #include "archive/gPackLoaders.h"
 #include "archive/uLooseFiles.h"
+#include "archive/uUtils.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
+#include <QColor>
 #include <QFile>
+#include <QFont>
 #include <QStyle>
 #include <QVariant>
+#include <QVariantMap>
 #include <QWidget>
 
 namespace {
@@ -17,6 +22,63 @@ QString FileNamePart(const QString& file) {
     for (QChar sep : {QChar(u'\\'), QChar(u'/'), QChar(u':')})
         cut = qMax(cut, file.lastIndexOf(sep));
     return file.mid(cut + 1);
+}
+
+// Where a control keeps the sheet of its theme link and the styles of its
+// keys, from which its own sheet is made.
+constexpr char ThemeSheetProperty[] = "themeSheet";
+constexpr char KeyStylesProperty[] = "keyStyles";
+constexpr char KeyMarkProperty[] = "keyStyled";
+
+// The rule of the keys' styles: it matches the control alone, not its
+// children, and the repeated mark outweighs any rule of a theme link's
+// sheet before it in the same sheet but one that names an id.
+QString KeyRuleSelector() {
+    return u'*' + QStringLiteral("[%1=\"true\"]").arg(QLatin1String(KeyMarkProperty)).repeated(8);
+}
+
+void ApplyOwnSheet(QWidget* control) {
+    QString sheet = control->property(ThemeSheetProperty).toString();
+    const QVariantMap styles = control->property(KeyStylesProperty).toMap();
+    if (!styles.isEmpty()) {
+        QString declarations;
+        for (auto it = styles.cbegin(); it != styles.cend(); ++it)
+            declarations += QStringLiteral(" %1: %2;").arg(it.key(), it.value().toString());
+        control->setProperty(KeyMarkProperty, true);
+        if (!sheet.isEmpty()) sheet += u'\n';
+        sheet += KeyRuleSelector() + QStringLiteral(" {") + declarations + QStringLiteral(" }");
+    }
+    control->setStyleSheet(sheet);
+}
+
+// A family name as a style-sheet string; no family has a quote in its name.
+QString CssString(const QString& text) {
+    return u'"' + QString(text).remove(u'"') + u'"';
+}
+
+// The style-sheet properties of the parts a font value gives, for the font
+// that value made.
+TKeyStyles FontKeyStyles(const QString& spec, const QFont& font, const QColor& colour) {
+    const TFontSpec parts = SplitFontSpec(spec);
+    TKeyStyles styles;
+    if (!parts.Name.isEmpty())
+        styles.append({QStringLiteral("font-family"), CssString(font.family())});
+    // 0 is the default size, which changes nothing.
+    if (!parts.Size.isEmpty() && StrToInt(parts.Size) != 0) {
+        styles.append({QStringLiteral("font-size"),
+                       font.pixelSize() > 0 ? QStringLiteral("%1px").arg(font.pixelSize())
+                                            : QStringLiteral("%1pt").arg(font.pointSize())});
+    }
+    if (!parts.Colour.isEmpty()) styles.append({QStringLiteral("color"), colour.name()});
+    if (!parts.Styles.isEmpty()) {
+        styles.append({QStringLiteral("font-weight"),
+                       font.bold() ? QStringLiteral("bold") : QStringLiteral("normal")});
+        styles.append({QStringLiteral("font-style"),
+                       font.italic() ? QStringLiteral("italic") : QStringLiteral("normal")});
+        styles.append({QStringLiteral("text-decoration"),
+                       font.underline() ? QStringLiteral("underline") : QStringLiteral("none")});
+    }
+    return styles;
 }
 
 } // namespace
@@ -46,7 +108,34 @@ QString SkinObject(const QWidget* control) {
 }
 
 void ApplyThemeLink(QWidget* control, const TTeThemeLink* link) {
-    if (control && link && link->IsLoaded()) control->setStyleSheet(link->StyleSheet());
+    if (!control || !link || !link->IsLoaded()) return;
+    control->setProperty(ThemeSheetProperty, link->StyleSheet());
+    ApplyOwnSheet(control);
+}
+
+void SetKeyStyles(QWidget* control, const TKeyStyles& styles) {
+    if (!control || styles.isEmpty()) return;
+    QVariantMap kept = control->property(KeyStylesProperty).toMap();
+    for (const auto& [property, value] : styles) {
+        if (value.isEmpty())
+            kept.remove(property);
+        else
+            kept.insert(property, value);
+    }
+    control->setProperty(KeyStylesProperty, kept);
+    ApplyOwnSheet(control);
+}
+
+void ApplyFontKey(QWidget* control, const QString& spec, QPalette::ColorRole role) {
+    TFont font{control->font(), QColorToColor(control->palette().color(role))};
+    ApplyFontSpec(font, spec);
+    // The font and palette serve until the control is polished, and where
+    // no sheet reaches it.
+    control->setFont(font.Font);
+    QPalette palette = control->palette();
+    palette.setColor(role, ColorToQColor(font.Color));
+    control->setPalette(palette);
+    SetKeyStyles(control, FontKeyStyles(spec, font.Font, ColorToQColor(font.Color)));
 }
 
 const TSkSkin::AExEngine* TSkSkin::Find(const QString& file) const {

@@ -5,11 +5,13 @@
 // engine holds the theme its structure names, read through the archive.
 
 #include <QList>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 #include <vector>
 
 #include <memory>
+#include <utility>
 
 class QWidget;
 
@@ -34,6 +36,19 @@ void SetSkinObject(QWidget* control, const QString& skinObject);
 QString SkinObject(const QWidget* control);
 // Applies a link's sheet to a control (and so to its children).
 void ApplyThemeLink(QWidget* control, const TTeThemeLink* link);
+
+// What a control's keys set stands above every skin: a widget's own style
+// sheet wins over its parents' sheets whatever their selectors, so the
+// style-sheet properties the keys give are kept there, after the sheet of the
+// control's theme link, and the skin sets only the rest. Each pair is a
+// property and its value ("color", "#ff0000"); an empty value gives the
+// property back to the skin.
+using TKeyStyles = QList<std::pair<QString, QString>>;
+void SetKeyStyles(QWidget* control, const TKeyStyles& styles);
+// A "font" key: the value changes the control's font and its text colour
+// (role), and the parts it gives (only those not empty) are kept over the
+// skin. A bad size throws before the control changes.
+void ApplyFontKey(QWidget* control, const QString& spec, QPalette::ColorRole role);
 
 class TSkSkin {
 public:

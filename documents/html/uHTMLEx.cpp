@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -376,7 +377,6 @@ THtmlEx::THtmlEx(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
-    m_defFont = document()->defaultFont();
     viewport()->setMouseTracking(true);
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { Guarded([&] { LinkClicked(url); }); });
@@ -434,7 +434,8 @@ void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QS
     m_currentFile = currentFile;
     m_missing.clear();
     m_pictures.clear();
-    document()->setDefaultFont(m_defFont);
+    m_pageFont = m_defFont;
+    document()->setDefaultFont(m_pageFont.resolve(font()));
     // Pictures are asked for while the text is laid out, so the current
     // file must be in place before.
     setHtml(BoundHtml(page));
@@ -584,8 +585,17 @@ void THtmlEx::SetDefBackground(const QColor& colour) {
     setPalette(own);
 }
 
+QString THtmlEx::DefFontName() const {
+    return m_defFont.resolve(font()).family();
+}
+
 void THtmlEx::SetDefFontName(const QString& name) {
     m_defFont.setFamily(name);
+}
+
+int THtmlEx::DefFontSize() const {
+    const QFont f = m_defFont.resolve(font());
+    return f.pointSize() > 0 ? f.pointSize() : QFontInfo(f).pointSize();
 }
 
 void THtmlEx::SetDefFontSize(int points) {
@@ -749,6 +759,13 @@ void THtmlEx::resizeEvent(QResizeEvent* event) {
 void THtmlEx::mouseMoveEvent(QMouseEvent* event) {
     m_mousePos = event->position();
     QTextBrowser::mouseMoveEvent(event);
+}
+
+void THtmlEx::changeEvent(QEvent* event) {
+    QTextBrowser::changeEvent(event);
+    // The view gives the page its new font; the page keeps what was set
+    // over it when it was loaded, so it lays out as every load does.
+    if (event->type() == QEvent::FontChange) document()->setDefaultFont(m_pageFont.resolve(font()));
 }
 
 void THtmlEx::mouseReleaseEvent(QMouseEvent* event) {

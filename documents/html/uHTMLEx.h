@@ -77,9 +77,11 @@ public:
     // --- defaults for pages loaded afterwards ---------------------------------
     QColor DefBackground() const { return m_defBackground; }
     void SetDefBackground(const QColor& colour);
-    QString DefFontName() const { return m_defFont.family(); }
+    // A page takes the view's font with the name and size set here over it,
+    // and keeps them when the view's font changes (a skin reaching it).
+    QString DefFontName() const;
     void SetDefFontName(const QString& name);
-    int DefFontSize() const { return m_defFont.pointSize(); }
+    int DefFontSize() const;
     void SetDefFontSize(int points);
     // No text selection (pages dragged, thumbnail strips).
     bool NoSelect() const { return m_noSelect; }
@@ -134,6 +136,7 @@ protected:
     // from the page; a subclass that overrides them calls them.
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct THistoryEntry {
@@ -158,7 +161,10 @@ private:
 
     QString m_currentFile;
     QColor m_defBackground{Qt::white};
+    // Only the name and size that were set: the rest is the view's font.
     QFont m_defFont;
+    // What m_defFont was when the page shown was loaded.
+    QFont m_pageFont;
     QPointF m_mousePos;
     bool m_noSelect = false;
     bool m_horzAllowed = true;

@@ -102,6 +102,25 @@ TEST(SkSkin, TheSheetSelectsTheObjectSetBeforeTheFirstPolish) {
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 0xff));
 }
 
+// What a control's keys set stands above its parents' sheets, whatever
+// their selectors; what a key clears goes back to them; the rest stays theirs.
+TEST(SkSkin, KeyStylesStandAboveEveryParentSheetAndGiveBackWhatTheyClear) {
+    QWidget form;
+    form.setStyleSheet("QWidget { font-size: 11px; color: #0000ff; }"
+                       "QLabel[skinObject=\"note\"]:enabled { color: #00ff00; }");
+    auto* label = new QLabel("x", &form);
+    SetSkinObject(label, "note");
+    SetKeyStyles(label, {{"color", "#ff0000"}, {"font-weight", "bold"}});
+    form.show();
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0xff, 0, 0));
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_EQ(label->font().pixelSize(), 11);
+
+    SetKeyStyles(label, {{"color", ""}});
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0xff, 0));
+    EXPECT_TRUE(label->font().bold());
+}
+
 namespace {
 
 class ThemeEngine : public ::testing::Test {

@@ -8,14 +8,18 @@
 #include "controls/skTreeViewEx.h"
 #include "documents/html/skHTML.h"
 #include "documents/skDocuments.h"
+#include "engine/skFrame.h"
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
+#include "support/ShippedSkins.h"
 #include "support/StractFixture.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontInfo>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -260,6 +264,58 @@ TEST_F(HtmlPageTest, BackForwardAndHistoryIndexMoveThePageTreeAndTitle) {
     page->hide();
     Engine().ExecCommand("html_back*page");
     EXPECT_EQ(page->HistoryIndex(), 0);
+}
+
+// Every skin gives all widgets a font when the window is polished, which
+// reaches the view after its first page is loaded: a page still lays out
+// alike on that first load and on every later one, in the keys' font, or
+// without such keys in the view's.
+TEST_F(HtmlPageTest, APageLaysOutAlikeOnEveryLoadUnderEveryShippedSkin) {
+    QString list = "<p>Абзац, строки которого переносятся по ширине страницы, так что их место "
+                   "зависит от шрифта.</p><ul>";
+    for (int i = 1; i <= 3; ++i)
+        list += QString("<li><a href=\"#p%1\">Ссылка %1</a></li>").arg(i);
+    fx.WriteFile("pages/list.htm", Page("Список", list + "</ul>"));
+    // Where the page's lines stand, and the font they are set in.
+    const auto layout = [](TSkHtml* page) {
+        QTextDocument* doc = page->document();
+        QStringList lines{QString::number(QFontInfo(doc->defaultFont()).pixelSize()),
+                          doc->defaultFont().family()};
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const QRectF r = doc->documentLayout()->blockBoundingRect(b);
+            lines << QString("%1 %2x%3").arg(r.top()).arg(r.width()).arg(r.height());
+        }
+        return lines;
+    };
+    QFont keys("DejaVu Serif");
+    keys.setPointSize(11);
+    const QStringList skins = ShippedSkins();
+    const QStringList names = ShippedSkinNames();
+    for (int i = 0; i < skins.size(); ++i) {
+        for (const bool withKeys : {true, false}) {
+            SCOPED_TRACE((names[i] + (withKeys ? " with font keys" : " without")).toStdString());
+            engines.clear();
+            form = std::make_unique<TDragForm>();
+            form->SkinForm->SetThemeObject("main");
+            form->SkinForm->SetThemeLink(skins[i]);
+            Build(QString("[main]\ntype=form\nwidth=400\nheight=300\n"
+                          "[page]\ntype=html\nleft=0\ntop=0\nwidth=260\nheight=200\n") +
+                  (withKeys ? "font_name=DejaVu Serif\nfont_size=11\n" : "") +
+                  "load=pages\\list.htm\n");
+            Show();
+            TSkHtml* page = Html();
+            const QStringList first = layout(page);
+            const QFont expected = withKeys ? keys : page->font();
+            EXPECT_EQ(first.at(0), QString::number(QFontInfo(expected).pixelSize()));
+            EXPECT_EQ(first.at(1), expected.family());
+
+            Engine().ExecCommand("html_load*page*pages\\p2.htm//html_back*page");
+            EXPECT_EQ(page->CurrentFile(), fx.Path("pages/list.htm"));
+            EXPECT_EQ(layout(page), first) << "after html_back";
+            Engine().ExecCommand("html_load*page*pages\\p2.htm//html_load*page*pages\\list.htm");
+            EXPECT_EQ(layout(page), first) << "after html_load";
+        }
+    }
 }
 
 TEST_F(HtmlPageTest, ALongTitleIsShownWholeAlsoAfterAResize) {

@@ -22,13 +22,13 @@
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
 #include "support/PrintedPages.h"
+#include "support/ShippedSkins.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -37,6 +37,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -275,39 +276,6 @@ TEST_F(PreviewTest, GoToPageOpensTheDialogAndEscLeavesThePage) {
     EXPECT_EQ(preview->Page(), 2);
 }
 
-// The skins the programs ship.
-QStringList ShippedSkins() {
-    QStringList sheets;
-    for (const char* file :
-         {"launcher/files/skins/run.qss", "games/figure_count/files/skins/vorn1.qss",
-          "games/numbers_order/files/skins/vorn2.qss", "games/matching_word/files/skins/vorn3.qss",
-          "games/hidden_words/files/skins/vorn4.qss"}) {
-        QFile skin(QStringLiteral(SOURCE_ROOT "/") + QLatin1String(file));
-        sheets << (skin.open(QIODevice::ReadOnly) ? QString::fromUtf8(skin.readAll()) : QString());
-    }
-    return sheets;
-}
-
-// How well the control's text reads: the contrast between its most common
-// colour (the ground) and the colour farthest from it (the ink), as shown.
-double InkContrast(QWidget* window, QWidget* control) {
-    window->show();
-    QCoreApplication::processEvents();
-    const QImage shot = window->grab().toImage();
-    const QRect area(control->mapTo(window, QPoint()), control->size());
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[shot.pixel(x, y)];
-    QRgb ground = 0;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        if (it.value() > counts.value(ground)) ground = it.key();
-    double best = 1;
-    for (auto it = counts.begin(); it != counts.end(); ++it)
-        best = std::max(best, ColourContrast(QColor(ground), QColor(it.key())));
-    return best;
-}
-
 TEST_F(PreviewTest, TheDialogsMadeInCodeReadUnderEveryShippedSkin) {
     const QStringList skins = ShippedSkins();
     for (int i = 0; i < skins.size(); ++i) {
@@ -334,6 +302,70 @@ TEST_F(PreviewTest, TheDialogsMadeInCodeReadUnderEveryShippedSkin) {
             EXPECT_GE(heading, LegibleContrast);
             EXPECT_GE(number, LegibleContrast);
         }
+    }
+}
+
+// Each skin draws a mode button that is down apart from one that is up, and
+// its caption still reads: one or two pages, zoom or hand, and the two
+// switches, landscape and page numbers, before and after they are pressed.
+TEST_F(PreviewTest, TheModeButtonsShowWhichIsDownUnderEveryShippedSkin) {
+    const auto box = [this](B::TButton which) {
+        return QRect(Button(which)->mapTo(preview.get(), QPoint()), Button(which)->size());
+    };
+    // The grounds of a button that is down and one that is up lie well apart.
+    const auto expectApart = [](const QColor& down, const QColor& up) {
+        const int distance = std::abs(down.red() - up.red()) + std::abs(down.green() - up.green()) +
+                             std::abs(down.blue() - up.blue());
+        EXPECT_GE(distance, 60) << down.name().toStdString() << " " << up.name().toStdString();
+    };
+    const QStringList skins = ShippedSkins();
+    const QStringList names = ShippedSkinNames();
+    for (int i = 0; i < skins.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        opener->SkinForm->SetThemeObject("main");
+        opener->SkinForm->SetThemeLink(skins[i]);
+        TfrmPreviewForm& p = Open(2);
+        QImage shot = p.grab().toImage();
+        for (const auto& [down, up] :
+             {std::pair{B::btOnePage, B::btTwoPage}, std::pair{B::btZoomPage, B::btMovePage}}) {
+            ASSERT_TRUE(Button(down)->Down());
+            ASSERT_FALSE(Button(up)->Down());
+            expectApart(GroundColour(shot, box(down)), GroundColour(shot, box(up)));
+            EXPECT_GE(InkContrast(shot, box(down)), ReadableContrast);
+        }
+        const QColor orientUp = GroundColour(shot, box(B::btOrientPage));
+        const QColor numbersUp = GroundColour(shot, box(B::btNumPage));
+        Run("orient_page");
+        Run("num_page");
+        ASSERT_TRUE(Button(B::btOrientPage)->Down());
+        ASSERT_TRUE(Button(B::btNumPage)->Down());
+        shot = p.grab().toImage();
+        expectApart(GroundColour(shot, box(B::btOrientPage)), orientUp);
+        expectApart(GroundColour(shot, box(B::btNumPage)), numbersUp);
+        EXPECT_GE(InkContrast(shot, box(B::btNumPage)), ReadableContrast);
+    }
+}
+
+// The zoom combo has room for each of its items under every skin.
+TEST_F(PreviewTest, TheZoomComboShowsEachItemWholeUnderEveryShippedSkin) {
+    const QStringList skins = ShippedSkins();
+    const QStringList names = ShippedSkinNames();
+    for (int i = 0; i < skins.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        opener->SkinForm->SetThemeObject("main");
+        opener->SkinForm->SetThemeLink(skins[i]);
+        TSkComboBox* combo = Open(1).ZoomCombo();
+        ASSERT_TRUE(combo);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.subControls = QStyle::SC_All;
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        // The item is drawn a pixel in from each side of the field.
+        const QFontMetrics metrics(combo->font());
+        for (const QString& item : B::ZoomItems)
+            EXPECT_LE(metrics.horizontalAdvance(item) + 2, field.width()) << item.toStdString();
     }
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// The skins the programs ship, and how well a control's text reads as shown.
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QStringList>
+
+class QWidget;
+
+// The sheets of the launcher's skin and of the four games', in that order.
+QStringList ShippedSkins();
+QStringList ShippedSkinNames();
+
+// The contrast of two colours as WCAG 2 counts it: 1 to 21.
+double Contrast(const QColor& a, const QColor& b);
+// Text this far from its ground reads (WCAG 2, level AA).
+inline constexpr double ReadableContrast = 4.5;
+
+// The most common colour in the box.
+QColor GroundColour(const QImage& image, const QRect& box);
+// How well the text in the box reads: the contrast between its ground and
+// the colour farthest from it.
+double InkContrast(const QImage& image, const QRect& box);
+// The same for a control as its window shows it (shown first).
+double InkContrast(QWidget* window, QWidget* control);
