@@ -330,6 +330,10 @@ void TSkStract::BuildFormSection(const QString& name) {
         m_form->Notebook->setCurrentWidget(page);
     }
     PageIndex = m_form->Notebook->currentIndex();
+    // The notebook's own layout sizes its page when the window shows; the
+    // align layer does it at once, so the page has its real size while the
+    // structure is built on it.
+    AlignLayout::SetAlign(Page(), alClient);
 }
 
 void TSkStract::PaintPage() {
