@@ -160,3 +160,17 @@ TEST_F(BuildGeometryTest, APictureThatSetsNoBoundsStaysCentredOnEveryChange) {
     AlignLayout::SetBounds(kept, QRect(0, 0, 890, 445));
     EXPECT_EQ(kept->geometry(), QRect(0, 0, 890, 445));
 }
+
+TEST_F(BuildGeometryTest, ASecondStructureAndAFrameWithoutCaptionBuildOnTheirPagesRealSize) {
+    Build(kForm + "[half]\ntype=panel\nwidth=50%\nheight=50%\n");
+    // The second structure's form section widens the window and adds a page.
+    Build("[second]\ntype=form\nwidth=1000\n[half2]\ntype=panel\nwidth=50%\nheight=50%\n",
+          "struct_second.txt");
+    EXPECT_EQ(Engine(1).Page()->objectName(), "p1");
+    EXPECT_EQ(Widget("half2", 1)->size(), QSize(9 * 50, 5 * 50));
+
+    NewForm();
+    Build("[main]\ntype=form\nwidth=900\nheight=600\nhide_caption=1\n"
+          "[half]\ntype=panel\nwidth=50%\nheight=50%\n");
+    EXPECT_EQ(Widget("half")->size(), QSize(9 * 50, 6 * 50));
+}
