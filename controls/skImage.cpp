@@ -6,7 +6,6 @@
 #include "controls/skControls.h"
 #include "controls/skKeySetters.h"
 #include "engine/skForm.h"
-#include "engine/skPlacement.h"
 #include "engine/skPopMenu.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -31,17 +30,6 @@ namespace {
 // a mistake of the data, not a picture anyone can look at.
 constexpr int MaxFitSide = 16384;
 
-// Whether the parents up to the window have their final size. The align
-// layer lays out a parent's children when its resize event runs, and a
-// window never shown holds those events back until it shows.
-bool ParentsLaidOut(const QWidget* control) {
-    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
-        if (w->testAttribute(Qt::WA_PendingResizeEvent)) return false;
-        if (w->isWindow()) break;
-    }
-    return true;
-}
-
 } // namespace
 
 TSkImage::TSkImage(QWidget* parent) : QWidget(parent) {
@@ -61,7 +49,6 @@ void TSkImage::SetPopupMenu(QMenu* menu) {
 
 void TSkImage::LoadPicture(const QString& name) {
     if (name.isEmpty() || name == m_pictureName) return;
-    CheckBounds();
     m_pictureName = name;
     QImage bitmap = LoadPackBitmap(name);
     // A missing bitmap was reported by the archive: the old picture stays.
@@ -69,7 +56,7 @@ void TSkImage::LoadPicture(const QString& name) {
     m_natural = bitmap.size();
     m_loading = true;
     try {
-        if (FitPicture(bitmap, true)) SetBoundsChecked(QRect(pos(), bitmap.size()));
+        if (FitPicture(bitmap, true)) AlignLayout::SetBounds(this, QRect(pos(), bitmap.size()));
     } catch (...) {
         m_loading = false;
         throw;
@@ -90,7 +77,6 @@ void TSkImage::LoadPicture(const QString& name) {
 }
 
 void TSkImage::SetFit(bool on) {
-    CheckBounds();
     m_fit = on;
     if (!on) return;
     QImage copy = m_shown;
@@ -149,7 +135,7 @@ bool TSkImage::FitPicture(QImage& bitmap, bool testFit) {
         if (scaled.isNull()) return false;
         StretchBitmap(bitmap, scaled, sfLinear);
     }
-    SetBoundsChecked(QRect(pos(), fit.Size));
+    AlignLayout::SetBounds(this, QRect(pos(), fit.Size));
     if (fit.Size == bitmap.size()) return false;
     if (fit.Value != 1.0) bitmap = scaled;
     return true;
@@ -171,10 +157,7 @@ void TSkImage::ImageResize() {
         // Integer division truncates toward zero, as the centring always did.
         const int left = (parent->width() - width()) / 2;
         const int top = (parent->height() - height()) / 2;
-        const QRect centred(left, top, width(), height());
-        m_staleCentre.reset();
-        SetBoundsChecked(centred);
-        if (!ParentsLaidOut(this)) m_staleCentre = centred;
+        AlignLayout::SetBounds(this, QRect(left, top, width(), height()));
     }
     if (m_pictureName.isEmpty()) return;
     try {
@@ -192,39 +175,14 @@ void TSkImage::ImageResize() {
     m_busy = false;
 }
 
-void TSkImage::SetBoundsChecked(const QRect& bounds) {
-    AlignLayout::SetBounds(this, bounds);
-    CheckBounds();
-}
-
-void TSkImage::PlaceByAnchor(const QString& value) {
-    CheckBounds();
-    PlaceControl(this, value);
-    CheckBounds();
+void TSkImage::BoundsChanged() {
+    Guarded([this] { CheckBounds(); });
 }
 
 void TSkImage::CheckBounds() {
-    RecentreIfSettled();
     if (geometry() == m_knownBounds) return;
     m_knownBounds = geometry();
     ImageResize();
-}
-
-void TSkImage::RecentreIfSettled() {
-    const QWidget* parent = parentWidget();
-    if (!m_staleCentre || !parent || !ParentsLaidOut(this)) return;
-    const QRect centred = *m_staleCentre;
-    m_staleCentre.reset();
-    // An axis on which keys, a command or the align layer moved the control
-    // since keeps that place.
-    QPoint at = pos();
-    if (at.x() == centred.x()) at.setX((parent->width() - centred.width()) / 2);
-    if (at.y() == centred.y()) at.setY((parent->height() - centred.height()) / 2);
-    if (at == pos()) return;
-    // The same centring, only right: no new change of the bounds to act on.
-    const bool known = geometry() == m_knownBounds;
-    AlignLayout::SetBounds(this, QRect(at, size()));
-    if (known) m_knownBounds = geometry();
 }
 
 void TSkImage::SaveAsJpeg() {
@@ -315,7 +273,7 @@ void RegisterImage() {
     type.Create = SkTypes::Make<I>(
         [](TSkStract& engine, I& image) { image.OnClick = SkKeys::ClickHook(engine); });
     type.Keys = {
-        {"anchor", SkTypes::Key<I>([](I& i, const QString& v) { i.PlaceByAnchor(v); })},
+        {"anchor", SkKeys::Anchor},
         {"action", SkKeys::Action},
         {"load", SkTypes::Key<I>([](I& i, const QString& v) { i.LoadPicture(v); })},
         {"scale", SkTypes::Key<I>([](I& i, const QString& v) { i.SetFit(TextToBool(v, false)); })},

@@ -8,6 +8,7 @@
 // name whenever a new fit, a save or the wallpaper needs it.
 
 #include "engine/skControl.h"
+#include "platform/AlignLayout.h"
 
 #include <QImage>
 #include <QPointer>
@@ -16,12 +17,11 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 class QMenu;
 class TSkStract;
 
-class TSkImage : public QWidget, public TSkControl, public TImageFit {
+class TSkImage : public QWidget, public TSkControl, public TImageFit, public TBoundsWatcher {
     Q_OBJECT
 
 public:
@@ -63,10 +63,8 @@ public:
     // picture leaves it busy for good: from then on the control keeps the
     // bounds its keys, loads and fits give it.
     void ImageResize();
-    // The "anchor" key. The engine's common keys have already moved the
-    // control while it was off screen; that change is acted on first (the
-    // first one centres it), so the anchor places it last and wins.
-    void PlaceByAnchor(const QString& value);
+    // A change of the bounds while the control is not on screen.
+    void BoundsChanged() override;
 
     // The save dialog, then the natural picture as a JPEG of quality 90.
     // An existing file is replaced only when the user agrees; a failed write
@@ -110,15 +108,9 @@ private:
     // nothing (no parent, a parent under 3 pixels, a scale of 0 or less, or
     // a size no screen could show).
     bool FittedSize(QSize natural, TFitSize& fit) const;
-    void SetBoundsChecked(const QRect& bounds);
-    // Qt holds back the move and resize events of a control that is not on
-    // screen yet; the control acts on a change of its bounds at once, so
-    // this runs ImageResize for a change not yet seen.
+    // Runs ImageResize for a change of the bounds not yet acted on: the
+    // move and resize events and the align layer report the same change.
     void CheckBounds();
-    // A window never shown has its parents' layout still pending: a centring
-    // done then is done again against the parent's real size once it is
-    // laid out, on each axis where nothing has moved the control since.
-    void RecentreIfSettled();
 
     bool m_suspended = false;
     bool m_savedFit = false;
@@ -133,9 +125,6 @@ private:
     QSize m_natural;
     QImage m_shown;
     QRect m_knownBounds;
-    // Where a centring against a parent not yet laid out put the control,
-    // and the size it centred.
-    std::optional<QRect> m_staleCentre;
     QPointer<QMenu> m_popupMenu;
 };
 

@@ -98,8 +98,7 @@ TSkForm::TSkForm(QWidget* owner) : QWidget(owner, Qt::Window | Qt::FramelessWind
     SkinForm->OnHelp = [this] { HelpButtonClick(); };
     // The caption and the body move the window the same way.
     SkinForm->OnStartMove = [this] { return StartSystemMove(); };
-    SkinForm->setGeometry(rect());
-    SkinForm->Relayout();
+    SkinForm->FillForm();
 
     m_dragFilter = new TFormFilter(
         this, [this](QObject* control, QEvent* event) { return DragPress(control, event); });
@@ -290,8 +289,7 @@ void TSkForm::resizeEvent(QResizeEvent* event) {
     Guarded(
         [&] {
             QWidget::resizeEvent(event);
-            SkinForm->setGeometry(rect());
-            SkinForm->Relayout();
+            SkinForm->FillForm();
             QPointer<TSkForm> self(this);
             if (const auto onResize = SkinForm->OnResize) {
                 onResize();
@@ -314,14 +312,11 @@ void TSkForm::showEvent(QShowEvent* event) {
         // Coming back from the task bar is no new showing.
         if (event->spontaneous()) return;
         ShowEffect(this);
-        // Children of a window that was never shown get their sizes only
-        // now: the size callback runs again once they have them. A window
-        // shown again reports only a size it has not reported yet.
-        const bool first = !m_shownBefore;
-        m_shownBefore = true;
-        QTimer::singleShot(0, this, [this, first] {
-            Guarded([this, first] {
-                if (first || ClientArea()->size() != m_reportedSize) ReportFormSize();
+        // The window system may size the window as it maps it: a size not
+        // reported yet is reported once that is done.
+        QTimer::singleShot(0, this, [this] {
+            Guarded([this] {
+                if (ClientArea()->size() != m_reportedSize) ReportFormSize();
             });
         });
     });

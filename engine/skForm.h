@@ -128,5 +128,4 @@ private:
     QPointer<QEventLoop> m_modalLoop;
     QPointer<QPropertyAnimation> m_effect;
     QSize m_reportedSize; // the client size last given to OnFormSize
-    bool m_shownBefore = false;
 };

@@ -1,5 +1,6 @@
 #include "engine/skFrame.h"
 
+#include "platform/AlignLayout.h"
 #include "platform/Exceptions.h"
 
 #include <QApplication>
@@ -227,14 +228,21 @@ void TSkFrame::SetPainting(bool on) {
 
 void TSkFrame::SetMinWidth(int width) {
     m_form->setMinimumWidth(width);
+    FillForm();
 }
 
 void TSkFrame::SetMinHeight(int height) {
     m_form->setMinimumHeight(height);
+    FillForm();
 }
 
 int TSkFrame::Margin() const {
     return m_borderStyle == kbsNone || m_windowState == kwsMaximized ? 0 : BorderWidth;
+}
+
+void TSkFrame::FillForm() {
+    setGeometry(m_form->rect());
+    Relayout();
 }
 
 void TSkFrame::Relayout() {
@@ -242,7 +250,7 @@ void TSkFrame::Relayout() {
     const QRect inner = rect().adjusted(m, m, -m, -m);
     const int captionHeight = m_caption->isHidden() ? 0 : CaptionHeight;
     m_caption->setGeometry(inner.left(), inner.top(), inner.width(), captionHeight);
-    m_client->setGeometry(inner.adjusted(0, captionHeight, 0, 0));
+    AlignLayout::SetGeometry(m_client, inner.adjusted(0, captionHeight, 0, 0));
 
     // Buttons are squares; the icon on the left, the rest from the right.
     const int side = CaptionHeight;

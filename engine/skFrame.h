@@ -86,10 +86,13 @@ public:
     QWidget* ClientArea() const { return m_client; }
     QWidget* CaptionBar() const { return m_caption; }
 
-    // Places the caption and the client area for the frame's present size;
-    // the form calls it on every resize (also while hidden, when Qt defers
-    // the frame's own resize event).
+    // Places the caption and the client area for the frame's present size,
+    // and what is aligned or anchored in the client area with it.
     void Relayout();
+    // Takes the form's whole area and lays it out at once. The form calls it
+    // on every resize; code that sizes a form not on screen calls it too,
+    // since Qt sends that form its resize event only when it shows.
+    void FillForm();
 
     // Raised before the window switches between normal and maximised, while
     // WindowState still holds the old state; clearing allow keeps it.

@@ -105,6 +105,7 @@ void SetBound(QWidget* control, const QString& key, const QString& value) {
         // Only a window whose place the data gives is moved: the others are
         // centred on the screen when they first show.
         control->resize(r.size());
+        if (auto* form = qobject_cast<TSkForm*>(control)) form->SkinForm->FillForm();
     } else {
         control->move(r.topLeft());
     }
@@ -188,9 +189,15 @@ const QHash<QString, TFormKey>& FormKeys() {
         {"top", [](TSkStract&, TSkForm& f, const QString& v) { f.move(f.x(), StrToInt(v)); }},
         {"left", [](TSkStract&, TSkForm& f, const QString& v) { f.move(StrToInt(v), f.y()); }},
         {"width",
-         [](TSkStract&, TSkForm& f, const QString& v) { f.resize(StrToInt(v), f.height()); }},
+         [](TSkStract&, TSkForm& f, const QString& v) {
+             f.resize(StrToInt(v), f.height());
+             f.SkinForm->FillForm();
+         }},
         {"height",
-         [](TSkStract&, TSkForm& f, const QString& v) { f.resize(f.width(), StrToInt(v)); }},
+         [](TSkStract&, TSkForm& f, const QString& v) {
+             f.resize(f.width(), StrToInt(v));
+             f.SkinForm->FillForm();
+         }},
         {"action", [](TSkStract&, TSkForm& f, const QString& v) { f.StartAction = v; }},
         {"reg_dat", [](TSkStract& e, TSkForm&, const QString& v) { e.RegDat = v; }},
         {"visible",

@@ -12,8 +12,6 @@
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QHash>
 #include <QPalette>
 #include <QScrollArea>
@@ -133,25 +131,16 @@ public:
     TNestingLevel& operator=(const TNestingLevel&) = delete;
 };
 
-// Shows a control as it is made. Under a parent that is not on screen the
-// control only takes its own flag, as show() gives it there, and is polished
-// with the whole window when that shows: once, as a form of Qt's own loader
-// is, instead of once now under the style sheet and again for each key that
-// restyles it (a skin object). show() still does it all for a control that
-// it would size (no size yet, and the section gives none) and for one that
-// chose its own visibility.
+// Shows a control as it is made. Under a parent that is not on screen Qt
+// has shown it already, by its own flag, and polishes it with the whole
+// window when that shows: once, instead of once now under the style sheet
+// and again for each key that restyles it (a skin object). show() is called
+// where that is not so: under a parent on screen, for a control that hid
+// itself, and for one that showing must size (no size yet, and the section
+// gives none), which must happen before its keys.
 void ShowBeforeKeys(QWidget* control, bool sizedByKeys) {
-    const QWidget* parent = control->parentWidget();
-    if (!parent || parent->isVisible() ||
-        !(sizedByKeys || control->testAttribute(Qt::WA_Resized)) ||
-        control->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+    if (control->isHidden() || !(sizedByKeys || control->testAttribute(Qt::WA_Resized)))
         control->show();
-        return;
-    }
-    control->setAttribute(Qt::WA_WState_ExplicitShowHide);
-    control->setAttribute(Qt::WA_WState_Hidden, false);
-    QEvent shown(QEvent::ShowToParent);
-    QCoreApplication::sendEvent(control, &shown);
 }
 
 // A name as SameName compares it: Latin A-Z folded, all else as written.
@@ -341,6 +330,10 @@ void TSkStract::BuildFormSection(const QString& name) {
         m_form->Notebook->setCurrentWidget(page);
     }
     PageIndex = m_form->Notebook->currentIndex();
+    // The notebook's own layout sizes its page when the window shows; the
+    // align layer does it at once, so the page has its real size while the
+    // structure is built on it.
+    AlignLayout::SetAlign(Page(), alClient);
 }
 
 void TSkStract::PaintPage() {

@@ -6,4 +6,5 @@ TfrmFORM::TfrmFORM(QWidget* owner) : TSkForm(owner) {
     font.setPixelSize(11);
     setFont(font);
     resize(DesignWidth, DesignHeight);
+    SkinForm->FillForm();
 }

@@ -90,6 +90,9 @@ void Place(QWidget* w, const QRect& r) {
     const QSize before = w->size();
     w->setGeometry(bounds);
     if (w->size() != before) LayoutChildren(w);
+    // On screen, Qt has just sent the control its move and resize events.
+    if (!w->isVisible())
+        if (auto* watcher = dynamic_cast<TBoundsWatcher*>(w)) watcher->BoundsChanged();
 }
 
 void Record(QWidget* w, TPlacement& p, const QSize& parentSize) {
@@ -143,7 +146,10 @@ void ApplyAnchors(QWidget* parent) {
             // Moved by code that went around the layer: its new place counts,
             // against the parent's size it was last laid out in.
             Record(w, p, p.SeenSize);
+        Store(w, p);
         Place(w, Anchored(p, now));
+        // A control that acts on its move may have placed itself anew.
+        p = Placement(w);
         p.Last = w->geometry();
         p.SeenSize = now;
         Store(w, p);
@@ -360,6 +366,10 @@ void SetBounds(QWidget* control, const QRect& bounds) {
     RecordNow(control, p);
     Store(control, p);
     if (QWidget* parent = ParentOf(control); parent && IsAligned(p.Align)) Realign(parent);
+}
+
+void SetGeometry(QWidget* control, const QRect& bounds) {
+    if (control) Place(control, bounds);
 }
 
 TBatch::TBatch() {

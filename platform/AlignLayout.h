@@ -17,6 +17,15 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum TAnchor : int { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
 using TAnchors = int;
 
+// A control that acts on every change of its bounds as it happens. Qt holds
+// the move and resize events of a control that is not on screen back until
+// it shows; the layer tells such a control of each change it makes at once.
+class TBoundsWatcher {
+public:
+    virtual ~TBoundsWatcher() = default;
+    virtual void BoundsChanged() = 0;
+};
+
 namespace AlignLayout {
 
 TAlign Align(const QWidget* control);
@@ -30,6 +39,12 @@ void SetAnchors(QWidget* control, TAnchors anchors);
 // Sets the bounds and remembers them as the control's place against the
 // parent's present size. Code that moves a control should go through here.
 void SetBounds(QWidget* control, const QRect& bounds);
+
+// Sets the bounds of a control whose place the layer does not keep (a part
+// of a window's frame) and, when its size changed, lays its children out at
+// once: a control that is not on screen gets its resize event only when it
+// shows, and what is built on it meanwhile needs its real size.
+void SetGeometry(QWidget* control, const QRect& bounds);
 
 // Lays out the aligned children of parent again (also done on every resize
 // of the parent and on showing, hiding or resizing an aligned child).

@@ -390,7 +390,7 @@ TEST_F(SkFormTest, FormSizeReportsTheClientSizeAfterTheFrameResize) {
         calls << QStringLiteral("form %1x%2").arg(width).arg(height);
     };
     form->show();
-    QCoreApplication::processEvents(); // the size callback runs once more after showing
+    QCoreApplication::processEvents();
     calls.clear();
 
     form->resize(500, 420);

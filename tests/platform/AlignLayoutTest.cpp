@@ -168,10 +168,35 @@ TEST_F(AlignLayoutTest, HiddenParentLaysOutAtOnceOrWhenShown) {
     // Through the layer: at once, though nothing is shown.
     SetBounds(m_parent, QRect(0, 0, 600, 400));
     EXPECT_EQ(a->geometry(), QRect(500, 350, 50, 20));
+    // Also a parent whose place the layer does not keep.
+    SetGeometry(m_parent, QRect(0, 0, 650, 450));
+    EXPECT_EQ(a->geometry(), QRect(550, 400, 50, 20));
     // Behind its back: when the window is shown.
     m_parent->resize(700, 500);
     m_window.show();
     EXPECT_EQ(a->geometry(), QRect(600, 450, 50, 20));
+}
+
+// Records the bounds the layer reports it changed.
+class TWatched : public QWidget, public TBoundsWatcher {
+public:
+    using QWidget::QWidget;
+    void BoundsChanged() override { Heard << geometry(); }
+    QList<QRect> Heard;
+};
+
+TEST_F(AlignLayoutTest, AControlNotOnScreenHearsOfEachChangeOfItsBoundsAtOnce) {
+    auto* w = new TWatched(m_parent);
+    SetBounds(w, QRect(10, 10, 50, 20));
+    SetAnchors(w, akRight | akBottom);
+    SetBounds(w, QRect(10, 10, 50, 20)); // no change
+    SetGeometry(m_parent, QRect(0, 0, 500, 350));
+    EXPECT_EQ(w->Heard, (QList<QRect>{QRect(10, 10, 50, 20), QRect(110, 60, 50, 20)}));
+    // On screen, Qt's own move and resize events tell it.
+    m_window.show();
+    w->Heard.clear();
+    SetBounds(w, QRect(0, 0, 5, 5));
+    EXPECT_TRUE(w->Heard.isEmpty());
 }
 
 TEST_F(AlignLayoutTest, NestedChildrenFollowAParentThatWasAligned) {
