@@ -118,40 +118,53 @@ TPackSource FindPackSource(const QString& fileName) {
     return source;
 }
 
-qint64 TPackSource::Size() const {
-    if (Entry >= 0) return DatPack.Items->at(Entry).Size;
-    return File.isEmpty() ? 0 : QFileInfo(File).size();
-}
-
-void LoadPackStream(TMemoryStream& dest, const QString& fileName) {
-    if (fileName.isEmpty()) return;
+TPackRead LoadPackStream(TMemoryStream& dest, const QString& fileName, const TReadLimit& limit) {
+    if (fileName.isEmpty()) return {};
     const TPackSource source = FindPackSource(fileName);
-    if (source.Entry >= 0)
-        ExtractEntry(dest, source.Entry);
-    else if (!source.File.isEmpty())
-        dest.LoadFromFile(source.File);
-    else
+    if (source.Entry >= 0) {
+        // The size is the directory's, already cut to what the archive holds.
+        const qint64 size = DatPack.Items->at(source.Entry).Size;
+        if (size <= limit.Bytes) {
+            ExtractEntry(dest, source.Entry);
+            return {TReadOutcome::Whole, size};
+        }
+        SayPastLimit(fileName, limit);
+        if (limit.Past == TPastLimit::Refuse) return {TReadOutcome::Refused, size};
+        ExtractEntry(dest, source.Entry, limit.Bytes + 1);
+        CutPastLimit(dest.Bytes(), limit);
+        dest.SetPosition(0);
+        return {TReadOutcome::Cut, size};
+    }
+    if (source.File.isEmpty()) {
         ShowMessage(NotFoundMessage + fileName);
+        return {};
+    }
+    TBoundedRead read = ReadBoundedFile(source.File, limit);
+    if (read.Outcome == TReadOutcome::NotRegular || read.Outcome == TReadOutcome::Failed)
+        throw EFOpenError(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(source.File, read.Error));
+    dest.Assign(std::move(read.Bytes));
+    return {read.Outcome, read.Seen};
 }
 
 // --- typed loaders ---------------------------------------------------------------
 
-TPack::TPack(const QString& fileName) {
+TPack::TPack(const QString& fileName, const TReadLimit& limit) {
     TMemoryStream loaded;
-    LoadPackStream(loaded, fileName);
+    LoadPackStream(loaded, fileName, limit);
     Assign(std::move(loaded.Bytes()));
 }
 
-std::unique_ptr<TPack> OpenPackFile(const QString& fileName) {
-    return std::make_unique<TPack>(fileName);
+std::unique_ptr<TPack> OpenPackFile(const QString& fileName, const TReadLimit& limit) {
+    return std::make_unique<TPack>(fileName, limit);
 }
 
 QString LoadPackText(const QString& fileName) {
     return StringsText(LoadPackStrings(fileName));
 }
 
-QStringList LoadPackStrings(const QString& fileName) {
-    const auto pack = OpenPackFile(fileName);
+QStringList LoadPackStrings(const QString& fileName, const TReadLimit& limit) {
+    const auto pack = OpenPackFile(fileName, limit);
     return StringsFromBytes(pack->Bytes());
 }
 
@@ -186,7 +199,7 @@ QImage DecodeAs(const QByteArray& bytes, const char* format, const QString& file
 } // namespace
 
 QImage LoadPackBitmap(const QString& fileName) {
-    const auto pack = OpenPackFile(fileName);
+    const auto pack = OpenPackFile(fileName, ReadLimits::Picture);
     if (ExtractFileExt(fileName).toLower() == QLatin1String(".bmp")) {
         // A missing bitmap leaves an empty picture; only bytes that are there can be damaged.
         if (pack->Size() == 0) return QImage();

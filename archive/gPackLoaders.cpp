@@ -112,7 +112,8 @@ bool Inflate(const QByteArray& packed, QByteArray& plain, qsizetype limit) {
 
 THtmlDocumentLoad
 LoadHtmlDocument(const QString& name, THtmlDocumentKind kind, const QString& previousCurrentFile,
-                 const std::function<void(const QString& file, qint64 size)>& beforeRead) {
+                 qint64 maxPageBytes,
+                 const std::function<void(const QString& file, qint64 size)>& tooLarge) {
     TWaitCursor waitCursor;
 
     const qsizetype hash = name.indexOf(u'#');
@@ -137,15 +138,23 @@ LoadHtmlDocument(const QString& name, THtmlDocumentKind kind, const QString& pre
     // resolve against, so its text comes from there too, not from the name
     // as passed (which may be another file of the same name).
     const QString readFrom = besidePrevious ? load.CurrentFile : fileName;
-    if (beforeRead) beforeRead(fileName, FindPackSource(readFrom).Size());
-    const auto pack = OpenPackFile(readFrom);
-    load.Text = Win1251::Decode(pack->Bytes());
+    // The caller says the refusal itself: the limit names no kind for the log.
+    TMemoryStream page;
+    const TPackRead read =
+        LoadPackStream(page, readFrom, {maxPageBytes, TPastLimit::Refuse, nullptr});
+    if (read.Outcome == TReadOutcome::Refused) {
+        if (tooLarge) tooLarge(fileName, read.Seen);
+        throw EInOutError(
+            QStringLiteral("\"%1\" is longer than %2 bytes").arg(fileName).arg(maxPageBytes));
+    }
+    load.Text = Win1251::Decode(page.Bytes());
     return load;
 }
 
 TPictureFormat PackPictureFormat(const QString& name) {
     if (!PackFileExists(name)) return TPictureFormat::None;
-    const auto pack = OpenPackFile(name);
+    // The header is all the test needs.
+    const auto pack = OpenPackFile(name, {PictureHeaderSize, TPastLimit::Cut, nullptr});
     const QByteArray& bytes = pack->Bytes();
     if (bytes.size() < PictureHeaderSize) return TPictureFormat::None;
     for (const TPictureSignature& signature : PictureSignatures())
@@ -156,7 +165,7 @@ TPictureFormat PackPictureFormat(const QString& name) {
 TPackPicture LoadPackPicture(const QString& name) {
     TPackPicture picture;
     if (!PackFileExists(name)) return picture;
-    const auto pack = OpenPackFile(name);
+    const auto pack = OpenPackFile(name, ReadLimits::Picture);
     picture.Image = QImage::fromData(pack->Bytes());
     picture.Transparent = picture.Image.hasAlphaChannel();
     return picture;
@@ -164,7 +173,7 @@ TPackPicture LoadPackPicture(const QString& name) {
 
 QByteArray LoadPackGif(const QString& name) {
     try {
-        TPack pack(name);
+        TPack pack(name, ReadLimits::Picture);
         QByteArray bytes = pack.Bytes();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
@@ -181,7 +190,7 @@ QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument
     try {
         QString sheetName = ResolvePath(href, FolderOf(currentDocument));
         if (!PackFileExists(sheetName)) sheetName = GetProgramFolder() + BareFileName(href);
-        TPack pack(sheetName);
+        TPack pack(sheetName, ReadLimits::StyleSheet);
         QString text = Win1251::Decode(pack.Bytes());
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
         text.replace(lineBreak, QStringLiteral("\r\n"));
@@ -203,7 +212,7 @@ bool ReadThemeText(const QByteArray& bytes, QString& text) {
 
 bool LoadPackTheme(const QString& name, QString& text) {
     if (!PackFileExists(name)) return false;
-    const auto pack = OpenPackFile(name);
+    const auto pack = OpenPackFile(name, ThemeFileLimit);
     return ReadThemeText(pack->Bytes(), text);
 }
 

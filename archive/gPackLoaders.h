@@ -4,6 +4,8 @@
 // taken from "interface.dat" (or the disk beside it) instead of the file
 // system, and the printed preview stops when no printer is installed.
 
+#include "archive/gPack.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -28,11 +30,13 @@ inline constexpr char16_t HtmlFileNotFound[] = u"Не найден файл (Htm
 // Loads name ("file#anchor") as a document of the kind. The hour-glass
 // cursor shows meanwhile. A file that does not exist throws EInOutError with
 // HtmlFileNotFound + the file part, and the caller keeps its document.
-// beforeRead, when given, sees the file part and the size of what a page
-// would be read from before a byte is read, and may refuse by throwing.
+// A page is read up to maxPageBytes only: a longer one goes to tooLarge with
+// the file part and the bytes seen (more than maxPageBytes), which throws
+// the caller's refusal; without one, EInOutError.
 THtmlDocumentLoad
 LoadHtmlDocument(const QString& name, THtmlDocumentKind kind, const QString& previousCurrentFile,
-                 const std::function<void(const QString& file, qint64 size)>& beforeRead = {});
+                 qint64 maxPageBytes = ReadLimits::Text.Bytes,
+                 const std::function<void(const QString& file, qint64 size)>& tooLarge = {});
 
 enum class TPictureFormat { None, Gif, Bmp, Png, Jpeg };
 
@@ -65,6 +69,8 @@ QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument
 // (far above any real skin: inflating stops there); text is then left alone.
 bool ReadThemeText(const QByteArray& bytes, QString& text);
 inline constexpr qsizetype MaxThemeSize = 16 * 1024 * 1024;
+// A theme file is read up to what it may inflate to: packed, it is smaller.
+inline constexpr TReadLimit ThemeFileLimit{MaxThemeSize, TPastLimit::Refuse, "skin"};
 
 // The theme engine's load: the theme file through the archive (or the disk
 // beside it). False, with text left alone, when it exists nowhere or does not

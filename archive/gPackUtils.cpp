@@ -6,6 +6,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -90,6 +91,7 @@ void CopyPart(QIODevice& source, TMemoryStream& dest, qint64 count, bool unscram
 struct TDirReader {
     const char* Data;
     qsizetype Size;
+    qint64 FileSize;
     qsizetype Pos = 0;
     // Made once for the whole directory; names are nearly all ASCII and skip it.
     QStringDecoder Decoder = Win1251::Decoder();
@@ -130,6 +132,11 @@ bool ReadDirEntry(TDirReader& reader, TData& entry) {
     entry.Size = qFromLittleEndian<qint32>(tail);
     entry.Offset = qFromLittleEndian<qint32>(tail + 4);
     entry.Scrambled = static_cast<quint8>(tail[8]);
+    // A size is cut to the bytes the file holds past the offset: what is not
+    // there is never made room for.
+    const qint64 room =
+        entry.Offset >= 0 && entry.Offset < reader.FileSize ? reader.FileSize - entry.Offset : 0;
+    entry.Size = static_cast<qint32>(std::clamp<qint64>(entry.Size, 0, room));
     reader.Pos += 1 + entry.NameLen + EntryTailSize;
     return reader.Pos >= reader.Size;
 }
@@ -166,7 +173,7 @@ void ReadPackDirectory() {
     DatPack.Items->reserve(DatPack.Items->size() + count);
     DatPack.Index.reserve(DatPack.Index.size() + count);
 
-    TDirReader reader{directory.constData(), directory.size()};
+    TDirReader reader{directory.constData(), directory.size(), fileSize};
     bool atEnd = false;
     while (!atEnd) {
         TData& entry = DatPack.Items->emplace_back();
@@ -189,12 +196,12 @@ void UnscrambleStream(TMemoryStream& dest, TMemoryStream& source) {
     dest.WriteBytes(bytes);
 }
 
-void ExtractEntry(TMemoryStream& dest, int index) {
+void ExtractEntry(TMemoryStream& dest, int index, qint64 limit) {
     if (index < 0 || !DatPack.Items || index >= DatPack.Items->size()) return;
     const TData& entry = DatPack.Items->at(index);
     QFile& file = PackFile();
 
-    qint64 count = entry.Size;
+    qint64 count = std::min<qint64>(entry.Size, limit);
     if (entry.Offset < 0 || !file.seek(entry.Offset)) count = 0;
 
     if (entry.Scrambled == 1) {

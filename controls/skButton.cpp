@@ -156,7 +156,7 @@ void TSkSpeedButton::SetTransparent(bool on) {
 }
 
 void TSkSpeedButton::LoadGlyph(const QString& name) {
-    const auto pack = OpenPackFile(name);
+    const auto pack = OpenPackFile(name, ReadLimits::Picture);
     // A missing file was reported by the archive and gives no glyph.
     QImage image;
     if (pack->Size() > 0) {

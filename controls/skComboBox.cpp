@@ -30,7 +30,7 @@ TSkComboBox::TSkComboBox(QWidget* parent) : QComboBox(parent) {
 }
 
 void TSkComboBox::LoadListFile(const QString& name) {
-    const QStringList lines = LoadPackStrings(name);
+    const QStringList lines = LoadPackStrings(name, ReadLimits::ListFile);
     if (!lines.isEmpty()) FillFromList(lines);
 }
 

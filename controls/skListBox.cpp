@@ -25,7 +25,7 @@ TSkListBox::TSkListBox(QWidget* parent) : QListWidget(parent) {
 }
 
 void TSkListBox::LoadListFile(const QString& name) {
-    const QStringList lines = LoadPackStrings(name);
+    const QStringList lines = LoadPackStrings(name, ReadLimits::ListFile);
     if (!lines.isEmpty()) FillFromList(lines);
 }
 

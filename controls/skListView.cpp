@@ -65,7 +65,7 @@ TSkListView::TSkListView(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void TSkListView::LoadListFile(const QString& name) {
-    FillFromList(LoadPackStrings(name));
+    FillFromList(LoadPackStrings(name, ReadLimits::ListFile));
 }
 
 void TSkListView::FillFromList(const QStringList& lines) {

@@ -113,7 +113,7 @@ TSkTree::~TSkTree() {
 
 void TSkTree::LoadTreeFile(const QString& name) {
     ClearTree();
-    const QStringList lines = LoadPackStrings(name);
+    const QStringList lines = LoadPackStrings(name, ReadLimits::ListFile);
     setUpdatesEnabled(false);
     const auto restore = qScopeGuard([this] { setUpdatesEnabled(true); });
     BuildFromLines(lines);

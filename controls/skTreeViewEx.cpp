@@ -77,7 +77,7 @@ void TSkTreeEx::LoadTreeFile(const QString& name) {
         clear();
         m_records.clear();
     }
-    BuildFromLines(LoadPackStrings(name));
+    BuildFromLines(LoadPackStrings(name, ReadLimits::ListFile));
 }
 
 void TSkTreeEx::BuildFromLines(const QStringList& lines) {

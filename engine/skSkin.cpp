@@ -3,11 +3,11 @@
 #include "archive/gPackLoaders.h"
 #include "archive/uLooseFiles.h"
 #include "archive/uUtils.h"
+#include "platform/BoundedRead.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 #include <QColor>
-#include <QFile>
 #include <QFont>
 #include <QStyle>
 #include <QVariant>
@@ -88,8 +88,8 @@ void TTeThemeLink::SetThemeFile(const QString& fileName) {
     m_sheet.clear();
     const QString path = FindLooseFile(fileName);
     if (path.isEmpty()) return;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) ReadThemeText(file.readAll(), m_sheet);
+    const TBoundedRead read = ReadBoundedFile(path, ThemeFileLimit);
+    if (read.Outcome == TReadOutcome::Whole) ReadThemeText(read.Bytes, m_sheet);
 }
 
 void SetSkinObject(QWidget* control, const QString& skinObject) {

@@ -1,10 +1,12 @@
 #include "engine/skSplash.h"
 
+#include "archive/gPack.h"
 #include "archive/uLooseFiles.h"
 #include "archive/uUtils.h"
 #include "engine/skUseStract.h"
 #include "platform/SysUtils.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -18,9 +20,11 @@ QImage ReadSplashPicture(const QString& name) {
     if (name.isEmpty()) return QImage();
     const QString path = FindLooseFile(MakeFullPath(name));
     if (path.isEmpty()) return QImage();
+    TBoundedRead read = ReadBoundedFile(path, ReadLimits::Picture);
+    QBuffer buffer(&read.Bytes);
+    buffer.open(QIODevice::ReadOnly);
     // Data names bitmaps ".jpg" and JPEGs ".bmp" alike: the bytes decide.
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(&buffer);
     return reader.read();
 }
 

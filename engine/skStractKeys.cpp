@@ -154,8 +154,9 @@ void SetSkin(TSkStract& engine, TSkForm& form, const QString& value) {
 
 void SetIcon(TSkStract&, TSkForm&, const QString& value) {
     const QString path = FindLooseFile(MakeFullPath(value));
-    const QPixmap picture(path);
-    if (path.isEmpty() || picture.isNull())
+    QPixmap picture;
+    if (!path.isEmpty()) picture.loadFromData(ReadBoundedFile(path, ReadLimits::Picture).Bytes);
+    if (picture.isNull())
         throw EInvalidGraphic(QStringLiteral("Cannot load the icon \"%1\"").arg(value));
     QApplication::setWindowIcon(QIcon(picture));
 }

@@ -1,10 +1,11 @@
 // Chart files: the input is a bar chart's file on disk ("caption=value" a
-// line), loaded into a chart whose rows are then checked, laid out again
-// at another row height and maximum, and painted.
+// line, read up to the chart's file limit), loaded into a chart whose rows are then checked, laid
+// out again at another row height and maximum, and painted.
 
 #include "FuzzSupport.h"
 
 #include "documents/chart/skDiagram.h"
+#include "platform/BoundedRead.h"
 #include "platform/Strings.h"
 
 #include <QHash>
@@ -41,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const auto& rows = chart->Rows();
-    const qsizetype lines = StringsFromBytes(bytes).size();
+    // The file is read up to its limit, less the line the cut broke.
+    QByteArray read = bytes;
+    CutPastLimit(read, TskDiagram::FileLimit);
+    const qsizetype lines = StringsFromBytes(read).size();
     if (rows.size() != std::min<qsizetype>(lines, TskDiagram::MaxRows))
-        Fuzz::Fail("one row per line, up to the most rows a chart shows");
+        Fuzz::Fail("one row per line read, up to the most rows a chart shows");
     if (chart->height() != Expected(rows.size(), 20))
         Fuzz::Fail("the chart is as high as its rows");
     const double max = chart->Max();

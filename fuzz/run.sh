@@ -66,6 +66,8 @@ printf '2#3#x\r\nЯчейка\r\n<b>b</b>\r\n\r\nd\r\ne\r\nf\r\nlast' | iconv -f
 printf '3#1\r\na\r\nb' | seed html_grid
 # Pages: a title, a sheet, a picture by a "\" name, links of each kind.
 printf '<html><head><title>Страница</title><link rel="stylesheet" href="css\\main.css"></head><body><h1>Я</h1><img src="sub%%5Cpic.png"><img src="pic.png"><a href="other.htm#x">o</a><a href="#top">t</a><a href="pic.png">p</a><a href="$cmd">c</a></body></html>' | iconv -f UTF-8 -t CP1251 | seed html
+# Files that are no documents: endless under /proc, a device; read only up to their limits.
+printf '<html><head><link rel="stylesheet" href="/proc/self/pagemap"><link rel="stylesheet" href="/dev/zero"></head><body><img src="/proc/self/pagemap"><img src="/dev/zero"><a href="/proc/self/pagemap">m</a></body></html>' | seed html
 # Movies (the first byte says how the harness takes the rest): a plain file
 # of three frames whose second calls FSCommand, then the same body to be
 # wrapped in a plain and a deflated header.

@@ -6,11 +6,11 @@
 #include "documents/skDocuments.h"
 #include "engine/skTypes.h"
 #include "platform/AlignLayout.h"
+#include "platform/BoundedRead.h"
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
-#include <QFile>
 #include <QHash>
 #include <QLocale>
 
@@ -47,15 +47,10 @@ void TskDiagram::LoadFromFile(const QString& name) {
     const QString path = FindLooseFile(full);
     if (path.isEmpty())
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". No such file").arg(full));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EReadError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
-    LoadFromList(StringsFromBytes(bytes));
+    const TBoundedRead read = ReadBoundedFile(path, FileLimit);
+    if (!read.Read())
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, read.Error));
+    LoadFromList(StringsFromBytes(read.Bytes));
 }
 
 void TskDiagram::LoadFromList(const QStringList& all) {

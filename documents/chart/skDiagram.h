@@ -5,6 +5,7 @@
 // they all draw with.
 
 #include "documents/chart/uPoloska.h"
+#include "platform/BoundedRead.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,6 +22,9 @@ public:
     // is no longer read by anyone while its window takes seconds to come up.
     // The lines after it are left out, with a line in the log.
     static constexpr int MaxRows = 10000;
+    // A chart file is read no further: 200 bytes for each row shown, while
+    // a row is a caption and a number.
+    static constexpr TReadLimit FileLimit{2 << 20, TPastLimit::CutAtLine, "diagram"};
 
     explicit TskDiagram(QWidget* parent = nullptr);
     ~TskDiagram() override;

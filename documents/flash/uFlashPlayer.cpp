@@ -1,9 +1,9 @@
 #include "documents/flash/uFlashPlayer.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/Exceptions.h"
 #include "platform/Win1251.h"
 
-#include <QFile>
 #include <QPointer>
 
 #include <zlib.h>
@@ -223,14 +223,12 @@ TFlashPlayer::TFlashPlayer(QObject* parent) : QObject(parent), m_timer(this) {
 }
 
 bool TFlashPlayer::LoadMovie(const QString& file) {
-    QFile in(file);
-    const bool opened = in.open(QIODevice::ReadOnly);
-    // One byte past the limit at most, so an oversized file is still seen
-    // as such; no more than the file holds, since read() makes room for all
-    // it is asked for.
-    const qint64 wanted = std::min<qint64>(in.size(), FlashMovieLimits::MaxMovieSize + 1);
-    LoadMovieBytes(opened ? in.read(wanted) : QByteArray());
-    return opened;
+    // A movie declares its length, never past the limit: the bytes after it
+    // are never looked at, so a longer file is cut there.
+    TBoundedRead read =
+        ReadBoundedFile(file, {FlashMovieLimits::MaxMovieSize, TPastLimit::Cut, "flash movie"});
+    LoadMovieBytes(read.Bytes);
+    return read.Read();
 }
 
 void TFlashPlayer::LoadMovieBytes(const QByteArray& bytes) {

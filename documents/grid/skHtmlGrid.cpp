@@ -78,7 +78,7 @@ void RegisterHtmlGrid() {
         {"font_size",
          SkTypes::Key<G>([](G& g, const QString& v) { g.SetDefFontSize(StrToInt(v)); })},
         {"load", SkTypes::Key<G>([](G& g, const QString& v) {
-             TPack pack(v);
+             TPack pack(v, ReadLimits::ListFile);
              g.LoadTable(pack);
          })},
     };

@@ -405,13 +405,10 @@ void THtmlEx::LoadFile(const QString& name) {
 }
 
 void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory) {
-    // Checked before the page is read: a page past the limit is never held
-    // in memory whole.
+    // The read stops at the limit: a page past it is never held in memory whole.
     const THtmlDocumentLoad load =
         LoadHtmlDocument(name, picture ? THtmlDocumentKind::Picture : THtmlDocumentKind::Html,
-                         m_currentFile, [](const QString& file, qint64 size) {
-                             if (size > HtmlLimits::MaxPageChars) RefuseLargePage(file, size);
-                         });
+                         m_currentFile, HtmlLimits::MaxPageChars, &RefuseLargePage);
     // The picture page names the file as resolved: its own folder is no
     // longer the one a relative name was written against.
     const QString text =

@@ -103,7 +103,7 @@ TListImg::~TListImg() {
 }
 
 void TListImg::LoadList(const QString& name) {
-    PrepareList(LoadPackStrings(name));
+    PrepareList(LoadPackStrings(name, ReadLimits::ListFile));
     BuildHtml();
 }
 

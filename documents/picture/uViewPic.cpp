@@ -195,7 +195,7 @@ void TfrmViewPic::SavePictureAs() {
         return;
     }
     if (!AskReplace(this, target)) return;
-    const QByteArray bytes = OpenPackFile(m_pictureFile)->Bytes();
+    const QByteArray bytes = OpenPackFile(m_pictureFile, ReadLimits::Picture)->Bytes();
     if (bytes.isEmpty()) return;
     if (!WriteFileSafely(target, [&](QIODevice& out) { return out.write(bytes) == bytes.size(); }))
         ReportCannotWrite(this, target);

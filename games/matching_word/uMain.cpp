@@ -12,8 +12,6 @@
 #include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
-#include <QFile>
-
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -22,9 +20,10 @@
 QStringList LoadWordList(const QString& listName) {
     const QStringList packed = LoadPackStrings(listName);
     if (!TMatchingWord::UsableWords(packed).isEmpty()) return packed;
-    QFile file(GetProgramFolder() + NativePath(listName));
-    if (!file.open(QIODevice::ReadOnly)) return packed;
-    return StringsFromBytes(file.readAll());
+    const TBoundedRead read =
+        ReadBoundedFile(GetProgramFolder() + NativePath(listName), ReadLimits::Text);
+    if (!read.Read()) return packed;
+    return StringsFromBytes(read.Bytes);
 }
 
 TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records4.txt"), owner) {

@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/LogCapture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -121,6 +122,29 @@ TEST_F(HtmlDocumentLoad, PictureKindBuildsAPageOfOneImage) {
               "<img src=\"pics\\фото.jpg\">");
 }
 
+TEST_F(HtmlDocumentLoad, APageIsReadOnlyUpToItsLimitWhateverItsSizeSays) {
+    fixture.WriteFile("small.htm", "<p>ok</p>");
+    // Size 0 to stat, endless to read.
+    ASSERT_TRUE(QFile::link("/proc/self/pagemap", fixture.Path("endless.htm")));
+    QStringList refused;
+    const auto tooLarge = [&](const QString& file, qint64 size) {
+        refused << file + ' ' + QString::number(size);
+        throw EInOutError("too large");
+    };
+    EXPECT_EQ(LoadHtmlDocument("small.htm", THtmlDocumentKind::Html, QString(), 9, tooLarge).Text,
+              "<p>ok</p>");
+    EXPECT_THROW(LoadHtmlDocument("small.htm#a", THtmlDocumentKind::Html, QString(), 8, tooLarge),
+                 EInOutError);
+    EXPECT_THROW(
+        LoadHtmlDocument("endless.htm#a", THtmlDocumentKind::Html, QString(), 4096, tooLarge),
+        EInOutError);
+    EXPECT_EQ(refused, QStringList({"small.htm 9", "endless.htm 4097"}));
+    // Without a handler of its own the caller still gets an error, not the page.
+    EXPECT_THROW(LoadHtmlDocument("endless.htm", THtmlDocumentKind::PlainText, QString(), 4096),
+                 EInOutError);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
 TEST(PackPictures, FormatComesFromTheFirstBytes) {
     TArchiveFixture fixture;
     TRecordingDialogs dialogs;
@@ -194,6 +218,24 @@ TEST(PackPictures, GifBytesFeedAMovieAndAnythingElseIsNothing) {
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     EXPECT_TRUE(LoadPackGif("anim\\none.gif").isEmpty());
     EXPECT_EQ(dialogs.Messages.size(), 1); // the archive's own not-found message
+}
+
+TEST(PackPictures, PicturesAndSheetsThatNeverEndAreReadToTheirLimitAndLeftOut) {
+    TArchiveFixture fixture;
+    TRecordingDialogs dialogs;
+    ASSERT_TRUE(QFile::link("/proc/self/pagemap", fixture.Path("endless.gif")));
+    TLogCapture log;
+    EXPECT_TRUE(LoadPackPicture("/proc/self/pagemap").Image.isNull());
+    EXPECT_TRUE(LoadPackGif("endless.gif").isEmpty());
+    EXPECT_EQ(PackPictureFormat("endless.gif"), TPictureFormat::None);
+    EXPECT_TRUE(LoadLinkedStyleSheet("/proc/self/pagemap", QString()).isEmpty());
+    EXPECT_EQ(
+        log.Warnings,
+        QStringList({"picture: \"/proc/self/pagemap\" is longer than 67108864 bytes: not read",
+                     "picture: \"endless.gif\" is longer than 67108864 bytes: not read",
+                     "style sheet: \"/proc/self/pagemap\" is longer than 2097152 bytes: "
+                     "not read"}));
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
 TEST(LinkedStyleSheet, FallsBackToTheBareNameInTheProgramFolder) {

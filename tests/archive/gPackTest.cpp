@@ -7,11 +7,16 @@
 #include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/LogCapture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <sys/stat.h>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -231,6 +236,11 @@ TEST_F(PackTest, EntriesReachingPastTheFileGiveOnlyTheBytesThatExist) {
     for (const auto& c : cases)
         EXPECT_EQ(PackBytes(c.Name), c.Bytes) << c.Name;
     EXPECT_TRUE(dialogs.Messages.isEmpty());
+    // The directory knows each entry only as large as the file holds past its
+    // offset: no load makes room for bytes that are not there.
+    for (const TData& entry : *DatPack.Items)
+        EXPECT_LE(entry.Size, std::max<qint64>(0, archive.size() - entry.Offset))
+            << entry.Name.toStdString();
 }
 
 // --- lookup order -------------------------------------------------------------------
@@ -324,6 +334,57 @@ TEST_F(PackTest, AfterClosingLookupsUseTheDiskAndTheLastBaseFolder) {
     EXPECT_EQ(PackBytes("only.txt"), QByteArray());
     EXPECT_EQ(dialogs.Texts(), QStringList{NotFound + "only.txt"});
     ClosePack(); // closing twice is harmless
+}
+
+TEST_F(PackTest, LoadsStopAtTheirLimitInTheArchiveAndOnDisk) {
+    const QByteArray text = "one\r\ntwo\r\nthree\r\n";
+    ASSERT_TRUE(fixture.Open({{"plain.txt", text, 0}, {"scrambled.txt", text, 1}}));
+    fixture.WriteFile("loose.txt", text);
+    const struct {
+        const char* Name;
+        TReadLimit Limit;
+        TReadOutcome Outcome;
+        QByteArray Bytes;
+    } cases[] = {
+        {"within", {17, TPastLimit::Refuse, "list file"}, TReadOutcome::Whole, text},
+        {"cut", {7, TPastLimit::Cut, "list file"}, TReadOutcome::Cut, "one\r\ntw"},
+        {"cut at a line", {7, TPastLimit::CutAtLine, "list file"}, TReadOutcome::Cut, "one\r\n"},
+        {"cut where a line ends",
+         {8, TPastLimit::CutAtLine, "list file"},
+         TReadOutcome::Cut,
+         "one\r\ntwo"},
+        {"refused", {7, TPastLimit::Refuse, "list file"}, TReadOutcome::Refused, ""},
+    };
+    for (const auto& c : cases)
+        for (const QString name : {"plain.txt", "scrambled.txt", "loose.txt"}) {
+            SCOPED_TRACE(c.Name + (" " + name).toStdString());
+            TLogCapture log;
+            TMemoryStream dest;
+            const TPackRead read = LoadPackStream(dest, name, c.Limit);
+            EXPECT_EQ(read.Outcome, c.Outcome);
+            EXPECT_EQ(dest.Bytes(), c.Bytes);
+            EXPECT_EQ(dest.Position(), 0);
+            const bool past = c.Outcome != TReadOutcome::Whole;
+            EXPECT_EQ(read.Seen > c.Limit.Bytes, past);
+            EXPECT_EQ(log.Warnings.size(), past ? 1 : 0);
+            if (past) {
+                EXPECT_TRUE(log.Warnings.first().startsWith("list file: \""));
+                EXPECT_TRUE(log.Warnings.first().contains(
+                    QString("%1\" is longer than %2 bytes").arg(name).arg(c.Limit.Bytes)));
+            }
+        }
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(PackTest, ALooseFileThatIsNoRegularFileIsNeverRead) {
+    ASSERT_TRUE(fixture.Open({TextEntry("a.txt", "archive")}));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fixture.Path("pipe.txt")).constData(), 0600), 0);
+    for (const QString name : {"pipe.txt", "/dev/zero"}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(LoadPackStrings(name, ReadLimits::ListFile).isEmpty());
+    }
+    // Found nowhere as a file: the archive's own message.
+    EXPECT_EQ(dialogs.Texts(), QStringList({NotFound + "pipe.txt", NotFound + "/dev/zero"}));
 }
 
 // --- typed loaders ------------------------------------------------------------------

@@ -3,14 +3,17 @@
 // history and favourite menus, a check-box tree and a combo box. Favourites
 // made from both trees are kept across a rebuild of the engine.
 
+#include "archive/gPack.h"
 #include "controls/skButton.h"
 #include "controls/skComboBox.h"
 #include "controls/skControls.h"
+#include "controls/skListBox.h"
 #include "controls/skTreeView.h"
 #include "controls/skTreeViewEx.h"
 #include "engine/skPopMenu.h"
 #include "platform/Registry.h"
 #include "platform/Win1251.h"
+#include "support/LogCapture.h"
 #include "support/StractFixture.h"
 
 #include <QApplication>
@@ -189,4 +192,82 @@ TEST_F(ListsWindowTest, ClicksKeysAndCommandsReachTheHostAndFavouritesSurviveARe
     Engine().GetPopMenu("fav")->ItemAt(1)->trigger();
     EXPECT_THAT(hostCommands, ElementsAre("open*go*3"));
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
+}
+
+namespace {
+
+// A list file of that many lines, "Пункт N" and a value, as sep separates them.
+QByteArray ListLines(int count, const QString& separator) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString("Пункт %1%2%3\r\n").arg(i).arg(separator).arg(i % 7);
+    return Win1251::Encode(text);
+}
+
+// The lines whose text lies whole within the file's first limit bytes.
+int WholeLines(const QByteArray& file, qint64 limit) {
+    int whole = 0;
+    qint64 end = 0;
+    const QList<QByteArray> lines = file.split('\n');
+    for (const QByteArray& line : lines.mid(0, lines.size() - (file.endsWith('\n') ? 1 : 0))) {
+        end += line.size() - (line.endsWith('\r') ? 1 : 0);
+        if (end > limit) break;
+        ++whole;
+        end += line.endsWith('\r') ? 2 : 1;
+    }
+    return whole;
+}
+
+} // namespace
+
+TEST_F(ListsWindowTest, ListFilesPastTheirLimitShowTheirFirstWholeLinesAndSaySoOnce) {
+    const QString window = "[main]\ntype=form\nwidth=600\nheight=400\n"
+                           "[lb]\ntype=list_box\nleft=10\ntop=10\nwidth=180\nheight=300\n"
+                           "load=box.txt\n"
+                           "[cb]\ntype=combo_box\nleft=200\ntop=10\nwidth=150\nheight=22\n"
+                           "load=combo.txt\n"
+                           "[tr]\ntype=tree\nleft=400\ntop=10\nwidth=180\nheight=300\n"
+                           "load=tree.txt\n";
+    // A few lines, and 100,000: past the 1 MiB a list file is read to.
+    for (const int count : {3, 100000}) {
+        SCOPED_TRACE(count);
+        const QByteArray box = ListLines(count, "#;#");
+        const QByteArray combo = ListLines(count, ";");
+        const QByteArray tree = ListLines(count, ";");
+        fx.WriteFile("box.txt", box);
+        fx.WriteFile("combo.txt", combo);
+        fx.WriteFile("tree.txt", tree);
+        TLogCapture log;
+        engines.clear();
+        form = std::make_unique<TSkForm>();
+        Build(window, QString("s%1.txt").arg(count));
+        Show();
+        auto* listBox = Get<TSkListBox>("lb");
+        auto* comboBox = Get<TSkComboBox>("cb");
+        auto* treeView = Get<TSkTree>("tr");
+        ASSERT_TRUE(listBox && comboBox && treeView);
+
+        const qint64 limit = ReadLimits::ListFile.Bytes;
+        const int boxItems = WholeLines(box, limit), comboItems = WholeLines(combo, limit);
+        if (count > 3) {
+            EXPECT_GT(boxItems, 60000);
+            EXPECT_LT(boxItems, count);
+        } else {
+            EXPECT_EQ(boxItems, count);
+        }
+        ASSERT_EQ(listBox->count(), boxItems);
+        EXPECT_EQ(listBox->item(boxItems - 1)->text(), QString("Пункт %1").arg(boxItems - 1));
+        EXPECT_EQ(listBox->ValueAt(boxItems - 1), QString::number((boxItems - 1) % 7));
+        ASSERT_EQ(comboBox->count(), comboItems);
+        EXPECT_EQ(comboBox->itemText(comboItems - 1), QString("Пункт %1").arg(comboItems - 1));
+        EXPECT_EQ(treeView->topLevelItemCount(), WholeLines(tree, limit));
+
+        QStringList said;
+        if (count > 3)
+            for (const char* file : {"box.txt", "combo.txt", "tree.txt"})
+                said << QString("list file: \"%1\" is longer than 1048576 bytes: only its first "
+                                "bytes are read")
+                            .arg(file);
+        EXPECT_EQ(log.Warnings.join("\n").toStdString(), said.join("\n").toStdString());
+    }
 }

@@ -3,8 +3,10 @@
 #include "archive/gPackLoaders.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/LogCapture.h"
 #include "support/StractFixture.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -215,5 +217,25 @@ TEST_F(StractTest, AWindowGoesOnWithoutASkinThatInflatesPastTheCap) {
     EXPECT_FALSE(Engine().Skin().GetThemeLink("bomb.qss")->IsLoaded());
     EXPECT_TRUE(Engine().ThemeEngine().Theme().isEmpty());
     EXPECT_TRUE(form->styleSheet().isEmpty());
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+TEST_F(StractTest, AWindowGoesOnWithoutASkinFileThatNeverEnds) {
+    // Size 0 to stat, endless to read: read to the most a skin may inflate to.
+    ASSERT_TRUE(QDir().mkpath(fx.Path("skins")));
+    ASSERT_TRUE(QFile::link("/proc/self/pagemap", fx.Path("skins/endless.qss")));
+    TLogCapture log;
+    Build("[main]\ntype=form\ncaption=Окно\nskin=skins/endless.qss*mark\n[a]\ntype=t_item\n");
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8("Окно"));
+    EXPECT_EQ(CreatedControls().size(), 1);
+    ASSERT_NE(Engine().Skin().GetThemeLink("endless.qss"), nullptr);
+    EXPECT_FALSE(Engine().Skin().GetThemeLink("endless.qss")->IsLoaded());
+    EXPECT_TRUE(form->styleSheet().isEmpty());
+    // Once by the skin, once by the theme engine, which reads it on its own.
+    ASSERT_EQ(log.Warnings.size(), 2);
+    for (const QString& line : log.Warnings) {
+        EXPECT_TRUE(line.startsWith("skin: \"")) << line.toStdString();
+        EXPECT_TRUE(line.endsWith("endless.qss\" is longer than 16777216 bytes: not read"));
+    }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <limits>
@@ -299,6 +300,31 @@ TEST_F(DiagramTest, RowsBelowHighRowsStayInReach) {
     EXPECT_EQ(chart->height(), QWIDGETSIZE_MAX);
 }
 
+TEST_F(DiagramTest, AFilePastItsLimitShowsTheWholeRowsBeforeIt) {
+    // Fewer lines than a chart shows, in more bytes than its file may have.
+    const QString caption(1000, u'я');
+    QString lines;
+    for (int i = 0; i < 3000; ++i)
+        lines += caption + QString::number(i) + '=' + QString::number(i % 50) + "\r\n";
+    TLogCapture log;
+    TskDiagram* chart = Chart(lines, "load=chart.txt\n");
+    ASSERT_NE(chart, nullptr);
+    // Each line is 1,000 letters, its number, "=", its value and CR LF.
+    qint64 bytes = 0;
+    int whole = 0;
+    for (const QString& line : lines.split("\r\n")) {
+        bytes += line.size() + 2;
+        if (bytes > TskDiagram::FileLimit.Bytes) break;
+        ++whole;
+    }
+    ASSERT_EQ(chart->Rows().size(), whole);
+    EXPECT_EQ(chart->Rows().last()->Caption, caption + QString::number(whole - 1));
+    EXPECT_EQ(chart->Rows().last()->Value(), (whole - 1) % 50);
+    EXPECT_EQ(log.Warnings, QStringList{"diagram: \"" + fx.Path("chart.txt") +
+                                        "\" is longer than 2097152 bytes: only its first bytes "
+                                        "are read"});
+}
+
 TEST_F(DiagramTest, AMillionLinesShowTheFirstRowsAtOnceAndSaySo) {
     QByteArray text;
     text.reserve(14 * 1000000);
@@ -316,8 +342,14 @@ TEST_F(DiagramTest, AMillionLinesShowTheFirstRowsAtOnceAndSaySo) {
         TLogCapture log;
         chart->LoadFromFile("big.txt");
         QCoreApplication::processEvents();
-        EXPECT_EQ(log.Warnings,
-                  QStringList{"diagram \"chart\": 1000000 lines, only the first 10000 are shown"});
+        // The file is read up to its limit only: some 185,000 of its lines.
+        ASSERT_EQ(log.Warnings.size(), 2);
+        EXPECT_EQ(log.Warnings[0], "diagram: \"" + fx.Path("big.txt") +
+                                       "\" is longer than 2097152 bytes: only its first bytes are "
+                                       "read");
+        EXPECT_TRUE(log.Warnings[1].contains(QRegularExpression(
+            "^diagram \"chart\": 18\\d{4} lines, only the first 10000 are shown$")))
+            << log.Warnings[1].toStdString();
     }
     // Loose: sanitizer builds are many times slower than the programs.
     EXPECT_LT(clock.elapsed(), 20000);

@@ -12,10 +12,14 @@
 #include "platform/Registry.h"
 #include "platform/System.h"
 
+#include <QFile>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <ostream>
 
@@ -153,6 +157,12 @@ TEST_F(FlashTimeline, WithoutAMovieEveryCallDoesNothing) {
         EXPECT_EQ(player.TotalFrames(), 0);
     }
     EXPECT_FALSE(player.LoadMovie("/nowhere/movie.swf"));
+    // Never opened for reading: it would wait for a writer.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.swf");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(player.LoadMovie(fifo));
+    EXPECT_FALSE(player.LoadMovie("/dev/zero"));
     player.Play();
     EXPECT_FALSE(player.Playing());
     EXPECT_TRUE(calls.isEmpty());
