@@ -7,7 +7,7 @@
 
 #include "documents/html/uHTMLEx.h"
 #include "platform/Win1251.h"
-#include "tests/support/TableDepth.h"
+#include "tests/support/DocumentShape.h"
 
 #include <QBuffer>
 #include <QImage>
