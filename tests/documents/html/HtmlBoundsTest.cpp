@@ -55,6 +55,11 @@ TEST(HtmlBounds, TheTableLimitHoldsForMarkupOfEveryShape) {
         {"self-closed tables between", Repeat("<table/><table><tr><td>", 20)},
         {"closes that close nothing", Repeat("</table></ table><table><tr><td>", 20)},
         {"an unterminated quote", "<a title=\"" + NestedTables(20)},
+        // Qt gives a cell outside any row a table of its own.
+        {"cells after their row's close", "<table><tr><td>" + Repeat("</tr><td>x", 20)},
+        {"cells after a section", Repeat("<tbody><td>x", 20)},
+        {"rows and cells in tables of their own", Repeat("<b><tr><td>x</table>", 20)},
+        {"self-closed tables in cells", Repeat("<table><tr><td><table/>x", 20)},
     };
     for (const auto& c : cases) {
         TLogCapture log;
@@ -94,8 +99,24 @@ TEST(HtmlBounds, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
         {"closes of another name free nothing",
          Repeat("<b>", MaxOpenElements) + Repeat("</i>", MaxOpenElements) + Repeat("<b>", 10),
          MaxOpenElements, 0},
-        {"elements that never nest do not count",
-         Repeat("<p><li><br><img src=a.png>", MaxOpenElements + 10) + "<b>", 1, 0},
+        // Qt closes a paragraph with the next, an item with the next in it,
+        // and the parts of lists and tables it places.
+        {"elements Qt closes itself do not count",
+         Repeat("<p>a<br><img src=a.png><li>b<li>c<dd>d<dt>e<td>f<th>g", MaxOpenElements) + "<b>",
+         1, 0},
+        // It nests paragraphs in items, items in paragraphs, and anything in
+        // fields of forms.
+        {"paragraphs in items", Repeat("<li><p>x", MaxOpenElements) + "<b>", 0, 0},
+        {"items in paragraphs", Repeat("<p><li>x", MaxOpenElements) + "<b>", 0, 0},
+        {"fields", Repeat("<input>x", MaxOpenElements) + "<b>", 0, 0},
+        {"heads and bodies", Repeat("<head><body>x", MaxOpenElements) + "<b>", 0, 0},
+        // A close finds the innermost element of its name, closing all inside.
+        {"closes of an outer element close the inner ones",
+         Repeat("<div><b>x</div>", MaxOpenElements * 2) + "<b>", MaxOpenElements * 2 + 1, 0},
+        {"closes with a blank close nothing", Repeat("<b>x</ b>", MaxOpenElements) + "<b>", 512, 0},
+        {"names longer than a tag's close nothing",
+         Repeat("<aaaaaaaaaaaaaaaaaaaaaaX>x</aaaaaaaaaaaaaaaaaaaaaaY>", MaxOpenElements) + "<b>", 0,
+         0},
     };
     for (const auto& c : cases) {
         TLogCapture quiet;
@@ -105,6 +126,90 @@ TEST(HtmlBounds, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
     }
     const QString balanced = Repeat("<div><b>x</b></div>", MaxOpenElements * 2);
     EXPECT_EQ(BoundHtml(balanced), balanced);
+}
+
+} // namespace
+
+namespace {
+
+// Simple rules over a page of many paragraphs: a thousand of them are past
+// the work a page may cost, and a rule that does not fit leaves room for
+// the cheaper ones after it.
+QString Rules(int count, const QString& pattern = ".c%1{color:red}") {
+    QString rules;
+    for (int i = 0; i < count; ++i)
+        rules += pattern.arg(i) + '\n';
+    return rules;
+}
+
+QString StylePage(const QString& sheet, const QString& body = Repeat("<p>x", 5000)) {
+    return "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
+}
+
+TEST(HtmlBounds, StyleRulesPastTheirWorkAreLeftOutInEveryShape) {
+    const struct {
+        const char* Name;
+        QString Page;
+        QString Gone; // what no longer reaches Qt
+        QString Kept; // what still does
+    } cases[] = {
+        {"rules in the page's order", StylePage(Rules(1000) + ".last{color:red}"), ".last{",
+         ".c0{color:red}"},
+        {"rules in @media", StylePage("@media screen {" + Rules(1000) + ".last{color:red} }"),
+         ".last{", "@media screen {.c0{"},
+        {"comments between rules", StylePage(Rules(1000, ".c%1{color:red} /* } { */") + ".last{}"),
+         ".last{", ".c0{"},
+        {"strings holding braces",
+         StylePage(".a{content:\"}{\"; b:'{'}\n" + Rules(1000) + ".last{}"), ".last{",
+         ".a{content:\"}{\""},
+        {"a string ended by its line", StylePage(".a{content:\"x\n}" + Rules(1000) + ".last{}"),
+         ".last{", ".a{content:\"x"},
+        {"braces written as references",
+         StylePage(Rules(1000, ".c%1&#123;color:red&#x7D;") + ".last&#123;&#125;"), ".last&",
+         ".c0&#123;"},
+        {"quotes written as references",
+         StylePage(".a{content:&quot;}&quot;}\n" + Rules(1000) + ".last{}"), ".last{", ".a{"},
+        {"the page's comments in the sheet",
+         StylePage(Rules(500) + "<!-- } -->" + Rules(500) + ".last{}"), ".last{", ".c0{"},
+        {"one rule of many selectors",
+         StylePage(Rules(5000, ".c%1,") + ".last{color:red}\n.next{color:red}"), ".last{",
+         ".next{color:red}"},
+        {"one rule of many declarations",
+         StylePage("p{" + Repeat("color:red;", 2000) + "}\n.next{color:red}"), "color:red;color",
+         ".next{color:red}"},
+        {"a sibling rule over many siblings", StylePage("h1 ~ p{color:red}\n.next{color:red}"),
+         "h1 ~ p", ".next{color:red}"},
+        {"descendant rules in deep nesting",
+         StylePage(Rules(100, "q .c%1{color:red}") + ".last{}",
+                   Repeat("<div>", 500) + Repeat("<p>x", 2000)),
+         "q .c99{", "q .c0{"},
+    };
+    for (const auto& c : cases) {
+        TLogCapture log;
+        const QString bounded = BoundHtml(c.Page);
+        EXPECT_FALSE(bounded.contains(c.Gone)) << c.Name;
+        EXPECT_TRUE(bounded.contains(c.Kept)) << c.Name;
+        EXPECT_TRUE(bounded.endsWith(Repeat("<p>x", 100) + "</body></html>")) << c.Name;
+        EXPECT_EQ(log.With("style rules left out").size(), 1) << c.Name;
+    }
+}
+
+TEST(HtmlBounds, StyleRulesOfAHelpPageReachQtAsWritten) {
+    const QString pages[] = {
+        // Hundreds of rules over a long page.
+        StylePage(Rules(200, "p.c%1, h1 > .c%1 a, ul li + li.c%1 { color: red; margin: 2px }"),
+                  Repeat("<h1>Глава</h1><p class=c1>x<ul><li>a<li>b</ul>", 300)),
+        // A sibling rule over a short one.
+        StylePage("h1 ~ p { color: red }", Repeat("<p>x", 50)),
+        // Sheets Qt never reads: ended by an opening, or never closed.
+        StylePage(Rules(1000) + "<b>x</b>"),
+        "<style>" + Rules(1000) + Repeat("<p>x", 5000),
+    };
+    for (const QString& page : pages) {
+        TLogCapture log;
+        EXPECT_EQ(BoundHtml(page), page);
+        EXPECT_TRUE(log.Lines.isEmpty());
+    }
 }
 
 } // namespace
