@@ -29,6 +29,10 @@ inline constexpr qsizetype MaxPageChars = 2 * 1024 * 1024;
 // nanoseconds each: under a second). A help page of a few thousand elements
 // and a few hundred rules takes a tenth of it; rules past it are left out.
 inline constexpr double MaxStyleWork = 16.0 * 1024 * 1024;
+// Pixels the pictures of one page decode to together: a quarter of a
+// gigabyte at four bytes a pixel, a photograph of 8,000 x 8,000 alone.
+// Past it a picture is left empty.
+inline constexpr qint64 MaxPagePicturePixels = 64LL * 1024 * 1024;
 } // namespace HtmlLimits
 
 // The page as it may reach Qt: tables nested deeper than MaxTableDepth become

@@ -9,9 +9,12 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -20,6 +23,8 @@
 #include <QSet>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -92,12 +97,36 @@ QString DecodedName(const QUrl& url) {
 }
 
 // The archive entry or disk file a picture name reads from, the way the
-// archive looks it up; empty when it is found nowhere.
+// archive looks it up; empty when it is found nowhere. A disk file is known
+// by its device and inode, so that its hard links are one picture.
 QString PictureSource(const QString& fileName) {
     const TPackSource source = FindPackSource(fileName);
     if (source.Entry >= 0) return QStringLiteral("pack:") + QString::number(source.Entry);
     const QString canonical = QFileInfo(source.File).canonicalFilePath();
-    return canonical.isEmpty() ? QString() : QStringLiteral("file:") + canonical;
+    if (canonical.isEmpty()) return QString();
+    struct stat status {};
+    if (::stat(QFile::encodeName(canonical).constData(), &status) != 0)
+        return QStringLiteral("file:") + canonical;
+    return QStringLiteral("inode:%1:%2").arg(status.st_dev).arg(status.st_ino);
+}
+
+// The bytes of a "data:" URL of a picture type ("image/..."), base64 or
+// percent-encoded; empty when it is no such URL or its base64 is bad.
+QByteArray DataUrlPicture(const QUrl& url) {
+    const QByteArray text = url.toEncoded(QUrl::RemoveScheme);
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0) return QByteArray();
+    QByteArray header = QByteArray::fromPercentEncoding(text.left(comma)).trimmed().toLower();
+    const bool base64 = header.endsWith(";base64");
+    if (base64) header.chop(7);
+    const QByteArray type = header.split(';').first().trimmed();
+    if (!type.startsWith("image/")) return QByteArray();
+    QByteArray data = QByteArray::fromPercentEncoding(text.mid(comma + 1));
+    if (!base64) return data;
+    data = data.simplified().replace(' ', QByteArray());
+    const auto decoded =
+        QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
 }
 
 [[noreturn]] void RefuseLargePage(const QString& name, qint64 size) {
@@ -117,6 +146,11 @@ THtmlEx::THtmlEx(QWidget* parent) : QTextBrowser(parent) {
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
     m_defFont = document()->defaultFont();
+    // Qt's own cap on decoding one picture, which the environment may lift,
+    // stays within a page's pictures.
+    constexpr int pageMegabytes = int(HtmlLimits::MaxPagePicturePixels * 4 / (1024 * 1024));
+    if (QImageReader::allocationLimit() <= 0 || QImageReader::allocationLimit() > pageMegabytes)
+        QImageReader::setAllocationLimit(pageMegabytes);
     viewport()->setMouseTracking(true);
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { Guarded([&] { LinkClicked(url); }); });
@@ -174,6 +208,8 @@ void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QS
     m_currentFile = currentFile;
     m_missing.clear();
     m_pictures.clear();
+    m_picturePixels = 0;
+    m_picturesCut = false;
     document()->setDefaultFont(m_defFont);
     // Pictures are asked for while the text is laid out, so the current
     // file must be in place before.
@@ -215,10 +251,11 @@ QString THtmlEx::DocumentTitle() const {
 }
 
 QVariant THtmlEx::loadResource(int type, const QUrl& name) {
-    // Inline data the document decodes itself.
-    if (type != QTextDocument::ImageResource || name.scheme() == QLatin1String("data"))
-        return QVariant();
-    const QString written = DecodedName(name);
+    // Style sheets reach Qt only inlined into the page, where their rules are
+    // bounded: an imported one is not read (Qt would read it from the disk
+    // itself when given nothing).
+    if (type == QTextDocument::StyleSheetResource) return QString();
+    if (type != QTextDocument::ImageResource) return QVariant();
     // A miss answers with an empty picture: given nothing, Qt would look for
     // the name on disk itself and draw its broken-file icon, while a picture
     // found nowhere is simply absent.
@@ -227,8 +264,23 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
         image.fill(Qt::transparent);
         return image;
     }();
-    if (written.isEmpty() || m_missing.contains(written)) return absent;
+    const auto fits = [this, &name](QSize size) { return PictureFits(size, name); };
     QImage image;
+    if (name.scheme() == QLatin1String("data")) {
+        // Decoded here, not by Qt, so that it counts against the page's pixels.
+        const QByteArray bytes = DataUrlPicture(name);
+        const QString source =
+            QStringLiteral("data:") +
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        if (const auto known = m_pictures.constFind(source); known != m_pictures.cend())
+            return *known;
+        if (!bytes.isEmpty()) image = DecodePicture(bytes, fits);
+        CountPicture(image);
+        m_pictures.insert(source, image.isNull() ? absent : image);
+        return image.isNull() ? absent : image;
+    }
+    const QString written = DecodedName(name);
+    if (written.isEmpty() || m_missing.contains(written)) return absent;
     Guarded([&] {
         const QString file =
             m_currentFile.isEmpty() ? written : ResolvePath(written, FolderOf(m_currentFile));
@@ -242,17 +294,36 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
         }
         if (ExtensionOf(file) == QLatin1String(".gif")) {
             // A still of the first frame: the text engine does not animate.
-            if (PackFileExists(file)) image = QImage::fromData(LoadPackGif(file), "gif");
+            if (PackFileExists(file)) image = DecodePicture(LoadPackGif(file, fits), {}, "gif");
         } else {
-            image = LoadPackPicture(file).Image;
+            image = LoadPackPicture(file, fits).Image;
         }
-        if (!image.isNull()) m_pictures.insert(source, image);
+        CountPicture(image);
+        m_pictures.insert(source, image.isNull() ? absent : image);
     });
     if (image.isNull()) {
         m_missing.insert(written);
         return absent;
     }
     return image;
+}
+
+bool THtmlEx::PictureFits(QSize size, const QUrl& name) {
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    if (m_picturePixels + pixels <= HtmlLimits::MaxPagePicturePixels) return true;
+    if (!m_picturesCut) {
+        const QString shown =
+            name.scheme() == QLatin1String("data") ? QStringLiteral("data:") : DecodedName(name);
+        qWarning("HtmlView: pictures past %lld million pixels a page left out, from %s (%dx%d)",
+                 HtmlLimits::MaxPagePicturePixels / (1024 * 1024), qUtf8Printable(shown),
+                 size.width(), size.height());
+        m_picturesCut = true;
+    }
+    return false;
+}
+
+void THtmlEx::CountPicture(const QImage& image) {
+    if (!image.isNull()) m_picturePixels += qint64(image.width()) * image.height();
 }
 
 // --- links -------------------------------------------------------------------------

@@ -128,6 +128,11 @@ private:
                   const QString& name = QString());
     void EnterHistory(const THistoryEntry& entry);
     QString InlineStyleSheets(const QString& html, const QString& currentFile) const;
+    // Whether a picture of the size its header gives fits in what is left
+    // of the page's MaxPagePicturePixels; the first that does not is said in
+    // the log.
+    bool PictureFits(QSize size, const QUrl& name);
+    void CountPicture(const QImage& image);
     // The link as written in the page, not as QUrl re-spells it.
     QString RawLink(const QUrl& url, const QPointF& at) const;
     void LinkClicked(const QUrl& url);
@@ -145,8 +150,11 @@ private:
     QList<THistoryEntry> m_history;
     // Pictures found nowhere during the present load: asked once only.
     QSet<QString> m_missing;
-    // Pictures decoded during the present load, by the archive entry or disk
-    // file they come from: one picture named in many spellings is decoded
-    // and kept once.
+    // Pictures decoded during the present load, by the archive entry, disk
+    // file or data they come from: one picture named in many spellings (or
+    // hard links) is decoded and kept once; one left out stays out.
     QHash<QString, QImage> m_pictures;
+    // The pixels they decoded to, and whether one was left out for them.
+    qint64 m_picturePixels = 0;
+    bool m_picturesCut = false;
 };

@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -18,6 +20,8 @@
 #include <QTextFragment>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 // The HTML viewer over pages, pictures and style sheets of a test archive.
 
@@ -541,9 +545,14 @@ TEST_F(HtmlViewer, APagePastItsSizeIsRefusedAndThePageShownStays) {
 TEST_F(HtmlViewer, OnePictureUnderManySpellingsIsDecodedOnce) {
     ASSERT_TRUE(fx.Open({{"pics\\big.png", PictureBytes(QSize(64, 64), Qt::red, "PNG"), 0}}));
     fx.WriteFile("disk/one.png", PictureBytes(QSize(8, 8), Qt::blue, "PNG"));
+    // Hard links are one file under other names.
+    ASSERT_EQ(::link(QFile::encodeName(fx.Folder() + "disk/one.png").constData(),
+                     QFile::encodeName(fx.Folder() + "disk/two.png").constData()),
+              0);
     const QStringList archived = {"pics\\big.png", "PICS\\Big.PNG", "pics/BIG.png",
                                   "Pics\\bIg.pNg"};
-    const QStringList onDisk = {"disk/one.png", "disk/./one.png", "disk/../disk/one.png"};
+    const QStringList onDisk = {"disk/one.png", "disk/./one.png", "disk/../disk/one.png",
+                                "disk/two.png"};
     QString body;
     for (const QString& name : archived + onDisk)
         body += "<img src=\"" + name + "\">";
@@ -562,4 +571,160 @@ TEST_F(HtmlViewer, OnePictureUnderManySpellingsIsDecodedOnce) {
             EXPECT_EQ(cacheKey(name), first) << name.toStdString();
     }
     EXPECT_NE(cacheKey(archived.first()), cacheKey(onDisk.first()));
+}
+
+namespace {
+
+// The size of the picture the document holds under that name: what the view
+// gave it, or what Qt decoded itself.
+QSize PictureSize(const QTextDocument& document, const QString& name) {
+    const QVariant picture = document.resource(QTextDocument::ImageResource, QUrl(name));
+    if (picture.userType() == QMetaType::QImage) return picture.value<QImage>().size();
+    if (picture.userType() == QMetaType::QPixmap) return picture.value<QPixmap>().size();
+    if (picture.userType() == QMetaType::QByteArray)
+        return QImage::fromData(picture.toByteArray()).size();
+    return {};
+}
+
+QString DataUrl(const char* type, const QByteArray& bytes) {
+    return QString("data:%1;base64,").arg(type) + QString::fromLatin1(bytes.toBase64());
+}
+
+// A picture of many pixels in few bytes: one bit each, all white.
+QByteArray LargePicture(int side) {
+    QImage image(side, side, QImage::Format_Mono);
+    image.fill(1);
+    return PictureBytes(image, "PNG");
+}
+
+} // namespace
+
+TEST_F(HtmlViewer, DataPicturesAreDecodedByTheView) {
+    const QByteArray red = PictureBytes(QSize(4, 4), Qt::red, "PNG");
+    const struct {
+        const char* Name;
+        QString Url;
+        bool Shown;
+    } cases[] = {
+        {"base64", DataUrl("image/png", red), true},
+        {"base64 over lines", DataUrl("image/png", red).insert(40, "\n "), true},
+        {"percent-encoded",
+         "data:image/bmp," + QUrl::toPercentEncoding(
+                                 QString::fromLatin1(PictureBytes(QSize(4, 4), Qt::red, "BMP"))),
+         true},
+        {"type in capitals", DataUrl("IMAGE/PNG", red), true},
+        {"not a picture type", DataUrl("text/plain", red), false},
+        {"no type", "data:;base64," + QString::fromLatin1(red.toBase64()), false},
+        {"bad base64", "data:image/png;base64,iVBOR*w0KGgo", false},
+        {"no data", "data:image/png;base64", false},
+        {"not a picture", DataUrl("image/png", "GIF89a but not"), false},
+    };
+    QString body;
+    for (const auto& c : cases)
+        body += "<img src=\"" + c.Url.toHtmlEscaped() + "\" width=4 height=4>";
+    view.LoadStrings({body});
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureSize(*view.document(), c.Url), c.Shown ? QSize(4, 4) : QSize(1, 1))
+            << c.Name;
+    // Painted as pictures from files are.
+    const int margin = int(view.document()->documentMargin());
+    EXPECT_EQ(PixelAt({margin + 1, margin + 1}), QColor(Qt::red));
+}
+
+TEST_F(HtmlViewer, APagesPicturesDecodeWithinItsPixels) {
+    using HtmlLimits::MaxPagePicturePixels;
+    // Two of these fit in a page, a third does not: from the archive, the
+    // disk or the page itself, they count alike.
+    constexpr int Side = 5000;
+    static_assert(2LL * Side * Side <= MaxPagePicturePixels &&
+                  3LL * Side * Side > MaxPagePicturePixels);
+    const QByteArray large = LargePicture(Side);
+    ASSERT_TRUE(fx.Open(
+        {{"a.png", large, 0}, {"small.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"), 0}}));
+    fx.WriteFile("b.png", large);
+    const QString c = DataUrl("image/png", large);
+    const QStringList names = {"a.png", "b.png", c, "small.png", "A.PNG"};
+    QString body;
+    for (const QString& name : names)
+        body += "<p><img src=\"" + name + "\" width=40 height=40></p>";
+    // Asked for in the page's order, as its painting does; not drawn, which
+    // would take a while.
+    view.hide();
+    for (int load = 0; load < 2; ++load) {
+        TLogCapture log;
+        view.LoadStrings({body});
+        EXPECT_EQ(PictureSize(*view.document(), "a.png"), QSize(Side, Side));
+        EXPECT_EQ(PictureSize(*view.document(), "b.png"), QSize(Side, Side));
+        // Past the page's pixels: an empty box, said once a load.
+        EXPECT_EQ(PictureSize(*view.document(), c), QSize(1, 1));
+        EXPECT_EQ(log.With("pictures past").size(), 1);
+        // Smaller pictures still fit, and one already shown costs nothing more.
+        EXPECT_EQ(PictureSize(*view.document(), "small.png"), QSize(40, 40));
+        EXPECT_EQ(PictureSize(*view.document(), "A.PNG"), QSize(Side, Side));
+    }
+}
+
+namespace {
+
+// The colour the paragraph of that text shows in.
+QColor TextColour(const QTextDocument& document, const QString& text) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == text) return block.begin().fragment().charFormat().foreground().color();
+    ADD_FAILURE() << "no paragraph " << text.toStdString();
+    return {};
+}
+
+} // namespace
+
+TEST_F(HtmlViewer, StyleRulesPastThePagesWorkAreLeftOut) {
+    // Qt tests every element against every rule: two thousand rules over five
+    // thousand paragraphs are past it, the first ones still apply. In a
+    // style element or a linked sheet alike.
+    QString sheet, body;
+    for (int i = 0; i < 2000; ++i)
+        sheet += QString(".c%1 { color: #ff0000 }\n").arg(i);
+    for (int i = 0; i < 5000; ++i)
+        body += QString("<p class=\"c%1\">x%2</p>").arg(i % 2000).arg(i);
+    ASSERT_TRUE(fx.Open({
+        TextEntry("inline.htm", "<html><head><style>" + sheet + "</style></head><body>" + body),
+        TextEntry("linked.htm", "<link rel=stylesheet href=\"rules.css\"><body>" + body),
+        TextEntry("rules.css", sheet),
+        // Qt's "~" looks at every sibling for every sibling (and matches
+        // none): seconds for a few thousand.
+        TextEntry("siblings.htm",
+                  "<style>h1 ~ p { color: #ff0000 }</style><h1>h</h1>" + Repeat("<p>y</p>", 3000)),
+    }));
+    for (const char* page : {"inline.htm", "linked.htm"}) {
+        TLogCapture log;
+        view.LoadFile(page);
+        EXPECT_EQ(TextColour(*view.document(), "x0"), QColor(Qt::red)) << page;
+        EXPECT_NE(TextColour(*view.document(), "x1999"), QColor(Qt::red)) << page;
+        EXPECT_EQ(log.With("style rules left out").size(), 1) << page;
+    }
+    TLogCapture log;
+    view.LoadFile("siblings.htm");
+    EXPECT_EQ(log.With("style rules left out").size(), 1);
+    EXPECT_EQ(view.document()->blockCount(), 3001);
+}
+
+TEST_F(HtmlViewer, StyleRulesOfANormalPageApplyAndSheetsAreReadOnlyWhenLinked) {
+    // Qt would read an imported sheet, or one linked by its type, from the
+    // disk itself: only sheets the viewer inlines count.
+    fx.WriteFile("disk/red.css", "p.imported { color: #ff0000 }");
+    ASSERT_TRUE(fx.Open(
+        {TextEntry("page.htm", "<style>@import \"" + fx.Folder() +
+                                   "disk/red.css\";\n"
+                                   ".x { color: #ff0000 } div p { font-weight: bold }</style>"
+                                   "<link type=\"text/css\" href=\"" +
+                                   fx.Folder() +
+                                   "disk/red.css\"></link>"
+                                   "<h1>h</h1><p class=x>класс</p><p class=imported>чужой</p>" +
+                                   Repeat("<p>y</p>", 50) + "<div><p>y</p></div>")}));
+    TLogCapture log;
+    view.LoadFile("page.htm");
+    EXPECT_EQ(TextColour(*view.document(), "класс"), QColor(Qt::red));
+    const QTextBlock last = view.document()->lastBlock();
+    EXPECT_EQ(last.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_NE(TextColour(*view.document(), "чужой"), QColor(Qt::red));
+    EXPECT_TRUE(log.With("style rules").isEmpty());
 }
