@@ -429,13 +429,14 @@ public:
     }
 
 private:
-    // A closed comment at m_pos, skipped.
+    // A closed comment at m_pos, skipped. Where the last comment closes is
+    // looked up once, so that openings past it are not searched each time.
     bool SkipHidden() {
         if (m_css.at(m_pos) != u'/' || m_pos + 1 >= m_css.size() || m_css.at(m_pos + 1) != u'*')
             return false;
-        const qsizetype end = m_css.indexOf(QLatin1String("*/"), m_pos + 2);
-        if (end < 0) return false;
-        m_pos = end + 2;
+        if (m_lastClose == Unknown) m_lastClose = m_css.lastIndexOf(QLatin1String("*/"));
+        if (m_lastClose < m_pos + 2) return false;
+        m_pos = m_css.indexOf(QLatin1String("*/"), m_pos + 2) + 2;
         return true;
     }
 
@@ -470,9 +471,12 @@ private:
         return declarations;
     }
 
+    static constexpr qsizetype Unknown = -2;
+
     const QString& m_css;
     const TPageShape& m_page;
     qsizetype m_pos = 0;
+    qsizetype m_lastClose = Unknown;
     QList<TStyleRule> m_rules;
 };
 

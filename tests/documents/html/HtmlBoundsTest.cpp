@@ -201,6 +201,8 @@ TEST(HtmlBounds, StyleRulesOfAHelpPageReachQtAsWritten) {
                   Repeat("<h1>Глава</h1><p class=c1>x<ul><li>a<li>b</ul>", 300)),
         // A sibling rule over a short one.
         StylePage("h1 ~ p { color: red }", Repeat("<p>x", 50)),
+        // Comments opened and never closed, read once.
+        StylePage(Repeat("/* ", 200000) + "p{}"),
         // Sheets Qt never reads: ended by an opening, or never closed.
         StylePage(Rules(1000) + "<b>x</b>"),
         "<style>" + Rules(1000) + Repeat("<p>x", 5000),
