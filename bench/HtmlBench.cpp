@@ -104,6 +104,15 @@ const std::vector<TPage>& Pages() {
              WriteText(folder + "/page.htm", Page("<link rel=stylesheet href=rules.css>",
                                                   QString("<p>x").repeated(120000)));
          }},
+        {"sheets", "50,000 links to 1,000 sheets of 60 rules each, 20,000 paragraphs",
+         [](const QString& folder) {
+             for (int i = 0; i < 1000; ++i)
+                 WriteText(folder + QString("/s%1.css").arg(i), Numbered(".c%1{color:red}", 60));
+             QString links;
+             for (int i = 0; i < 50000; ++i)
+                 links += QString("<link rel=stylesheet href=s%1.css>").arg(i % 1000);
+             WriteText(folder + "/page.htm", Page(links, QString("<p>x").repeated(20000)));
+         }},
         {"matching", "40,000 rules that match every one of 300,000 paragraphs",
          [](const QString& folder) {
              WriteText(folder + "/page.htm",

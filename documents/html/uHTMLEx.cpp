@@ -68,12 +68,16 @@ bool SameFile(const QString& a, const QString& b) {
     return NativePath(a).compare(NativePath(b), Qt::CaseInsensitive) == 0;
 }
 
-// The value of one attribute of a tag's text, quoted or bare; entities left.
-QString AttributeOf(const QString& tag, const QString& attribute) {
-    const QRegularExpression pattern(
-        QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
-            .arg(QRegularExpression::escape(attribute)),
-        QRegularExpression::CaseInsensitiveOption);
+// What finds an attribute's value in a tag's text, quoted or bare.
+QRegularExpression AttributePattern(const QString& attribute) {
+    return QRegularExpression(QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
+                                  .arg(QRegularExpression::escape(attribute)),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// The value of one attribute of a tag's text; entities left. The patterns
+// are made once: a page may hold tens of thousands of tags to read.
+QString AttributeOf(const QString& tag, const QRegularExpression& pattern) {
     const QRegularExpressionMatch match = pattern.match(tag);
     if (!match.hasMatch()) return QString();
     for (int i = 1; i <= 3; ++i)
@@ -220,6 +224,8 @@ void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QS
 QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFile) const {
     static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hrefValue = AttributePattern(QStringLiteral("href"));
+    static const QRegularExpression relValue = AttributePattern(QStringLiteral("rel"));
     if (!html.contains(QLatin1String("<link"), Qt::CaseInsensitive)) return html;
     QString result;
     qsizetype done = 0;
@@ -227,9 +233,9 @@ QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFi
     for (auto it = linkTag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QString tag = match.captured();
-        const QString href = UnescapeEntities(AttributeOf(tag, QStringLiteral("href")));
-        if (AttributeOf(tag, QStringLiteral("rel"))
-                    .compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) != 0 ||
+        const QString href = UnescapeEntities(AttributeOf(tag, hrefValue));
+        if (AttributeOf(tag, relValue).compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) !=
+                0 ||
             href.isEmpty())
             continue;
         result += QStringView(html).mid(done, match.capturedStart() - done);
