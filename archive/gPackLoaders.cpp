@@ -162,23 +162,29 @@ TPictureFormat PackPictureFormat(const QString& name) {
     return TPictureFormat::None;
 }
 
-TPackPicture LoadPackPicture(const QString& name) {
+QImage DecodePicture(const QByteArray& bytes, const TPictureCheck& accept, const char* format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (accept && !accept(reader.size())) return QImage();
+    return reader.read();
+}
+
+TPackPicture LoadPackPicture(const QString& name, const TPictureCheck& accept) {
     TPackPicture picture;
     if (!PackFileExists(name)) return picture;
     const auto pack = OpenPackFile(name, ReadLimits::Picture);
-    picture.Image = QImage::fromData(pack->Bytes());
+    picture.Image = DecodePicture(pack->Bytes(), accept);
     picture.Transparent = picture.Image.hasAlphaChannel();
     return picture;
 }
 
-QByteArray LoadPackGif(const QString& name) {
+QByteArray LoadPackGif(const QString& name, const TPictureCheck& accept) {
     try {
         TPack pack(name, ReadLimits::Picture);
         QByteArray bytes = pack.Bytes();
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "gif");
-        if (reader.read().isNull()) return QByteArray();
+        if (DecodePicture(bytes, accept, "gif").isNull()) return QByteArray();
         return bytes;
     } catch (const std::exception&) {
         return QByteArray();

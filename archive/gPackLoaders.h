@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -49,11 +50,22 @@ struct TPackPicture {
     bool Transparent = false; // the picture carries a mask (its alpha channel)
 };
 
-TPackPicture LoadPackPicture(const QString& name);
+// Whether a picture of the size its header gives (invalid when the header
+// gives none) may be decoded.
+using TPictureCheck = std::function<bool(QSize size)>;
+
+// The picture the bytes hold (of the format, or the one their content shows
+// when none is given); null when they hold none or the check refuses it,
+// which it does before a pixel is decoded.
+QImage DecodePicture(const QByteArray& bytes, const TPictureCheck& accept = {},
+                     const char* format = nullptr);
+
+// The picture, with the check of DecodePicture.
+TPackPicture LoadPackPicture(const QString& name, const TPictureCheck& accept = {});
 
 // The bytes of a (possibly animated) GIF for a QMovie over a QBuffer; empty
-// when the file is missing or is no GIF.
-QByteArray LoadPackGif(const QString& name);
+// when the file is missing, is no GIF or the check refuses it.
+QByteArray LoadPackGif(const QString& name, const TPictureCheck& accept = {});
 
 // The text of a linked style sheet, href expanded against the current
 // document's folder; when nothing exists there, the href's bare file name in

@@ -1,21 +1,25 @@
 // HTML pages: the input is a page on disk, loaded into a page view beside a
 // picture and a style sheet, laid out and painted (pictures and sheets are
 // asked for), its history moved through, and every link it holds followed
-// by the viewer's own rules.
+// by the viewer's own rules. What reaches Qt keeps its tables within their
+// depth, and the page's pictures within its pixels.
 
 #include "FuzzSupport.h"
 
 #include "documents/html/uHTMLEx.h"
 #include "platform/Win1251.h"
-#include "tests/support/TableDepth.h"
+#include "tests/support/DocumentShape.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <exception>
@@ -31,6 +35,24 @@ QByteArray PictureBytes() {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The pixels of the pictures the page shows, each picture once (asking for
+// one not shown yet has the view load it).
+qint64 PicturePixels(const QTextDocument& document) {
+    QSet<qint64> seen;
+    qint64 pixels = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (!format.isImageFormat()) continue;
+            const QImage image =
+                document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                    .value<QImage>();
+            if (!seen.contains(image.cacheKey())) pixels += qint64(image.width()) * image.height();
+            seen.insert(image.cacheKey());
+        }
+    return pixels;
 }
 
 // The links of the page as written (at most a few, so one input stays quick).
@@ -68,6 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::exception&) {
     }
     view->grab(); // lays the page out and asks for its pictures
+    // A picture whose header gives no size is checked once decoded, under
+    // Qt's own cap: the one past the page's pixels is at most that large.
+    if (PicturePixels(*view->document()) >
+        HtmlLimits::MaxPagePicturePixels + QImageReader::allocationLimit() * 1024LL * 1024 / 4)
+        Fuzz::Fail("pictures decoded past the page's pixels");
     {
         // What the page makes of its tables, before the viewer's other loads.
         QTextDocument page;

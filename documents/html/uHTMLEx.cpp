@@ -9,10 +9,13 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,6 +24,8 @@
 #include <QSet>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,12 +69,16 @@ bool SameFile(const QString& a, const QString& b) {
     return NativePath(a).compare(NativePath(b), Qt::CaseInsensitive) == 0;
 }
 
-// The value of one attribute of a tag's text, quoted or bare; entities left.
-QString AttributeOf(const QString& tag, const QString& attribute) {
-    const QRegularExpression pattern(
-        QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
-            .arg(QRegularExpression::escape(attribute)),
-        QRegularExpression::CaseInsensitiveOption);
+// What finds an attribute's value in a tag's text, quoted or bare.
+QRegularExpression AttributePattern(const QString& attribute) {
+    return QRegularExpression(QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
+                                  .arg(QRegularExpression::escape(attribute)),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// The value of one attribute of a tag's text; entities left. The patterns
+// are made once: a page may hold tens of thousands of tags to read.
+QString AttributeOf(const QString& tag, const QRegularExpression& pattern) {
     const QRegularExpressionMatch match = pattern.match(tag);
     if (!match.hasMatch()) return QString();
     for (int i = 1; i <= 3; ++i)
@@ -93,12 +102,36 @@ QString DecodedName(const QUrl& url) {
 }
 
 // The archive entry or disk file a picture name reads from, the way the
-// archive looks it up; empty when it is found nowhere.
+// archive looks it up; empty when it is found nowhere. A disk file is known
+// by its device and inode, so that its hard links are one picture.
 QString PictureSource(const QString& fileName) {
     const TPackSource source = FindPackSource(fileName);
     if (source.Entry >= 0) return QStringLiteral("pack:") + QString::number(source.Entry);
     const QString canonical = QFileInfo(source.File).canonicalFilePath();
-    return canonical.isEmpty() ? QString() : QStringLiteral("file:") + canonical;
+    if (canonical.isEmpty()) return QString();
+    struct stat status {};
+    if (::stat(QFile::encodeName(canonical).constData(), &status) != 0)
+        return QStringLiteral("file:") + canonical;
+    return QStringLiteral("inode:%1:%2").arg(status.st_dev).arg(status.st_ino);
+}
+
+// The bytes of a "data:" URL of a picture type ("image/..."), base64 or
+// percent-encoded; empty when it is no such URL or its base64 is bad.
+QByteArray DataUrlPicture(const QUrl& url) {
+    const QByteArray text = url.toEncoded(QUrl::RemoveScheme);
+    const qsizetype comma = text.indexOf(',');
+    if (comma < 0) return QByteArray();
+    QByteArray header = QByteArray::fromPercentEncoding(text.left(comma)).trimmed().toLower();
+    const bool base64 = header.endsWith(";base64");
+    if (base64) header.chop(7);
+    const QByteArray type = header.split(';').first().trimmed();
+    if (!type.startsWith("image/")) return QByteArray();
+    QByteArray data = QByteArray::fromPercentEncoding(text.mid(comma + 1));
+    if (!base64) return data;
+    data = data.simplified().replace(' ', QByteArray());
+    const auto decoded =
+        QByteArray::fromBase64Encoding(data, QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? *decoded : QByteArray();
 }
 
 [[noreturn]] void RefuseLargePage(const QString& name, qint64 size) {
@@ -111,272 +144,17 @@ QString PictureSource(const QString& fileName) {
     throw EInOutError(message);
 }
 
-// --- the bounds of a page ----------------------------------------------------------
-//
-// The scan reads tags the way Qt's HTML parser does, so that it counts the
-// tables Qt will build: "<" and blanks, "!--" comments to "-->", other "<!"
-// to ">", a close tag to the next ">", an open tag's name and attributes
-// (quoted values may hold ">"), then everything to the next ">".
-
-// A character reference after "&" (pos just past it), as Qt reads one: up to
-// ";" within nine characters and no blank. Numeric ones decode; a name gives
-// a stand-in that matches no tag; anything else is the "&" alone.
-QString Reference(const QString& s, qsizetype& pos) {
-    const qsizetype start = pos;
-    qsizetype end = start;
-    while (end < s.size() && end - start < 9 && !s.at(end).isSpace() && s.at(end) != u';')
-        ++end;
-    if (end >= s.size() || s.at(end) != u';' || end == start) return QStringLiteral("&");
-    const QStringView entity = QStringView(s).mid(start, end - start);
-    if (entity.size() > 1 && entity.at(0) == u'#') {
-        const bool hex = entity.at(1) == u'x' || entity.at(1) == u'X';
-        bool ok = false;
-        const uint code = entity.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-        if (!ok) return QStringLiteral("&");
-        pos = end + 1;
-        return code < 0x10000 ? QString(QChar(char16_t(code))) : QStringLiteral("\uFFFD");
-    }
-    for (const QChar c : entity)
-        if (!c.isLetterOrNumber()) return QStringLiteral("&");
-    pos = end + 1;
-    return QStringLiteral("\uFFFD");
-}
-
-// One word of a tag as Qt reads it: quoted, or up to a blank, ">", "<", "="
-// or "/>"; references decoded. Only the first few characters are kept, which
-// is all a tag name needs.
-QString TagWord(const QString& s, qsizetype& pos) {
-    constexpr qsizetype Kept = 16;
-    QString word;
-    const qsizetype n = s.size();
-    const auto keep = [&](const QString& text) {
-        if (word.size() < Kept) word += text;
-    };
-    if (pos < n && s.at(pos) == u'"') {
-        ++pos;
-        while (pos < n) {
-            const QChar c = s.at(pos++);
-            if (c == u'"') break;
-            keep(c == u'&' ? Reference(s, pos) : QString(c));
-        }
-    } else if (pos < n && s.at(pos) == u'\'') {
-        ++pos;
-        bool escaped = false;
-        while (pos < n) {
-            const QChar c = s.at(pos++);
-            if (c == u'\'' && !escaped) break;
-            escaped = c == u'\\';
-            keep(QString(c));
-        }
-    } else {
-        while (pos < n) {
-            const QChar c = s.at(pos);
-            if (c == u'>' || c == u'<' || c == u'=' || c.isSpace() ||
-                (c == u'/' && pos + 1 < n && s.at(pos + 1) == u'>'))
-                break;
-            ++pos;
-            keep(c == u'&' ? Reference(s, pos) : QString(c));
-        }
-    }
-    return word.toLower();
-}
-
-void SkipSpaces(const QString& s, qsizetype& pos) {
-    while (pos < s.size() && s.at(pos).isSpace())
-        ++pos;
-}
-
-enum class TTag { Other, Table, Row, Cell, Section, Caption, Image, Block };
-
-TTag TagKind(const QString& name) {
-    static const QHash<QString, TTag> kinds = {
-        {"table", TTag::Table},   {"tr", TTag::Row},           {"td", TTag::Cell},
-        {"th", TTag::Cell},       {"thead", TTag::Section},    {"tbody", TTag::Section},
-        {"tfoot", TTag::Section}, {"caption", TTag::Caption},  {"img", TTag::Image},
-        {"p", TTag::Block},       {"div", TTag::Block},        {"li", TTag::Block},
-        {"h1", TTag::Block},      {"h2", TTag::Block},         {"h3", TTag::Block},
-        {"h4", TTag::Block},      {"h5", TTag::Block},         {"h6", TTag::Block},
-        {"pre", TTag::Block},     {"blockquote", TTag::Block}, {"hr", TTag::Block},
-        {"ul", TTag::Block},      {"ol", TTag::Block},         {"dt", TTag::Block},
-        {"dd", TTag::Block},
-    };
-    return kinds.value(name, TTag::Other);
-}
-
-// Elements that hold nothing, or that the next of their kind closes: they
-// never nest, so they do not count as open.
-bool NeverNests(const QString& name) {
-    static const QSet<QString> names = {
-        "area",  "base",   "br",    "col", "embed", "hr", "img", "input", "link",    "meta",
-        "param", "source", "track", "wbr", "p",     "li", "dt",  "dd",    "caption",
-    };
-    return names.contains(name);
-}
-
-// Counts the elements left open, by name, so that a close counts only
-// against an opening of its own name; openings past the limit are cut, and
-// as many closes of their name with them.
-class TOpenElements {
-public:
-    // Whether the opening may stay.
-    bool Open(const QString& name) {
-        if (m_open >= HtmlLimits::MaxOpenElements) {
-            ++m_cut[name];
-            ++Cut;
-            return false;
-        }
-        ++m_open;
-        ++m_kept[name];
-        return true;
-    }
-    // Whether the close may stay.
-    bool Close(const QString& name) {
-        if (int& cut = m_cut[name]; cut > 0) {
-            --cut;
-            return false;
-        }
-        if (int& kept = m_kept[name]; kept > 0) {
-            --kept;
-            --m_open;
-        }
-        return true;
-    }
-    int Cut = 0;
-
-private:
-    int m_open = 0;
-    QHash<QString, int> m_kept, m_cut;
-};
-
 } // namespace
-
-QString BoundHtml(const QString& html) {
-    using namespace HtmlLimits;
-    const qsizetype n = html.size();
-    QString out;
-    qsizetype copied = 0;
-    // One entry per open table: whether a cell of it is open, in which a
-    // table section would start a table of its own.
-    QList<bool> inCell;
-    int flattened = 0, imagesCut = 0, pageImages = 0, blockImages = 0;
-
-    TOpenElements open;
-    const auto cut = [&](qsizetype from, qsizetype to) {
-        out += QStringView(html).mid(copied, from - copied);
-        copied = to;
-    };
-    const auto rename = [&](qsizetype from, qsizetype to) {
-        out += QStringView(html).mid(copied, from - copied);
-        out += QLatin1String("div");
-        copied = to;
-    };
-    for (qsizetype pos = html.indexOf(u'<'); pos >= 0 && pos < n; pos = html.indexOf(u'<', pos)) {
-        const qsizetype tagStart = pos++;
-        SkipSpaces(html, pos);
-        if (pos < n && html.at(pos) == u'!') {
-            ++pos;
-            if (QStringView(html).mid(pos, 2) == QLatin1String("--")) {
-                const qsizetype end = html.indexOf(QLatin1String("-->"), pos + 2);
-                pos = end < 0 ? n : end + 3;
-            } else {
-                const qsizetype end = html.indexOf(u'>', pos);
-                pos = end < 0 ? n : end + 1;
-            }
-            continue;
-        }
-        const bool close = pos < n && html.at(pos) == u'/';
-        if (close) ++pos;
-        const qsizetype nameStart = pos;
-        const QString name = TagWord(html, pos);
-        const TTag kind = TagKind(name);
-        const qsizetype nameEnd = pos;
-        bool selfClosed = false;
-        if (!close) {
-            for (;;) {
-                SkipSpaces(html, pos);
-                if (pos >= n || html.at(pos) == u'>' || html.at(pos) == u'/') break;
-                if (TagWord(html, pos).isEmpty()) break;
-                SkipSpaces(html, pos);
-                if (pos < n && html.at(pos) == u'=') {
-                    ++pos;
-                    SkipSpaces(html, pos);
-                    TagWord(html, pos);
-                }
-            }
-        }
-        // Qt takes a "/" anywhere before the ">" as a closed tag.
-        for (; pos < n && html.at(pos) != u'>'; ++pos)
-            if (html.at(pos) == u'/') selfClosed = !close;
-        if (pos < n) ++pos;
-
-        const qsizetype depth = inCell.size();
-        const bool deep = depth > MaxTableDepth;
-        switch (kind) {
-        case TTag::Table:
-            if (close) {
-                if (deep) rename(nameStart, nameEnd);
-                if (depth > 0) inCell.removeLast();
-            } else {
-                if (depth + 1 > MaxTableDepth) {
-                    rename(nameStart, nameEnd);
-                    ++flattened;
-                }
-                if (!selfClosed) inCell.append(false);
-            }
-            blockImages = 0;
-            break;
-        case TTag::Row:
-        case TTag::Cell:
-        case TTag::Caption:
-            // Outside a table Qt would make one of its own.
-            if (depth == 0 || deep)
-                rename(nameStart, nameEnd);
-            else if (kind != TTag::Caption)
-                inCell.last() = kind == TTag::Cell && !close;
-            blockImages = 0;
-            break;
-        case TTag::Section:
-            if (depth == 0 || deep || inCell.last()) rename(nameStart, nameEnd);
-            break;
-        case TTag::Image:
-            if (close) break;
-            if (pageImages >= MaxImagesPerPage || blockImages >= MaxImagesPerBlock) {
-                cut(tagStart, pos);
-                ++imagesCut;
-            } else {
-                ++pageImages;
-                ++blockImages;
-            }
-            break;
-        case TTag::Block:
-            blockImages = 0;
-            break;
-        case TTag::Other:
-            break;
-        }
-        const bool counted = kind == TTag::Block || kind == TTag::Other;
-        if (counted && !name.isEmpty() && !selfClosed && !NeverNests(name) &&
-            !(close ? open.Close(name) : open.Open(name)))
-            cut(tagStart, pos);
-    }
-    if (copied == 0) return html;
-    out += QStringView(html).mid(copied);
-    if (flattened > 0)
-        qWarning("HtmlView: %d tables nested deeper than %d levels shown as blocks", flattened,
-                 MaxTableDepth);
-    if (open.Cut > 0)
-        qWarning("HtmlView: %d elements left out (at most %d open at once)", open.Cut,
-                 MaxOpenElements);
-    if (imagesCut > 0)
-        qWarning("HtmlView: %d pictures left out (at most %d a paragraph, %d a page)", imagesCut,
-                 MaxImagesPerBlock, MaxImagesPerPage);
-    return out;
-}
 
 THtmlEx::THtmlEx(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
+    // Qt's own cap on decoding one picture, which the environment may lift,
+    // stays within a page's pictures.
+    constexpr int pageMegabytes = int(HtmlLimits::MaxPagePicturePixels * 4 / (1024 * 1024));
+    if (QImageReader::allocationLimit() <= 0 || QImageReader::allocationLimit() > pageMegabytes)
+        QImageReader::setAllocationLimit(pageMegabytes);
     viewport()->setMouseTracking(true);
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { Guarded([&] { LinkClicked(url); }); });
@@ -431,6 +209,8 @@ void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QS
     m_currentFile = currentFile;
     m_missing.clear();
     m_pictures.clear();
+    m_picturePixels = 0;
+    m_picturesCut = false;
     m_pageFont = m_defFont;
     document()->setDefaultFont(m_pageFont.resolve(font()));
     // Pictures are asked for while the text is laid out, so the current
@@ -442,6 +222,8 @@ void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QS
 QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFile) const {
     static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hrefValue = AttributePattern(QStringLiteral("href"));
+    static const QRegularExpression relValue = AttributePattern(QStringLiteral("rel"));
     if (!html.contains(QLatin1String("<link"), Qt::CaseInsensitive)) return html;
     QString result;
     qsizetype done = 0;
@@ -449,9 +231,9 @@ QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFi
     for (auto it = linkTag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QString tag = match.captured();
-        const QString href = UnescapeEntities(AttributeOf(tag, QStringLiteral("href")));
-        if (AttributeOf(tag, QStringLiteral("rel"))
-                    .compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) != 0 ||
+        const QString href = UnescapeEntities(AttributeOf(tag, hrefValue));
+        if (AttributeOf(tag, relValue).compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) !=
+                0 ||
             href.isEmpty())
             continue;
         result += QStringView(html).mid(done, match.capturedStart() - done);
@@ -473,10 +255,11 @@ QString THtmlEx::DocumentTitle() const {
 }
 
 QVariant THtmlEx::loadResource(int type, const QUrl& name) {
-    // Inline data the document decodes itself.
-    if (type != QTextDocument::ImageResource || name.scheme() == QLatin1String("data"))
-        return QVariant();
-    const QString written = DecodedName(name);
+    // Style sheets reach Qt only inlined into the page, where their rules are
+    // bounded: an imported one is not read (Qt would read it from the disk
+    // itself when given nothing).
+    if (type == QTextDocument::StyleSheetResource) return QString();
+    if (type != QTextDocument::ImageResource) return QVariant();
     // A miss answers with an empty picture: given nothing, Qt would look for
     // the name on disk itself and draw its broken-file icon, while a picture
     // found nowhere is simply absent.
@@ -485,8 +268,23 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
         image.fill(Qt::transparent);
         return image;
     }();
-    if (written.isEmpty() || m_missing.contains(written)) return absent;
+    const auto fits = [this, &name](QSize size) { return PictureFits(size, name); };
     QImage image;
+    if (name.scheme() == QLatin1String("data")) {
+        // Decoded here, not by Qt, so that it counts against the page's pixels.
+        const QByteArray bytes = DataUrlPicture(name);
+        const QString source =
+            QStringLiteral("data:") +
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+        if (const auto known = m_pictures.constFind(source); known != m_pictures.cend())
+            return *known;
+        if (!bytes.isEmpty()) image = DecodePicture(bytes, fits);
+        CountPicture(image);
+        m_pictures.insert(source, image.isNull() ? absent : image);
+        return image.isNull() ? absent : image;
+    }
+    const QString written = DecodedName(name);
+    if (written.isEmpty() || m_missing.contains(written)) return absent;
     Guarded([&] {
         const QString file =
             m_currentFile.isEmpty() ? written : ResolvePath(written, FolderOf(m_currentFile));
@@ -500,17 +298,36 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
         }
         if (ExtensionOf(file) == QLatin1String(".gif")) {
             // A still of the first frame: the text engine does not animate.
-            if (PackFileExists(file)) image = QImage::fromData(LoadPackGif(file), "gif");
+            if (PackFileExists(file)) image = DecodePicture(LoadPackGif(file, fits), {}, "gif");
         } else {
-            image = LoadPackPicture(file).Image;
+            image = LoadPackPicture(file, fits).Image;
         }
-        if (!image.isNull()) m_pictures.insert(source, image);
+        CountPicture(image);
+        m_pictures.insert(source, image.isNull() ? absent : image);
     });
     if (image.isNull()) {
         m_missing.insert(written);
         return absent;
     }
     return image;
+}
+
+bool THtmlEx::PictureFits(QSize size, const QUrl& name) {
+    const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    if (m_picturePixels + pixels <= HtmlLimits::MaxPagePicturePixels) return true;
+    if (!m_picturesCut) {
+        const QString shown =
+            name.scheme() == QLatin1String("data") ? QStringLiteral("data:") : DecodedName(name);
+        qWarning("HtmlView: pictures past %lld million pixels a page left out, from %s (%dx%d)",
+                 HtmlLimits::MaxPagePicturePixels / (1024 * 1024), qUtf8Printable(shown),
+                 size.width(), size.height());
+        m_picturesCut = true;
+    }
+    return false;
+}
+
+void THtmlEx::CountPicture(const QImage& image) {
+    if (!image.isNull()) m_picturePixels += qint64(image.width()) * image.height();
 }
 
 // --- links -------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 // link's raw text, and the viewer then follows it by its own rules
 // (FollowLink) unless the handler marked it handled.
 
+#include "documents/html/HtmlBounds.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHash>
@@ -19,32 +21,7 @@
 
 #include <functional>
 
-// What reaches Qt's text engine is bounded: its table layout doubles in time
-// with every level of nesting, the layout of one paragraph grows with the
-// square of the pictures in it, and a page costs about fifteen times its
-// size in memory.
-namespace HtmlLimits {
-// Deeper tables are flattened into blocks; eight levels lay out in
-// milliseconds and are more than any page of the programs uses.
-inline constexpr int MaxTableDepth = 8;
-// Pictures past these counts are left out.
-inline constexpr int MaxImagesPerBlock = 250;
-inline constexpr int MaxImagesPerPage = 10000;
-// Elements left open at once, tables apart: Qt's parser takes time growing
-// with the nesting for every element it adds, and no page of the programs
-// nests a tenth of this. Further openings are left out, their text kept.
-inline constexpr int MaxOpenElements = 512;
-// Characters of a page (bytes of its file): a few hundred milliseconds and
-// some tens of megabytes to show, many times any help page.
-inline constexpr qsizetype MaxPageChars = 2 * 1024 * 1024;
-} // namespace HtmlLimits
-
 inline constexpr char16_t HtmlPageTooLarge[] = u"Страница слишком велика (HtmlView): ";
-
-// The page as it may reach Qt: tables nested deeper than MaxTableDepth become
-// blocks, pictures past the caps and openings past MaxOpenElements are left out. Tolerant of bad
-// markup and linear in the text; what was cut is said in the log.
-QString BoundHtml(const QString& html);
 
 class THtmlEx : public QTextBrowser {
     Q_OBJECT
@@ -154,6 +131,11 @@ private:
                   const QString& name = QString());
     void EnterHistory(const THistoryEntry& entry);
     QString InlineStyleSheets(const QString& html, const QString& currentFile) const;
+    // Whether a picture of the size its header gives fits in what is left
+    // of the page's MaxPagePicturePixels; the first that does not is said in
+    // the log.
+    bool PictureFits(QSize size, const QUrl& name);
+    void CountPicture(const QImage& image);
     // The link as written in the page, not as QUrl re-spells it.
     QString RawLink(const QUrl& url, const QPointF& at) const;
     void LinkClicked(const QUrl& url);
@@ -174,8 +156,11 @@ private:
     QList<THistoryEntry> m_history;
     // Pictures found nowhere during the present load: asked once only.
     QSet<QString> m_missing;
-    // Pictures decoded during the present load, by the archive entry or disk
-    // file they come from: one picture named in many spellings is decoded
-    // and kept once.
+    // Pictures decoded during the present load, by the archive entry, disk
+    // file or data they come from: one picture named in many spellings (or
+    // hard links) is decoded and kept once; one left out stays out.
     QHash<QString, QImage> m_pictures;
+    // The pixels they decoded to, and whether one was left out for them.
+    qint64 m_picturePixels = 0;
+    bool m_picturesCut = false;
 };

@@ -6,20 +6,22 @@
 #include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/DocumentShape.h"
 #include "support/LogCapture.h"
-#include "support/TableDepth.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
-#include <QTextFrame>
-#include <QTextTable>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 // The HTML viewer over pages, pictures and style sheets of a test archive.
 
@@ -452,38 +454,16 @@ TEST_F(HtmlEditor, OtherKeysStillReachTheHandler) {
 
 } // namespace
 
-// --- what reaches Qt is bounded ------------------------------------------------------
+// --- what reaches Qt is bounded (the scan itself: HtmlBoundsTest) -------------------
 
 namespace {
 
-int TableDepthOf(const QString& html) {
-    QTextDocument document;
-    document.setHtml(html);
-    return TableDepth(document);
-}
-
-// Pictures in the document, and the most in one paragraph.
-std::pair<int, int> ImageCounts(const QTextDocument& document) {
-    int total = 0, most = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        int here = 0;
-        for (auto it = block.begin(); !it.atEnd(); ++it)
-            if (it.fragment().charFormat().isImageFormat()) here += it.fragment().length();
-        total += here;
-        most = std::max(most, here);
-    }
-    return {total, most};
-}
-
 QString Repeat(const QString& text, int times) {
-    QString result;
-    for (int i = 0; i < times; ++i)
-        result += text;
-    return result;
+    return text.repeated(times);
 }
 
-QString NestedTables(int depth, const QString& open = "<table><tr><td>") {
-    return Repeat(open, depth) + "глубь" + Repeat("</td></tr></table>", depth);
+QString NestedTables(int depth) {
+    return Repeat("<table><tr><td>", depth) + "глубь" + Repeat("</td></tr></table>", depth);
 }
 
 } // namespace
@@ -503,37 +483,6 @@ TEST_F(HtmlViewer, TablesNestedPastTheLimitAreShownAsBlocks) {
         EXPECT_TRUE(view.toPlainText().contains("глубь"));
         EXPECT_EQ(log.With("nested deeper than").size(), 1) << depth;
     }
-    // A page within the limit reaches Qt as written, without a word.
-    TLogCapture log;
-    EXPECT_EQ(BoundHtml(NestedTables(MaxTableDepth)), NestedTables(MaxTableDepth));
-    EXPECT_TRUE(log.Lines.isEmpty());
-}
-
-TEST_F(HtmlViewer, TheTableLimitHoldsForMarkupOfEveryShape) {
-    using HtmlLimits::MaxTableDepth;
-    const struct {
-        const char* Name;
-        QString Html;
-    } cases[] = {
-        {"upper case and attributes",
-         NestedTables(20, "<TABLE border=1 title=\"a>b\"><Tr><TD class='x'>")},
-        {"blanks in tags", NestedTables(20, "< table\n><tr ><td\t>")},
-        {"never closed", Repeat("<table><tr><td>", 20) + "x"},
-        {"closes in comments and attributes",
-         Repeat("<table><tr><td><!-- </table> --><a title=\"</table>\">a</a>", 20)},
-        {"a comment opened in an attribute", Repeat("<table><tr><td><a title=\"<!--\">a</a>", 20)},
-        {"sections that start tables of their own", Repeat("<thead><td>x", 20)},
-        {"sections inside cells", Repeat("<table><tr><td><tbody><tr><td>", 20)},
-        {"cells without a table", Repeat("<tr><td><div>x", 20)},
-        {"names spelled with references", NestedTables(20, "<t&#97;ble><tr><t&#x64;>")},
-        {"self-closed tables between", Repeat("<table/><table><tr><td>", 20)},
-        {"closes that close nothing", Repeat("</table></ table><table><tr><td>", 20)},
-        {"an unterminated quote", "<a title=\"" + NestedTables(20)},
-    };
-    for (const auto& c : cases) {
-        TLogCapture log;
-        EXPECT_LE(TableDepthOf(BoundHtml(c.Html)), MaxTableDepth) << c.Name;
-    }
 }
 
 TEST_F(HtmlViewer, PicturesPastTheLimitsAreLeftOut) {
@@ -550,19 +499,9 @@ TEST_F(HtmlViewer, PicturesPastTheLimitsAreLeftOut) {
     EXPECT_EQ(ImageCounts(*view.document()), std::make_pair(MaxImagesPerBlock, MaxImagesPerBlock));
     EXPECT_TRUE(view.toPlainText().contains("конец"));
     EXPECT_EQ(log.With("pictures left out").size(), 1);
-
-    // A paragraph each: the page's own limit.
-    QTextDocument document;
-    document.setHtml(
-        BoundHtml(Repeat("<p><img src=\"p.png\" width=2 height=2>", MaxImagesPerPage + 500)));
-    EXPECT_EQ(ImageCounts(document), std::make_pair(MaxImagesPerPage, 1));
-    // Within both, nothing changes.
-    const QString few = Repeat("<p>" + Repeat("<IMG SRC='p.png'>", MaxImagesPerBlock), 3);
-    EXPECT_EQ(BoundHtml(few), few);
 }
 
 TEST_F(HtmlViewer, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
-    using HtmlLimits::MaxOpenElements;
     // Qt's parser grows with the square of the nesting: 200,000 would take hours.
     ASSERT_TRUE(fx.Open({TextEntry("deep.htm", Repeat("<div><b>x", 100000) + "конец")}));
     TLogCapture log;
@@ -574,34 +513,6 @@ TEST_F(HtmlViewer, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
     EXPECT_TRUE(view.toPlainText().endsWith("конец"));
     EXPECT_EQ(view.toPlainText().count(u'x'), 100000);
     EXPECT_EQ(log.With("elements left out").size(), 1);
-
-    const struct {
-        const char* Name;
-        QString Html;
-        int Opens;  // "<b>" left in what reaches Qt
-        int Closes; // "</b>" left
-    } cases[] = {
-        {"closed as they go", Repeat("<b>x</b>", MaxOpenElements * 2), MaxOpenElements * 2,
-         MaxOpenElements * 2},
-        {"never closed", Repeat("<b>x", MaxOpenElements + 10), MaxOpenElements, 0},
-        // A close whose opening was left out goes with it.
-        {"closed at the end",
-         Repeat("<b>x", MaxOpenElements + 10) + Repeat("</b>", MaxOpenElements + 10),
-         MaxOpenElements, MaxOpenElements},
-        {"closes of another name free nothing",
-         Repeat("<b>", MaxOpenElements) + Repeat("</i>", MaxOpenElements) + Repeat("<b>", 10),
-         MaxOpenElements, 0},
-        {"elements that never nest do not count",
-         Repeat("<p><li><br><img src=a.png>", MaxOpenElements + 10) + "<b>", 1, 0},
-    };
-    for (const auto& c : cases) {
-        TLogCapture quiet;
-        const QString bounded = BoundHtml(c.Html);
-        EXPECT_EQ(bounded.count("<b>"), c.Opens) << c.Name;
-        EXPECT_EQ(bounded.count("</b>"), c.Closes) << c.Name;
-    }
-    const QString balanced = Repeat("<div><b>x</b></div>", MaxOpenElements * 2);
-    EXPECT_EQ(BoundHtml(balanced), balanced);
 }
 
 TEST_F(HtmlViewer, APagePastItsSizeIsRefusedAndThePageShownStays) {
@@ -634,9 +545,14 @@ TEST_F(HtmlViewer, APagePastItsSizeIsRefusedAndThePageShownStays) {
 TEST_F(HtmlViewer, OnePictureUnderManySpellingsIsDecodedOnce) {
     ASSERT_TRUE(fx.Open({{"pics\\big.png", PictureBytes(QSize(64, 64), Qt::red, "PNG"), 0}}));
     fx.WriteFile("disk/one.png", PictureBytes(QSize(8, 8), Qt::blue, "PNG"));
+    // Hard links are one file under other names.
+    ASSERT_EQ(::link(QFile::encodeName(fx.Folder() + "disk/one.png").constData(),
+                     QFile::encodeName(fx.Folder() + "disk/two.png").constData()),
+              0);
     const QStringList archived = {"pics\\big.png", "PICS\\Big.PNG", "pics/BIG.png",
                                   "Pics\\bIg.pNg"};
-    const QStringList onDisk = {"disk/one.png", "disk/./one.png", "disk/../disk/one.png"};
+    const QStringList onDisk = {"disk/one.png", "disk/./one.png", "disk/../disk/one.png",
+                                "disk/two.png"};
     QString body;
     for (const QString& name : archived + onDisk)
         body += "<img src=\"" + name + "\">";
@@ -655,4 +571,160 @@ TEST_F(HtmlViewer, OnePictureUnderManySpellingsIsDecodedOnce) {
             EXPECT_EQ(cacheKey(name), first) << name.toStdString();
     }
     EXPECT_NE(cacheKey(archived.first()), cacheKey(onDisk.first()));
+}
+
+namespace {
+
+// The size of the picture the document holds under that name: what the view
+// gave it, or what Qt decoded itself.
+QSize PictureSize(const QTextDocument& document, const QString& name) {
+    const QVariant picture = document.resource(QTextDocument::ImageResource, QUrl(name));
+    if (picture.userType() == QMetaType::QImage) return picture.value<QImage>().size();
+    if (picture.userType() == QMetaType::QPixmap) return picture.value<QPixmap>().size();
+    if (picture.userType() == QMetaType::QByteArray)
+        return QImage::fromData(picture.toByteArray()).size();
+    return {};
+}
+
+QString DataUrl(const char* type, const QByteArray& bytes) {
+    return QString("data:%1;base64,").arg(type) + QString::fromLatin1(bytes.toBase64());
+}
+
+// A picture of many pixels in few bytes: one bit each, all white.
+QByteArray LargePicture(int side) {
+    QImage image(side, side, QImage::Format_Mono);
+    image.fill(1);
+    return PictureBytes(image, "PNG");
+}
+
+} // namespace
+
+TEST_F(HtmlViewer, DataPicturesAreDecodedByTheView) {
+    const QByteArray red = PictureBytes(QSize(4, 4), Qt::red, "PNG");
+    const struct {
+        const char* Name;
+        QString Url;
+        bool Shown;
+    } cases[] = {
+        {"base64", DataUrl("image/png", red), true},
+        {"base64 over lines", DataUrl("image/png", red).insert(40, "\n "), true},
+        {"percent-encoded",
+         "data:image/bmp," + QUrl::toPercentEncoding(
+                                 QString::fromLatin1(PictureBytes(QSize(4, 4), Qt::red, "BMP"))),
+         true},
+        {"type in capitals", DataUrl("IMAGE/PNG", red), true},
+        {"not a picture type", DataUrl("text/plain", red), false},
+        {"no type", "data:;base64," + QString::fromLatin1(red.toBase64()), false},
+        {"bad base64", "data:image/png;base64,iVBOR*w0KGgo", false},
+        {"no data", "data:image/png;base64", false},
+        {"not a picture", DataUrl("image/png", "GIF89a but not"), false},
+    };
+    QString body;
+    for (const auto& c : cases)
+        body += "<img src=\"" + c.Url.toHtmlEscaped() + "\" width=4 height=4>";
+    view.LoadStrings({body});
+    for (const auto& c : cases)
+        EXPECT_EQ(PictureSize(*view.document(), c.Url), c.Shown ? QSize(4, 4) : QSize(1, 1))
+            << c.Name;
+    // Painted as pictures from files are.
+    const int margin = int(view.document()->documentMargin());
+    EXPECT_EQ(PixelAt({margin + 1, margin + 1}), QColor(Qt::red));
+}
+
+TEST_F(HtmlViewer, APagesPicturesDecodeWithinItsPixels) {
+    using HtmlLimits::MaxPagePicturePixels;
+    // Two of these fit in a page, a third does not: from the archive, the
+    // disk or the page itself, they count alike.
+    constexpr int Side = 5000;
+    static_assert(2LL * Side * Side <= MaxPagePicturePixels &&
+                  3LL * Side * Side > MaxPagePicturePixels);
+    const QByteArray large = LargePicture(Side);
+    ASSERT_TRUE(fx.Open(
+        {{"a.png", large, 0}, {"small.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"), 0}}));
+    fx.WriteFile("b.png", large);
+    const QString c = DataUrl("image/png", large);
+    const QStringList names = {"a.png", "b.png", c, "small.png", "A.PNG"};
+    QString body;
+    for (const QString& name : names)
+        body += "<p><img src=\"" + name + "\" width=40 height=40></p>";
+    // Asked for in the page's order, as its painting does; not drawn, which
+    // would take a while.
+    view.hide();
+    for (int load = 0; load < 2; ++load) {
+        TLogCapture log;
+        view.LoadStrings({body});
+        EXPECT_EQ(PictureSize(*view.document(), "a.png"), QSize(Side, Side));
+        EXPECT_EQ(PictureSize(*view.document(), "b.png"), QSize(Side, Side));
+        // Past the page's pixels: an empty box, said once a load.
+        EXPECT_EQ(PictureSize(*view.document(), c), QSize(1, 1));
+        EXPECT_EQ(log.With("pictures past").size(), 1);
+        // Smaller pictures still fit, and one already shown costs nothing more.
+        EXPECT_EQ(PictureSize(*view.document(), "small.png"), QSize(40, 40));
+        EXPECT_EQ(PictureSize(*view.document(), "A.PNG"), QSize(Side, Side));
+    }
+}
+
+namespace {
+
+// The colour the paragraph of that text shows in.
+QColor TextColour(const QTextDocument& document, const QString& text) {
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == text) return block.begin().fragment().charFormat().foreground().color();
+    ADD_FAILURE() << "no paragraph " << text.toStdString();
+    return {};
+}
+
+} // namespace
+
+TEST_F(HtmlViewer, StyleRulesPastThePagesWorkAreLeftOut) {
+    // Qt tests every element against every rule: two thousand rules over five
+    // thousand paragraphs are past it, the first ones still apply. In a
+    // style element or a linked sheet alike.
+    QString sheet, body;
+    for (int i = 0; i < 2000; ++i)
+        sheet += QString(".c%1 { color: #ff0000 }\n").arg(i);
+    for (int i = 0; i < 5000; ++i)
+        body += QString("<p class=\"c%1\">x%2</p>").arg(i % 2000).arg(i);
+    ASSERT_TRUE(fx.Open({
+        TextEntry("inline.htm", "<html><head><style>" + sheet + "</style></head><body>" + body),
+        TextEntry("linked.htm", "<link rel=stylesheet href=\"rules.css\"><body>" + body),
+        TextEntry("rules.css", sheet),
+        // Qt's "~" looks at every sibling for every sibling (and matches
+        // none): seconds for a few thousand.
+        TextEntry("siblings.htm",
+                  "<style>h1 ~ p { color: #ff0000 }</style><h1>h</h1>" + Repeat("<p>y</p>", 3000)),
+    }));
+    for (const char* page : {"inline.htm", "linked.htm"}) {
+        TLogCapture log;
+        view.LoadFile(page);
+        EXPECT_EQ(TextColour(*view.document(), "x0"), QColor(Qt::red)) << page;
+        EXPECT_NE(TextColour(*view.document(), "x1999"), QColor(Qt::red)) << page;
+        EXPECT_EQ(log.With("style rules left out").size(), 1) << page;
+    }
+    TLogCapture log;
+    view.LoadFile("siblings.htm");
+    EXPECT_EQ(log.With("style rules left out").size(), 1);
+    EXPECT_EQ(view.document()->blockCount(), 3001);
+}
+
+TEST_F(HtmlViewer, StyleRulesOfANormalPageApplyAndSheetsAreReadOnlyWhenLinked) {
+    // Qt would read an imported sheet, or one linked by its type, from the
+    // disk itself: only sheets the viewer inlines count.
+    fx.WriteFile("disk/red.css", "p.imported { color: #ff0000 }");
+    ASSERT_TRUE(fx.Open(
+        {TextEntry("page.htm", "<style>@import \"" + fx.Folder() +
+                                   "disk/red.css\";\n"
+                                   ".x { color: #ff0000 } div p { font-weight: bold }</style>"
+                                   "<link type=\"text/css\" href=\"" +
+                                   fx.Folder() +
+                                   "disk/red.css\"></link>"
+                                   "<h1>h</h1><p class=x>класс</p><p class=imported>чужой</p>" +
+                                   Repeat("<p>y</p>", 50) + "<div><p>y</p></div>")}));
+    TLogCapture log;
+    view.LoadFile("page.htm");
+    EXPECT_EQ(TextColour(*view.document(), "класс"), QColor(Qt::red));
+    const QTextBlock last = view.document()->lastBlock();
+    EXPECT_EQ(last.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_NE(TextColour(*view.document(), "чужой"), QColor(Qt::red));
+    EXPECT_TRUE(log.With("style rules").isEmpty());
 }

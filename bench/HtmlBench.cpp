@@ -1,0 +1,254 @@
+// Pages that once made the HTML view work or take memory without bound:
+// style rules over many elements, nesting as Qt's parser makes it, and
+// pictures that decode to far more than their files. Each page is loaded
+// into a shown view in a process of its own and timed until it has
+// painted, with the process's peak memory; a page not painted in time is
+// reported so. A help page of the usual size is the anchor.
+// Run by hand: html_bench [seconds a page may take, 120] [page...]. Offscreen
+// unless DISPLAY is set.
+
+#include "bench/BenchSupport.h"
+
+#include "archive/uUtils.h"
+#include "documents/html/uHTMLEx.h"
+#include "platform/Application.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct TPage {
+    const char* Name;
+    const char* What;
+    // Writes the page (page.htm) and what it needs into the folder.
+    std::function<void(const QString& folder)> Write;
+};
+
+void WriteText(const QString& file, const QString& text) {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) std::exit(2);
+    out.write(text.toLatin1());
+}
+
+QString Page(const QString& head, const QString& body) {
+    return "<html><head><title>bench</title>" + head + "</head><body>" + body + "</body></html>";
+}
+
+QString Numbered(const char* pattern, int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString::fromLatin1(pattern).arg(i);
+    return text;
+}
+
+// A 5600 x 5600 picture of one colour (the variant's): about 120 KB of PNG,
+// 120 MB decoded. It lies beside the pages' folders.
+QString LargePng(const QString& folder, int variant = 0) {
+    const QString file = QFileInfo(folder).absolutePath() + QString("/large%1.png").arg(variant);
+    if (!QFileInfo::exists(file)) {
+        QImage image(5600, 5600, QImage::Format_RGB32);
+        image.fill(QColor(40, 90, 160 + variant));
+        image.save(file, "PNG");
+    }
+    return file;
+}
+
+QString Pictures(int count) {
+    return Numbered("<img src=\"p%1.png\" width=\"80\" height=\"80\">", count);
+}
+
+const std::vector<TPage>& Pages() {
+    static const std::vector<TPage> pages = {
+        {"help", "200 rules, 3,000 elements, 20 pictures of 64 x 64",
+         [](const QString& folder) {
+             for (int i = 0; i < 20; ++i) {
+                 QImage image(64, 64, QImage::Format_RGB32);
+                 image.fill(QColor::fromHsv(i * 17, 200, 200));
+                 image.save(folder + QString("/p%1.png").arg(i));
+             }
+             WriteText(
+                 folder + "/page.htm",
+                 Page("<style>" + Numbered("p.c%1, h2 .c%1 { color: #123456 }\n", 200) + "</style>",
+                      Numbered("<h2>Chapter %1</h2><p class=c%1>Text of <b>the chapter</b> with "
+                               "<a href=\"#x\">a link</a>.</p>",
+                               1000) +
+                          Pictures(20)));
+         }},
+        {"paragraphs", "300,000 paragraphs without rules",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm", Page("", QString("<p>x").repeated(300000)));
+         }},
+        {"classes", "60,000 class rules in a style element, 120,000 paragraphs",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("<style>" + Numbered(".c%1{color:red}", 60000) + "</style>",
+                            QString("<p>x").repeated(120000)));
+         }},
+        {"linked", "the same rules in a linked sheet",
+         [](const QString& folder) {
+             WriteText(folder + "/rules.css", Numbered(".c%1{color:red}", 60000));
+             WriteText(folder + "/page.htm", Page("<link rel=stylesheet href=rules.css>",
+                                                  QString("<p>x").repeated(120000)));
+         }},
+        {"sheets", "50,000 links to 1,000 sheets of 60 rules each, 20,000 paragraphs",
+         [](const QString& folder) {
+             for (int i = 0; i < 1000; ++i)
+                 WriteText(folder + QString("/s%1.css").arg(i), Numbered(".c%1{color:red}", 60));
+             QString links;
+             for (int i = 0; i < 50000; ++i)
+                 links += QString("<link rel=stylesheet href=s%1.css>").arg(i % 1000);
+             WriteText(folder + "/page.htm", Page(links, QString("<p>x").repeated(20000)));
+         }},
+        {"matching", "40,000 rules that match every one of 300,000 paragraphs",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("<style>" + QString("p{color:red}").repeated(40000) + "</style>",
+                            QString("<p>x").repeated(300000)));
+         }},
+        {"declarations", "one rule of 100,000 declarations, 200,000 paragraphs",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("<style>p{" + QString("color:red;").repeated(100000) + "}</style>",
+                            QString("<p>x").repeated(200000)));
+         }},
+        {"siblings", "one \"~\" rule, 600,000 sibling paragraphs",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm", Page("<style>h1 ~ p{color:red}</style>",
+                                                  "<h1>h</h1>" + QString("<p>").repeated(600000)));
+         }},
+        {"descendants", "2,000 descendant rules, 300,000 paragraphs 500 levels deep",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("<style>" + Numbered("q .c%1{color:red}", 2000) + "</style>",
+                            QString("<div>").repeated(500) + QString("<p>x").repeated(300000)));
+         }},
+        {"deep", "the same paragraphs 500 levels deep, without rules",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("", QString("<div>").repeated(500) + QString("<p>x").repeated(300000)));
+         }},
+        {"nesting", "200,000 paragraphs in items in paragraphs",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm", Page("", QString("<li><p>x").repeated(200000)));
+         }},
+        {"tables", "100,000 cells after their row's close, each in a table Qt adds",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("", "<table><tr><td>" + QString("</tr><td>x").repeated(100000)));
+         }},
+        {"links", "30 hard links to one PNG of 5600 x 5600",
+         [](const QString& folder) {
+             const QByteArray large = QFile::encodeName(LargePng(folder));
+             for (int i = 0; i < 30; ++i)
+                 if (::link(large.constData(),
+                            QFile::encodeName(folder + QString("/p%1.png").arg(i)).constData()) !=
+                     0)
+                     std::exit(2);
+             WriteText(folder + "/page.htm", Page("", Pictures(30)));
+         }},
+        {"copies", "30 copies of that PNG",
+         [](const QString& folder) {
+             for (int i = 0; i < 30; ++i)
+                 QFile::copy(LargePng(folder), folder + QString("/p%1.png").arg(i));
+             WriteText(folder + "/page.htm", Page("", Pictures(30)));
+         }},
+        {"data", "11 data: pictures of such PNGs in one page",
+         [](const QString& folder) {
+             QString body;
+             for (int i = 0; i < 11; ++i) {
+                 QFile large(LargePng(folder, i));
+                 if (!large.open(QIODevice::ReadOnly)) std::exit(2);
+                 body += "<img src=\"data:image/png;base64," +
+                         QString::fromLatin1(large.readAll().toBase64()) +
+                         "\" width=\"80\" height=\"80\">";
+             }
+             WriteText(folder + "/page.htm", Page("", body));
+         }},
+    };
+    return pages;
+}
+
+// The peak memory of a process that is still running, in MB.
+QString PeakMegabytes(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return QString::number(line.mid(6).trimmed().split(' ').first().toLongLong() / 1024);
+    return QStringLiteral("?");
+}
+
+// In the child: the page of the folder into a shown view, until painted.
+int ShowPage(const QString& folder) {
+    OverrideProgramFolder(folder + u'/');
+    THtmlEx view;
+    view.resize(800, 600);
+    view.show();
+    Settle();
+    TPaintWatch watch;
+    view.viewport()->installEventFilter(&watch);
+    QElapsedTimer t;
+    t.start();
+    view.LoadFile(QStringLiteral("page.htm"));
+    while (!watch.Painted)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double ms = t.nsecsElapsed() / 1e6;
+    // Everything shown drawn, its pictures with it.
+    view.viewport()->grab();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.0f %ld\n", ms, usage.ru_maxrss / 1024);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    UseBenchHome(home);
+    qputenv("QT_LOGGING_RULES", "*.warning=false");
+    TApplication app(argc, argv);
+    if (!home.isValid()) return 1;
+    const QStringList args = app.arguments();
+    if (args.size() > 2 && args.at(1) == QLatin1String("--page")) return ShowPage(args.at(2));
+    const int seconds = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 120;
+    const QStringList only = args.mid(2);
+
+    std::printf("%-13s %10s %10s  %s\n", "page", "ms", "peak MB", "");
+    for (const TPage& page : Pages()) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(page.Name))) continue;
+        const QString folder = home.filePath(QString::fromLatin1(page.Name));
+        QDir().mkpath(folder);
+        page.Write(folder);
+        QProcess child;
+        child.start(app.applicationFilePath(), {QStringLiteral("--page"), folder});
+        QStringList figures;
+        if (child.waitForFinished(seconds * 1000) && child.exitCode() == 0) {
+            figures = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ');
+        } else {
+            // Not painted in time: the memory it had taken by then.
+            figures = QStringList{QString("> %1 s").arg(seconds), PeakMegabytes(child.processId())};
+            child.kill();
+            child.waitForFinished();
+        }
+        std::printf("%-13s %10s %10s  %s\n", page.Name, qPrintable(figures.value(0)),
+                    qPrintable(figures.value(1)), page.What);
+        std::fflush(stdout);
+        QDir(folder).removeRecursively();
+    }
+    return 0;
+}

@@ -1,0 +1,792 @@
+#include "documents/html/HtmlBounds.h"
+
+#include <QHash>
+#include <QList>
+#include <QStringView>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// --- tags, read the way Qt's parser reads them ---------------------------------------
+//
+// The scan reads tags the way Qt's HTML parser does, so that it counts what
+// Qt will build: "<" and blanks, "!--" comments to "-->", other "<!" to ">",
+// a close tag to the next ">", an open tag's name and attributes (quoted
+// values may hold ">"), then everything to the next ">".
+
+// Characters of a tag name kept: more than any element's, and one over to
+// tell a longer name, which matches no close (its end is not kept).
+constexpr qsizetype TagNameKept = 17;
+
+// A stand-in for a named reference in a style's text: one character that
+// means nothing to CSS, counted where Qt might have read a ";" instead.
+constexpr char16_t NamedReference = u'\uE000';
+
+// A character reference after "&" (pos just past it), as Qt reads one: up to
+// ";" within nine characters and no blank. Numeric ones decode; a name gives
+// `named`; anything else is the "&" alone.
+QString Reference(const QString& s, qsizetype& pos, const QString& named) {
+    const qsizetype start = pos;
+    qsizetype end = start;
+    while (end < s.size() && end - start < 9 && !s.at(end).isSpace() && s.at(end) != u';')
+        ++end;
+    if (end >= s.size() || s.at(end) != u';' || end == start) return QStringLiteral("&");
+    const QStringView entity = QStringView(s).mid(start, end - start);
+    if (entity.size() > 1 && entity.at(0) == u'#') {
+        const bool hex = entity.at(1) == u'x' || entity.at(1) == u'X';
+        bool ok = false;
+        const uint code = entity.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok) return QStringLiteral("&");
+        pos = end + 1;
+        return code < 0x10000 ? QString(QChar(char16_t(code))) : QStringLiteral("\uFFFD");
+    }
+    for (const QChar c : entity)
+        if (!c.isLetterOrNumber()) return QStringLiteral("&");
+    pos = end + 1;
+    return named;
+}
+
+// One word of a tag as Qt reads it: quoted, or up to a blank, ">", "<", "="
+// or "/>"; references decoded. Only the first TagNameKept characters are
+// kept, which is all a tag name needs.
+QString TagWord(const QString& s, qsizetype& pos) {
+    static const QString named = QStringLiteral("\uFFFD");
+    QString word;
+    const qsizetype n = s.size();
+    const auto keep = [&](const QString& text) {
+        if (word.size() < TagNameKept) word += text;
+    };
+    if (pos < n && s.at(pos) == u'"') {
+        ++pos;
+        while (pos < n) {
+            const QChar c = s.at(pos++);
+            if (c == u'"') break;
+            keep(c == u'&' ? Reference(s, pos, named) : QString(c));
+        }
+    } else if (pos < n && s.at(pos) == u'\'') {
+        ++pos;
+        bool escaped = false;
+        while (pos < n) {
+            const QChar c = s.at(pos++);
+            if (c == u'\'' && !escaped) break;
+            escaped = c == u'\\';
+            keep(QString(c));
+        }
+    } else {
+        while (pos < n) {
+            const QChar c = s.at(pos);
+            if (c == u'>' || c == u'<' || c == u'=' || c.isSpace() ||
+                (c == u'/' && pos + 1 < n && s.at(pos + 1) == u'>'))
+                break;
+            ++pos;
+            keep(c == u'&' ? Reference(s, pos, named) : QString(c));
+        }
+    }
+    return word.toLower();
+}
+
+void SkipSpaces(const QString& s, qsizetype& pos) {
+    while (pos < s.size() && s.at(pos).isSpace())
+        ++pos;
+}
+
+// --- the elements, as Qt's parser knows them --------------------------------------------
+
+// What the table and picture caps see of an element.
+enum class TTag { Other, Table, Row, Cell, Section, Caption, Image, Block };
+
+// What Qt's parser does with an element when it places it.
+enum class TRole : quint8 {
+    Other,
+    P,
+    Li,
+    Dl,
+    Dd,
+    Dt,
+    Table,
+    Section,
+    Row,
+    DataCell,
+    HeadCell,
+    Caption,
+    Head,
+    Body,
+};
+
+struct TElement {
+    TTag Tag = TTag::Other;
+    TRole Role = TRole::Other;
+    bool Block = false;     // shown as a block: what a new paragraph looks for
+    bool Childless = false; // never holds what follows it
+};
+
+const TElement& ElementOf(const QString& name) {
+    using enum TTag;
+    static const QHash<QString, TElement> elements = {
+        {"table", {Table, TRole::Table}},
+        {"tr", {Row, TRole::Row}},
+        {"td", {Cell, TRole::DataCell, true}},
+        {"th", {Cell, TRole::HeadCell, true}},
+        {"thead", {Section, TRole::Section}},
+        {"tbody", {Section, TRole::Section}},
+        {"tfoot", {Section, TRole::Section}},
+        {"caption", {Caption, TRole::Caption, true}},
+        {"img", {Image, TRole::Other, false, true}},
+        {"p", {Block, TRole::P, true}},
+        {"li", {Block, TRole::Li, true}},
+        {"dt", {Block, TRole::Dt, true}},
+        {"dd", {Block, TRole::Dd, true}},
+        {"hr", {Block, TRole::Other, true, true}},
+        {"div", {Block, TRole::Other, true}},
+        {"h1", {Block, TRole::Other, true}},
+        {"h2", {Block, TRole::Other, true}},
+        {"h3", {Block, TRole::Other, true}},
+        {"h4", {Block, TRole::Other, true}},
+        {"h5", {Block, TRole::Other, true}},
+        {"h6", {Block, TRole::Other, true}},
+        {"pre", {Block, TRole::Other, true}},
+        {"blockquote", {Block, TRole::Other, true}},
+        {"ul", {Block, TRole::Other, true}},
+        {"ol", {Block, TRole::Other, true}},
+        {"dl", {Other, TRole::Dl, true}},
+        {"center", {Other, TRole::Other, true}},
+        {"body", {Other, TRole::Body, true}},
+        {"qt", {Other, TRole::Body, true}},
+        {"head", {Other, TRole::Head}},
+        {"br", {Other, TRole::Other, false, true}},
+        {"meta", {Other, TRole::Other, false, true}},
+    };
+    static const TElement other;
+    const auto it = elements.constFind(name);
+    return it == elements.cend() ? other : *it;
+}
+
+// --- the elements Qt holds open ----------------------------------------------------
+//
+// Qt's parser puts each element inside the innermost open one, except that a
+// paragraph closes the paragraph that holds it through inline elements, an
+// item closes the item it is directly in, and the parts of tables and lists
+// go into the nearest element that may hold them (a cell outside any row
+// gets a table and a row of its own, a row outside any table a table). A
+// close closes everything from the innermost element of its name in; one
+// that finds none is ignored.
+
+class TOpenElements {
+public:
+    struct TPlace {
+        int Parent = -1;  // the element it goes into; -1 for the page itself
+        int Implicit = 0; // elements Qt adds around it: a table, and a row
+        int Tables = 0;   // the tables it is then in, its own included
+        int Depth() const { return Parent + 1 + Implicit; }
+    };
+
+    TPlace Place(const TElement& element) const {
+        TPlace place;
+        int p = Size() - 1;
+        const auto nearest = [&](TRole role) {
+            int n = p;
+            while (n >= 0 && m_open.at(n).Role != role)
+                --n;
+            return n;
+        };
+        if (element.Role == TRole::DataCell && nearest(TRole::Row) < 0) {
+            place.Implicit = 2;
+        } else if (element.Role == TRole::Row && nearest(TRole::Table) < 0) {
+            place.Implicit = 1;
+        } else {
+            if (element.Role == TRole::P) {
+                int block = p;
+                while (block >= 0 && !m_open.at(block).Block)
+                    --block;
+                if (block >= 0 && m_open.at(block).Role == TRole::P) p = block;
+            }
+            if ((element.Role == TRole::P || element.Role == TRole::Li) && p >= 0 &&
+                m_open.at(p).Role == element.Role)
+                --p;
+            while (p >= 0 && !Allowed(element.Role, m_open.at(p).Role))
+                --p;
+        }
+        place.Parent = p;
+        place.Tables = (p >= 0 ? m_open.at(p).Tables : 0) +
+                       (place.Implicit > 0 || element.Role == TRole::Table ? 1 : 0);
+        return place;
+    }
+
+    // The element at its place: what that closes is closed, what Qt adds
+    // around it is added, and the element stays open when `stays`.
+    void Enter(const TPlace& place, const QString& written, const QString& name,
+               const TElement& element, bool stays) {
+        m_open.resize(place.Parent + 1);
+        const int tables = place.Parent >= 0 ? m_open.at(place.Parent).Tables : 0;
+        if (place.Implicit > 0)
+            m_open.append({QString(), QStringLiteral("table"), TRole::Table, false, tables + 1});
+        if (place.Implicit > 1)
+            m_open.append({QString(), QStringLiteral("tr"), TRole::Row, false, tables + 1});
+        if (stays) m_open.append({written, name, element.Role, element.Block, place.Tables});
+    }
+
+    // The innermost element as the page wrote it, and the name it has in Qt.
+    int FindWritten(const QString& written) const {
+        int i = Size() - 1;
+        while (i >= 0 && m_open.at(i).Written != written)
+            --i;
+        return i;
+    }
+    const QString& NameAt(int index) const { return m_open.at(index).Name; }
+
+    void Close(const QString& name) {
+        int i = Size() - 1;
+        while (i >= 0 && m_open.at(i).Name != name)
+            --i;
+        if (i >= 0) m_open.resize(i);
+    }
+
+    int Size() const { return int(m_open.size()); }
+
+private:
+    static bool Allowed(TRole role, TRole parent) {
+        switch (role) {
+        case TRole::Dd:
+        case TRole::Dt:
+            return parent == TRole::Dl;
+        case TRole::Row:
+            return parent == TRole::Table || parent == TRole::Section;
+        case TRole::DataCell:
+        case TRole::HeadCell:
+            return parent == TRole::Row;
+        case TRole::Section:
+        case TRole::Caption:
+            return parent == TRole::Table;
+        case TRole::Body:
+            return parent != TRole::Head;
+        default:
+            return true;
+        }
+    }
+
+    struct TEntry {
+        QString Written; // empty for what Qt adds
+        QString Name;    // as Qt reads it: "div" for a table flattened
+        TRole Role;
+        bool Block;
+        int Tables;
+    };
+    QList<TEntry> m_open;
+};
+
+// --- the work of style rules -----------------------------------------------------------
+//
+// Qt tests every element against every rule of the page's sheets as it adds
+// the element, and applies the declarations of every rule that matches. A
+// selector with a descendant combinator walks up the element's ancestors; a
+// sibling combinator looks the element up among its parent's children
+// ("+": quadratic in the siblings), and "~" does so for every sibling before
+// it (cubic). The cost of a rule is counted in tests of an element, as if it
+// matched every element and every element were a sibling of every other.
+
+struct TPageShape {
+    double Elements = 0;
+    double Depths = 0; // each element's depth, summed
+};
+
+// The selectors of one rule's prelude, as read so far, and their cost.
+class TSelectors {
+public:
+    explicit TSelectors(const TPageShape& page) : m_page(page) {}
+
+    void Blank() {
+        if (m_brackets == 0 && m_token) m_blank = true;
+    }
+
+    void Char(QChar c) {
+        if (m_brackets > 0) {
+            if (c == u'[' || c == u'(') ++m_brackets;
+            if (c == u']' || c == u')') --m_brackets;
+            return;
+        }
+        if (c.isSpace()) return Blank();
+        switch (c.unicode()) {
+        case u',':
+            return EndSelector();
+        case u'>':
+            ++m_children;
+            return Combinator();
+        case u'+':
+            ++m_adjacent;
+            return Combinator();
+        case u'~':
+            m_siblings = true;
+            return Combinator();
+        default:
+            if (m_blank) m_descendant = true;
+            m_blank = false;
+            m_token = true;
+            if (c == u'[' || c == u'(') ++m_brackets;
+        }
+    }
+
+    // The cost of every selector read, and of the rule's declarations.
+    double Finish(int declarations) {
+        EndSelector();
+        const double cost = m_cost + m_page.Elements * (MatchCost + DeclarationCost * declarations);
+        m_cost = 0;
+        return cost;
+    }
+
+private:
+    // A rule that matches, and each of its declarations, cost about as much
+    // as eight and three tests.
+    static constexpr double MatchCost = 8, DeclarationCost = 3;
+
+    void Combinator() {
+        m_token = false;
+        m_blank = false;
+    }
+
+    void EndSelector() {
+        const double e = m_page.Elements;
+        double cost = e * (1 + m_children + m_adjacent);
+        if (m_descendant) cost += 2 * m_page.Depths;
+        cost += m_adjacent * e * e / 256;
+        if (m_siblings) cost += e * e / 2 + e * e * e / 512;
+        m_cost += cost;
+        m_token = m_blank = m_descendant = m_siblings = false;
+        m_children = m_adjacent = m_brackets = 0;
+    }
+
+    const TPageShape& m_page;
+    double m_cost = 0;
+    bool m_token = false, m_blank = false, m_descendant = false, m_siblings = false;
+    int m_children = 0, m_adjacent = 0, m_brackets = 0;
+};
+
+struct TStyleRule {
+    qsizetype Start, End; // in the sheet's text
+    double Cost;
+};
+
+// The style rules of a sheet's text, read as Qt's CSS reader splits them:
+// comments (closed ones only) and strings (to their quote or the line's
+// end) hide what they hold, a backslash the character after it, and rules
+// inside "@media" count one by one. Other at-rules match no element.
+class TStyleRules {
+public:
+    TStyleRules(const QString& css, const TPageShape& page) : m_css(css), m_page(page) {}
+
+    QList<TStyleRule> Read() {
+        const qsizetype n = m_css.size();
+        TSelectors selectors(m_page);
+        bool inMedia = false;
+        qsizetype start = 0, first = -1; // the statement's start and its first character
+        const auto restart = [&] {
+            start = m_pos;
+            first = -1;
+            selectors.Finish(0);
+        };
+        while (m_pos < n) {
+            const QChar c = m_css.at(m_pos);
+            if (SkipHidden()) {
+                selectors.Blank();
+                continue;
+            }
+            if (c == u'"' || c == u'\'' || c == u'\\') {
+                if (first < 0) first = m_pos;
+                if (c == u'\\')
+                    m_pos += 2;
+                else
+                    SkipString();
+                selectors.Char(u'x');
+                continue;
+            }
+            if (c == u'{') {
+                const bool atRule = first >= 0 && m_css.at(first) == u'@';
+                if (atRule && !inMedia &&
+                    QStringView(m_css).mid(first, 6).compare(u"@media", Qt::CaseInsensitive) == 0) {
+                    inMedia = true;
+                    ++m_pos;
+                    restart();
+                    continue;
+                }
+                const int declarations = SkipBlock();
+                if (!atRule) m_rules.append({start, m_pos, selectors.Finish(declarations)});
+                restart();
+                continue;
+            }
+            ++m_pos;
+            if (c == u'}') {
+                inMedia = false;
+                restart();
+            } else if (c == u';') {
+                restart();
+            } else {
+                if (first < 0 && !c.isSpace()) first = m_pos - 1;
+                selectors.Char(c);
+            }
+        }
+        return m_rules;
+    }
+
+private:
+    // A closed comment at m_pos, skipped. Where the last comment closes is
+    // looked up once, so that openings past it are not searched each time.
+    bool SkipHidden() {
+        if (m_css.at(m_pos) != u'/' || m_pos + 1 >= m_css.size() || m_css.at(m_pos + 1) != u'*')
+            return false;
+        if (m_lastClose == Unknown) m_lastClose = m_css.lastIndexOf(QLatin1String("*/"));
+        if (m_lastClose < m_pos + 2) return false;
+        m_pos = m_css.indexOf(QLatin1String("*/"), m_pos + 2) + 2;
+        return true;
+    }
+
+    void SkipString() {
+        const QChar quote = m_css.at(m_pos++);
+        while (m_pos < m_css.size()) {
+            const QChar c = m_css.at(m_pos);
+            if (c == u'\n' || c == u'\r' || c == u'\f') return;
+            ++m_pos;
+            if (c == quote) return;
+            if (c == u'\\') ++m_pos;
+        }
+    }
+
+    // The block at m_pos, to its closing brace or the end; the declarations
+    // it may hold.
+    int SkipBlock() {
+        int depth = 0, declarations = 1;
+        while (m_pos < m_css.size()) {
+            const QChar c = m_css.at(m_pos);
+            if (SkipHidden()) continue;
+            if (c == u'"' || c == u'\'') {
+                SkipString();
+                continue;
+            }
+            m_pos += c == u'\\' ? 2 : 1;
+            if (c == u'{') ++depth;
+            if (c == u';' || c == NamedReference) ++declarations;
+            if (c == u'}' && --depth == 0) break;
+        }
+        m_pos = std::min(m_pos, m_css.size());
+        return declarations;
+    }
+
+    static constexpr qsizetype Unknown = -2;
+
+    const QString& m_css;
+    const TPageShape& m_page;
+    qsizetype m_pos = 0;
+    qsizetype m_lastClose = Unknown;
+    QList<TStyleRule> m_rules;
+};
+
+// --- the scan of a page ----------------------------------------------------------------
+
+class TPageScan {
+public:
+    explicit TPageScan(const QString& html) : m_html(html) {}
+
+    QString Bound() {
+        Walk();
+        CutStyleRules();
+        Report();
+        if (m_edits.isEmpty()) return m_html;
+        std::stable_sort(m_edits.begin(), m_edits.end(),
+                         [](const TEdit& a, const TEdit& b) { return a.From < b.From; });
+        QString out;
+        out.reserve(m_html.size());
+        qsizetype copied = 0;
+        for (const TEdit& edit : m_edits) {
+            // A tag inside a style rule left out goes with it.
+            if (edit.To <= copied) continue;
+            const qsizetype from = std::max(edit.From, copied);
+            out += QStringView(m_html).mid(copied, from - copied);
+            out += edit.Text;
+            copied = edit.To;
+        }
+        out += QStringView(m_html).mid(copied);
+        return out;
+    }
+
+private:
+    // A part of the page replaced as it reaches Qt (a tag cut, a name
+    // changed, a style rule left out).
+    struct TEdit {
+        qsizetype From, To;
+        QString Text;
+    };
+
+    // A style element's text, as Qt collects it: from its tag to the next
+    // tag Qt sees, comments left out. Qt reads it as a sheet when that tag is
+    // a close.
+    struct TSheet {
+        QList<std::pair<qsizetype, qsizetype>> Parts;
+    };
+
+    struct TTagText {
+        qsizetype Start, NameStart, NameEnd, End;
+        QString Name;
+        bool SelfClosed;
+    };
+
+    void Walk() {
+        const QString& html = m_html;
+        const qsizetype n = html.size();
+        for (qsizetype pos = html.indexOf(u'<'); pos >= 0 && pos < n;
+             pos = html.indexOf(u'<', pos)) {
+            const qsizetype tagStart = pos++;
+            if (m_sheetOpen) m_sheet.Parts.append({m_sheetFrom, tagStart});
+            SkipSpaces(html, pos);
+            if (pos < n && html.at(pos) == u'!') {
+                ++pos;
+                if (QStringView(html).mid(pos, 2) == QLatin1String("--")) {
+                    const qsizetype end = html.indexOf(QLatin1String("-->"), pos + 2);
+                    pos = end < 0 ? n : end + 3;
+                } else {
+                    const qsizetype end = html.indexOf(u'>', pos);
+                    pos = end < 0 ? n : end + 1;
+                }
+                m_sheetFrom = pos;
+                continue;
+            }
+            const bool close = pos < n && html.at(pos) == u'/';
+            if (close) ++pos;
+            TTagText tag{tagStart, pos, 0, 0, QString(), false};
+            tag.Name = TagWord(html, pos);
+            tag.NameEnd = pos;
+            if (!close) {
+                for (;;) {
+                    SkipSpaces(html, pos);
+                    if (pos >= n || html.at(pos) == u'>' || html.at(pos) == u'/') break;
+                    if (TagWord(html, pos).isEmpty()) break;
+                    SkipSpaces(html, pos);
+                    if (pos < n && html.at(pos) == u'=') {
+                        ++pos;
+                        SkipSpaces(html, pos);
+                        TagWord(html, pos);
+                    }
+                }
+            }
+            // Qt takes a "/" anywhere before the ">" as a closed tag.
+            for (; pos < n && html.at(pos) != u'>'; ++pos)
+                if (html.at(pos) == u'/') tag.SelfClosed = !close;
+            if (pos < n) ++pos;
+            tag.End = pos;
+
+            if (!(close ? CloseTag(tag) : OpenTag(tag))) {
+                m_edits.append({tag.Start, tag.End, QString()});
+                m_sheetFrom = pos;
+                continue;
+            }
+            if (m_sheetOpen && close) m_sheets.append(m_sheet);
+            m_sheetOpen = !close && m_styleOpened;
+            m_sheet = {};
+            m_sheetFrom = pos;
+        }
+    }
+
+    // Whether the opening reaches Qt.
+    bool OpenTag(const TTagText& tag) {
+        using namespace HtmlLimits;
+        static const TElement& div = ElementOf(QStringLiteral("div"));
+        const TElement& element = ElementOf(tag.Name);
+        const qsizetype depth = m_inCell.size();
+        const bool deep = depth > MaxTableDepth;
+        bool flatten = false;
+        m_styleOpened = false;
+        // The tables as the page writes them: deeper ones and their parts
+        // become blocks, and so do parts outside a table.
+        switch (element.Tag) {
+        case TTag::Table:
+            if (depth + 1 > MaxTableDepth) {
+                flatten = true;
+                ++m_flattened;
+            }
+            if (!tag.SelfClosed) m_inCell.append(false);
+            m_blockImages = 0;
+            break;
+        case TTag::Row:
+        case TTag::Cell:
+        case TTag::Caption:
+            if (depth == 0 || deep)
+                flatten = true;
+            else if (element.Tag != TTag::Caption)
+                m_inCell.last() = element.Tag == TTag::Cell;
+            m_blockImages = 0;
+            break;
+        case TTag::Section:
+            flatten = depth == 0 || deep || m_inCell.last();
+            break;
+        case TTag::Image:
+            if (m_pageImages >= MaxImagesPerPage || m_blockImages >= MaxImagesPerBlock) {
+                ++m_imagesCut;
+                return false;
+            }
+            ++m_pageImages;
+            ++m_blockImages;
+            break;
+        case TTag::Block:
+            m_blockImages = 0;
+            break;
+        case TTag::Other:
+            break;
+        }
+        // The tables as Qt builds them, with those it adds around cells and
+        // rows written outside one.
+        TOpenElements::TPlace place = m_open.Place(flatten ? div : element);
+        if (!flatten && place.Tables > MaxTableDepth) {
+            flatten = true;
+            ++m_flattened;
+            place = m_open.Place(div);
+        }
+        const TElement& shown = flatten ? div : element;
+        const bool stays = !tag.Name.isEmpty() && !tag.SelfClosed && !shown.Childless;
+        if (place.Depth() + (stays ? 1 : 0) > MaxOpenElements) {
+            if (stays) ++m_cutNames[tag.Name];
+            ++m_openCut;
+            return false;
+        }
+        m_open.Enter(place, tag.Name, flatten ? QStringLiteral("div") : tag.Name, shown, stays);
+        if (flatten) m_edits.append({tag.NameStart, tag.NameEnd, QStringLiteral("div")});
+        m_page.Elements += 1;
+        m_page.Depths += place.Depth() + 1;
+        m_styleOpened = stays && tag.Name == QLatin1String("style");
+        return true;
+    }
+
+    // Whether the close reaches Qt.
+    bool CloseTag(const TTagText& tag) {
+        using namespace HtmlLimits;
+        const TElement& element = ElementOf(tag.Name);
+        const qsizetype depth = m_inCell.size();
+        const bool deep = depth > MaxTableDepth;
+        bool flatten = false;
+        m_styleOpened = false;
+        switch (element.Tag) {
+        case TTag::Table:
+            flatten = deep;
+            if (depth > 0) m_inCell.removeLast();
+            m_blockImages = 0;
+            break;
+        case TTag::Row:
+        case TTag::Cell:
+        case TTag::Caption:
+            if (depth == 0 || deep)
+                flatten = true;
+            else if (element.Tag != TTag::Caption)
+                m_inCell.last() = false;
+            m_blockImages = 0;
+            break;
+        case TTag::Section:
+            flatten = depth == 0 || deep || m_inCell.last();
+            break;
+        case TTag::Block:
+            m_blockImages = 0;
+            break;
+        default:
+            break;
+        }
+        if (tag.Name.isEmpty()) return true;
+        // A close whose opening was left out goes with it.
+        if (int& cut = m_cutNames[tag.Name]; cut > 0) {
+            --cut;
+            return false;
+        }
+        // A name cut short matches nothing that Qt could close.
+        if (tag.Name.size() >= TagNameKept) return true;
+        const int written = m_open.FindWritten(tag.Name);
+        if (written >= 0 && m_open.NameAt(written) != tag.Name) flatten = true;
+        m_open.Close(flatten ? QStringLiteral("div") : tag.Name);
+        if (flatten) m_edits.append({tag.NameStart, tag.NameEnd, QStringLiteral("div")});
+        return true;
+    }
+
+    // Each sheet's rules in the page's order, while their work fits in what
+    // is left of MaxStyleWork; a rule past it is left out.
+    void CutStyleRules() {
+        double left = HtmlLimits::MaxStyleWork;
+        for (const TSheet& sheet : m_sheets) {
+            QList<qsizetype> at; // where each character of the text stands in the page
+            const QString css = SheetText(sheet, at);
+            for (const TStyleRule& rule : TStyleRules(css, m_page).Read()) {
+                if (rule.Cost <= left) {
+                    left -= rule.Cost;
+                    continue;
+                }
+                m_edits.append({at.at(rule.Start), at.at(rule.End), QString()});
+                ++m_rulesCut;
+            }
+        }
+    }
+
+    // The sheet's text as Qt reads it, references decoded; `at` gets where
+    // each of its characters starts in the page, and where the text ends.
+    QString SheetText(const TSheet& sheet, QList<qsizetype>& at) const {
+        // The names that give what CSS reads as quotes or combinators.
+        static const QHash<QString, QChar> structural = {
+            {"quot", u'"'}, {"QUOT", u'"'}, {"apos", u'\''}, {"gt", u'>'},  {"GT", u'>'},
+            {"lt", u'<'},   {"LT", u'<'},   {"amp", u'&'},   {"AMP", u'&'},
+        };
+        static const QString named(NamedReference);
+        QString css;
+        for (const auto& [from, to] : sheet.Parts) {
+            for (qsizetype pos = from; pos < to;) {
+                const qsizetype start = pos;
+                const QChar c = m_html.at(pos++);
+                if (c != u'&') {
+                    css += c;
+                    at.append(start);
+                    continue;
+                }
+                QString text = Reference(m_html, pos, named);
+                if (text == named)
+                    text = structural.value(m_html.mid(start + 1, pos - start - 2), NamedReference);
+                pos = std::min(pos, to);
+                css += text;
+                at.append(QList<qsizetype>(text.size(), start));
+            }
+        }
+        at.append(sheet.Parts.isEmpty() ? 0 : sheet.Parts.last().second);
+        return css;
+    }
+
+    void Report() const {
+        using namespace HtmlLimits;
+        if (m_flattened > 0)
+            qWarning("HtmlView: %d tables nested deeper than %d levels shown as blocks",
+                     m_flattened, MaxTableDepth);
+        if (m_openCut > 0)
+            qWarning("HtmlView: %d elements left out (at most %d open at once)", m_openCut,
+                     MaxOpenElements);
+        if (m_imagesCut > 0)
+            qWarning("HtmlView: %d pictures left out (at most %d a paragraph, %d a page)",
+                     m_imagesCut, MaxImagesPerBlock, MaxImagesPerPage);
+        if (m_rulesCut > 0)
+            qWarning("HtmlView: %d style rules left out (at most %.0f million tests of an "
+                     "element a page, %.0f elements)",
+                     m_rulesCut, MaxStyleWork / 1e6, m_page.Elements);
+    }
+
+    const QString& m_html;
+    QList<TEdit> m_edits;
+    // The page's tables as written: one entry per open table, whether a
+    // cell of it is open, in which a table section would start a table of
+    // its own.
+    QList<bool> m_inCell;
+    TOpenElements m_open;
+    // Openings left out, by name, whose closes go with them.
+    QHash<QString, int> m_cutNames;
+    TPageShape m_page;
+    QList<TSheet> m_sheets;
+    TSheet m_sheet;
+    bool m_sheetOpen = false, m_styleOpened = false;
+    qsizetype m_sheetFrom = 0;
+    int m_flattened = 0, m_openCut = 0, m_imagesCut = 0, m_rulesCut = 0;
+    int m_pageImages = 0, m_blockImages = 0;
+};
+
+} // namespace
+
+QString BoundHtml(const QString& html) {
+    return TPageScan(html).Bound();
+}
