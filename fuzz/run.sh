@@ -3,11 +3,15 @@
 # are cores, each on a scratch corpus under BUILD/fuzz-run seeded from the
 # programs' interface/ folders and archives (the repository is never
 # written). Exits non-zero on any finding and names the saved input.
-#   fuzz/run.sh BUILD SECONDS
+#   fuzz/run.sh BUILD SECONDS          the CI corpus: seeds each run of which is quick
+#   fuzz/run.sh BUILD SECONDS --long   that and the long corpus: the seeds of the sizes
+#                                      and depths that hang or bloat, for long campaigns
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "$1" && pwd)"
 seconds="$2"
+long="${3:-}"
+[[ -z "$long" || "$long" == --long ]] || { echo "usage: fuzz/run.sh BUILD SECONDS [--long]" >&2; exit 2; }
 harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram flash gif)
 # Longer inputs where a parser's faults come from size or depth (libFuzzer
 # otherwise keeps to the longest seed, or 4096 bytes).
@@ -17,13 +21,19 @@ rm -rf "$run"
 mkdir -p "$run/tmp" "$run/logs"
 
 interfaces=("$here"/games/*/interface "$here"/launcher/interface "$here"/documents/interface)
-# seed HARNESS < bytes
+# seed HARNESS < bytes: a seed of the CI corpus.
 seed() { cat >"$(mktemp "$run/corpus/$1/seed.XXXXXX")"; }
+# seed_long HARNESS < bytes: a seed whose size or depth makes every run of the
+# harness on it or its mutations slow (tens of milliseconds to seconds, where
+# the others take a few). In the CI corpus such a seed takes most of the
+# harness's seconds, so it goes to the long corpus only; the unit tests keep
+# the bounds it reaches.
+seed_long() { cat >"$(mktemp "$run/long/$1/seed.XXXXXX")"; }
 # The programs' text files are UTF-8 in the source and Windows-1251 in their
 # archives and on disk.
 cp1251() { iconv -f UTF-8 -t CP1251 "$1" 2>/dev/null || cat "$1"; }
 
-for h in "${harnesses[@]}"; do mkdir -p "$run/corpus/$h" "$run/findings/$h"; done
+for h in "${harnesses[@]}"; do mkdir -p "$run/corpus/$h" "$run/long/$h" "$run/findings/$h"; done
 while IFS= read -r -d '' f; do seed archive <"$f"; done < <(find "$build/dist" -name interface.dat -print0)
 for dir in "${interfaces[@]}"; do
   while IFS= read -r -d '' f; do
@@ -67,38 +77,38 @@ printf '3#1\r\na\r\nb' | seed html_grid
 # Pages: a title, a sheet, a picture by a "\" name, links of each kind.
 printf '<html><head><title>Страница</title><link rel="stylesheet" href="css\\main.css"></head><body><h1>Я</h1><img src="sub%%5Cpic.png"><img src="pic.png"><a href="other.htm#x">o</a><a href="#top">t</a><a href="pic.png">p</a><a href="$cmd">c</a></body></html>' | iconv -f UTF-8 -t CP1251 | seed html
 # Files that are no documents: endless under /proc, a device; read only up to their limits.
-printf '<html><head><link rel="stylesheet" href="/proc/self/pagemap"><link rel="stylesheet" href="/dev/zero"></head><body><img src="/proc/self/pagemap"><img src="/dev/zero"><a href="/proc/self/pagemap">m</a></body></html>' | seed html
+printf '<html><head><link rel="stylesheet" href="/proc/self/pagemap"><link rel="stylesheet" href="/dev/zero"></head><body><img src="/proc/self/pagemap"><img src="/dev/zero"><a href="/proc/self/pagemap">m</a></body></html>' | seed_long html
 # Movies (the first byte says how the harness takes the rest): a plain file
 # of three frames whose second calls FSCommand, then the same body to be
 # wrapped in a plain and a deflated header.
 printf '\x00\x46\x57\x53\x08\x37\x00\x00\x00\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
 printf '\x01\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
 printf '\x02\x80\x00\x00\x22\x60\x00\x00\x19\x00\x00\x0c\x03\x00\x40\x00\x18\x03\x83\x14\x00\x46\x53\x43\x6f\x6d\x6d\x61\x6e\x64\x3a\x6e\x65\x77\x5f\x67\x61\x6d\x65\x00\x00\x00\x40\x00\x40\x00\x00\x00' | seed flash
-# Inputs of the sizes and depths that hang or bloat: a page of nested tables,
-# one of many pictures in a paragraph, a table past its cell limit, a long
-# chart, strip and tree.
+# Inputs of the sizes and depths that hang or bloat, for the long corpus: a
+# page of nested tables, one of many pictures in a paragraph, a table past its
+# cell limit, a long chart, strip and tree.
 # rep TEXT N: the text N times, its backslash escapes read as printf reads them.
 rep() { local i; for ((i = 0; i < $2; i++)); do printf '%b' "$1"; done; }
-{ rep '<table><tr><td>' 30; printf 'x'; rep '</td></tr></table>' 30; } | seed html
-{ printf '<p>'; rep '<img src="pic.png">' 3000; printf '</p>'; } | seed html
+{ rep '<table><tr><td>' 30; printf 'x'; rep '</td></tr></table>' 30; } | seed_long html
+{ printf '<p>'; rep '<img src="pic.png">' 3000; printf '</p>'; } | seed_long html
 # Elements left open past their bound, and a close of another name between.
-{ rep '<div><b>x' 600; rep '</i>' 10; rep '<font>y' 10; } | seed html
-{ printf '129#128\r\n'; rep 'c\r\n' 16512; } | seed html_grid
-rep 'Ряд=1\r\n\r\n' 20000 | iconv -f UTF-8 -t CP1251 | seed diagram
-rep 'pics\\a.jpg=big\\a.jpg;Подсказка\r\n' 3500 | iconv -f UTF-8 -t CP1251 | seed list_img
-{ for ((i = 0; i < 200; i++)); do rep '\t' "$i"; printf 'Уровень;p.htm\r\n'; done; rep 'Строка;a.htm\r\n' 2000; } | iconv -f UTF-8 -t CP1251 | seed tree
-# GIFs: a still of two pixels, the same with two frames that loop, a large
-# canvas with small frames.
+{ rep '<div><b>x' 600; rep '</i>' 10; rep '<font>y' 10; } | seed_long html
+{ printf '129#128\r\n'; rep 'c\r\n' 16512; } | seed_long html_grid
+rep 'Ряд=1\r\n\r\n' 20000 | iconv -f UTF-8 -t CP1251 | seed_long diagram
+rep 'pics\\a.jpg=big\\a.jpg;Подсказка\r\n' 3500 | iconv -f UTF-8 -t CP1251 | seed_long list_img
+{ for ((i = 0; i < 200; i++)); do rep '\t' "$i"; printf 'Уровень;p.htm\r\n'; done; rep 'Строка;a.htm\r\n' 2000; } | iconv -f UTF-8 -t CP1251 | seed_long tree
+# GIFs: a still of two pixels, the same with two frames that loop, and for the
+# long corpus a large canvas with small frames.
 gif_frame='\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00'
 printf '\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b' | seed gif
 printf "\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00${gif_frame}${gif_frame}\x3b" | seed gif
-printf "\x47\x49\x46\x38\x39\x61\xd0\x07\xd0\x07\x80\x00\x00\xff\x00\x00\x00\x00\xff${gif_frame}${gif_frame}${gif_frame}\x3b" | seed gif
-# Pages: style rules of each shape over a few hundred paragraphs; data:
-# pictures of large canvases in few bytes, each a little different, past the
-# page's pixels together.
+printf "\x47\x49\x46\x38\x39\x61\xd0\x07\xd0\x07\x80\x00\x00\xff\x00\x00\x00\x00\xff${gif_frame}${gif_frame}${gif_frame}\x3b" | seed_long gif
+# Pages: style rules of each shape over a few hundred paragraphs; for the
+# long corpus data: pictures of large canvases in few bytes, each a little
+# different, past the page's pixels together.
 { printf '<style>@media screen { .a, p.b > i { color: red } } h1 ~ p { x: "}{" } div p { c: &#123; } /* } */ q + p {}</style>'; rep '<p class=a>x' 300; } | seed html
 big_gif() { printf "\x47\x49\x46\x38\x39\x61\xd0\x07\xd0\x07\x80\x00\x00\x$(printf %02x "$1")\x00\x00\x00\x00\xff${gif_frame}\x3b"; }
-for ((i = 0; i < 20; i++)); do printf '<img src="data:image/gif;base64,%s">' "$(big_gif "$i" | base64 -w0)"; done | seed html
+for ((i = 0; i < 20; i++)); do printf '<img src="data:image/gif;base64,%s">' "$(big_gif "$i" | base64 -w0)"; done | seed_long html 
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399' \
          'Экран %.0f%%|%-10s|%5d|%.2f|%08.3f|%99999d|%*d'; do
   printf '%s' "$v" | seed values
@@ -114,7 +124,10 @@ start() {
   local h="$1"
   local len=()
   [[ -n "${max_len[$h]:-}" ]] && len=(-max_len="${max_len[$h]}")
-  "$build/fuzz/fuzz_$h" "$run/corpus/$h" -dict="$here/fuzz/dict/$h.dict" "${len[@]}" \
+  local corpora=("$run/corpus/$h")
+  # New inputs go to the first folder.
+  if [[ -n "$long" ]]; then corpora+=("$run/long/$h"); fi
+  "$build/fuzz/fuzz_$h" "${corpora[@]}" -dict="$here/fuzz/dict/$h.dict" "${len[@]}" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
     -error_exitcode=77 -timeout_exitcode=70 \
     -artifact_prefix="$run/findings/$h/" >"$run/logs/$h.log" 2>&1 &

@@ -67,8 +67,10 @@ TSkMedia::TSkMedia(QWidget* display)
         m_video->lower();
     }
     m_player->setVideoSink(m_sink);
-    connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this](bool video) {
-        if (m_video) m_video->setVisible(video);
+    // The player finds a clip's video on a thread of its own, so the news can
+    // arrive after the next clip has opened: what counts is the clip open now.
+    connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this] {
+        if (m_video) m_video->setVisible(m_player->hasVideo());
     });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 length) {
         if (m_trackBar) m_trackBar->setMaximum(ToBarPosition(length));

@@ -8,10 +8,12 @@
 #include "documents/media/skMedia.h"
 #include "documents/skDocuments.h"
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QMediaPlayer>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <memory>
@@ -240,8 +242,9 @@ TEST_F(MediaTest, VideoShowsOverTheParentOnlyWhileTheClipHasVideo) {
     TVideoView* video = media->Display();
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->parentWidget(), media->parentWidget());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return media->Player()->hasVideo(); }, kWait));
-    EXPECT_FALSE(video->isHidden());
+    // The player learns of the video on a thread of its own and tells this one later.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return media->Player()->hasVideo() && !video->isHidden(); }, kWait));
     EXPECT_EQ(video->geometry(), media->parentWidget()->rect());
     // Behind the parent's own controls.
     EXPECT_EQ(media->parentWidget()->children().indexOf(video), 0);
@@ -259,6 +262,22 @@ TEST_F(MediaTest, VideoShowsOverTheParentOnlyWhileTheClipHasVideo) {
     ASSERT_TRUE(Running(media));
     EXPECT_FALSE(media->Player()->hasVideo());
     EXPECT_TRUE(video->isHidden());
+}
+
+TEST_F(MediaTest, AClipOpenedBeforeTheLastOnesVideoWasToldShowsNoVideo) {
+    fx.WriteFile("movie.avi", AviBytes(15));
+    TSkMedia* media = Clip("track_bar=bar\nload=movie.avi\n");
+    ASSERT_NE(media, nullptr);
+    // The player's thread has found the video; the news of it is still on
+    // its way to this thread when the next clip opens.
+    QDeadlineTimer deadline(kWait);
+    while (!media->Player()->hasVideo() && !deadline.hasExpired())
+        QThread::msleep(1);
+    ASSERT_TRUE(media->Player()->hasVideo());
+    Engine().ExecCommand("media_load*clip*tone.wav");
+    ASSERT_TRUE(Running(media));
+    EXPECT_FALSE(media->Player()->hasVideo());
+    EXPECT_TRUE(media->Display()->isHidden());
 }
 
 TEST_F(MediaTest, AnchorPlacesTheVideo) {
