@@ -191,11 +191,15 @@ QByteArray LoadPackGif(const QString& name, const TPictureCheck& accept) {
     }
 }
 
-QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument) {
+QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument, bool report,
+                             bool* missing) {
     if (href.isEmpty()) return QString();
     try {
         QString sheetName = ResolvePath(href, FolderOf(currentDocument));
         if (!PackFileExists(sheetName)) sheetName = GetProgramFolder() + BareFileName(href);
+        const bool found = PackFileExists(sheetName);
+        if (missing) *missing = !found;
+        if (!found && !report) return QString();
         TPack pack(sheetName, ReadLimits::StyleSheet);
         QString text = Win1251::Decode(pack.Bytes());
         static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));

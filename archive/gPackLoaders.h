@@ -71,7 +71,10 @@ QByteArray LoadPackGif(const QString& name, const TPictureCheck& accept = {});
 // document's folder; when nothing exists there, the href's bare file name in
 // the program folder. Line breaks come back as "\r\n"; empty when the sheet
 // is missing, empty or unreadable.
-QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument);
+// A missing sheet is reported as a missing file unless report is false;
+// missing (when given) says whether it was.
+QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument,
+                             bool report = true, bool* missing = nullptr);
 
 // --- theme engine ---------------------------------------------------------------
 

@@ -228,6 +228,7 @@ QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFi
     QString result;
     qsizetype done = 0;
     QSet<QString> seen;
+    int unsaid = 0; // missing sheets, the first of them reported
     for (auto it = linkTag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QString tag = match.captured();
@@ -241,11 +242,16 @@ QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFi
         // A sheet linked twice is read (and reported missing) once.
         if (seen.contains(href)) continue;
         seen.insert(href);
-        const QString sheet = LoadLinkedStyleSheet(href, currentFile);
+        // One missing sheet is said in a box, the rest in the log: a page
+        // naming thousands would hold the user at one box after another.
+        bool missing = false;
+        const QString sheet = LoadLinkedStyleSheet(href, currentFile, unsaid == 0, &missing);
+        if (missing) ++unsaid;
         if (!sheet.isEmpty())
             result +=
                 QStringLiteral("<style type=\"text/css\">") + sheet + QStringLiteral("</style>");
     }
+    if (unsaid > 1) qWarning("HtmlView: %d further style sheets of the page not found", unsaid - 1);
     result += QStringView(html).mid(done);
     return result;
 }

@@ -148,6 +148,30 @@ TEST_F(HtmlViewer, LinkedStyleSheetTakesEffect) {
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
+// One missing sheet is said in a box; a page naming many holds the user at
+// one box, and the rest go to the log. The sheet that exists still applies.
+TEST_F(HtmlViewer, OfAPagesMissingStyleSheetsOnlyTheFirstIsSaidInABox) {
+    QString links;
+    for (int i = 0; i < 50; ++i)
+        links += QString("<link rel=stylesheet href=\"gone%1.css\">").arg(i);
+    ASSERT_TRUE(fx.Open({
+        TextEntry("page.htm", "<html><head>" + links +
+                                  "<link rel=stylesheet href=\"main.css\"></head>"
+                                  "<body><p class=\"x\">Текст</p></body></html>"),
+        TextEntry("main.css", "p.x { color: #ff0000; }\n"),
+    }));
+    TLogCapture log;
+    view.LoadFile("page.htm");
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(dialogs.Texts().first().contains("gone0.css"));
+    EXPECT_EQ(log.With("49 further style sheets").size(), 1);
+    const QTextBlock block = view.document()->begin();
+    EXPECT_EQ(block.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+    // The next load says its own first miss again.
+    view.LoadFile("page.htm");
+    EXPECT_EQ(dialogs.Texts().size(), 2);
+}
+
 TEST_F(HtmlViewer, FindsPagesBesideThePreviousOneThenInTheProgramFolder) {
     ASSERT_TRUE(fx.Open({
         TextEntry("help\\a.htm", Page("A", "a")),
