@@ -103,12 +103,14 @@ gif_frame='\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c\x00\x00\x00\x00\x02\x00\x01\x00\
 printf '\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b' | seed gif
 printf "\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00${gif_frame}${gif_frame}\x3b" | seed gif
 printf "\x47\x49\x46\x38\x39\x61\xd0\x07\xd0\x07\x80\x00\x00\xff\x00\x00\x00\x00\xff${gif_frame}${gif_frame}${gif_frame}\x3b" | seed_long gif
-# Pages: style rules of each shape over a few hundred paragraphs; for the
-# long corpus data: pictures of large canvases in few bytes, each a little
-# different, past the page's pixels together.
-{ printf '<style>@media screen { .a, p.b > i { color: red } } h1 ~ p { x: "}{" } div p { c: &#123; } /* } */ q + p {}</style>'; rep '<p class=a>x' 300; } | seed html
+# Pages for the long corpus: style rules of each shape over a few hundred
+# paragraphs (Qt pays for a sibling rule with the cube of the siblings, so a
+# run takes up to the page's style work, near a second), and data: pictures
+# of large canvases in few bytes, each a little different, past the page's
+# pixels together.
+{ printf '<style>@media screen { .a, p.b > i { color: red } } h1 ~ p { x: "}{" } div p { c: &#123; } /* } */ q + p {}</style>'; rep '<p class=a>x' 300; } | seed_long html
 big_gif() { printf "\x47\x49\x46\x38\x39\x61\xd0\x07\xd0\x07\x80\x00\x00\x$(printf %02x "$1")\x00\x00\x00\x00\xff${gif_frame}\x3b"; }
-for ((i = 0; i < 20; i++)); do printf '<img src="data:image/gif;base64,%s">' "$(big_gif "$i" | base64 -w0)"; done | seed_long html 
+for ((i = 0; i < 20; i++)); do printf '<img src="data:image/gif;base64,%s">' "$(big_gif "$i" | base64 -w0)"; done | seed_long html
 for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f%%' '86399' \
          'Экран %.0f%%|%-10s|%5d|%.2f|%08.3f|%99999d|%*d'; do
   printf '%s' "$v" | seed values
