@@ -3,6 +3,7 @@
 // starting programs and help. Keywords of control classes are registered by
 // their own units.
 
+#include "archive/gPack.h"
 #include "archive/uLooseFiles.h"
 #include "archive/uUtils.h"
 #include "engine/skForm.h"
@@ -66,8 +67,18 @@ void FormMaxi(TSkStract& engine, RHelpAction&, TArgs, TArgs, TArgs) {
     form->SkinForm->update();
 }
 
-void FormShow(TSkStract& engine, RHelpAction&, TArgs p1, TArgs, TArgs) {
+void FormShow(TSkStract& engine, RHelpAction& work, TArgs p1, TArgs, TArgs) {
     if (p1.isEmpty()) return;
+    // A document names only windows the program ships: a file on disk (the
+    // page itself read as a structure, say) is the document's own code. The
+    // window is built inside the document's command, so it acts with a
+    // document's rights.
+    if (work.Origin == aoDocument && FindPackSource(p1).Entry < 0) {
+        qWarning("form_show: \"%s\" not shown: a document shows only the structures in the "
+                 "program's archive",
+                 qUtf8Printable(p1));
+        return;
+    }
     TSkStract* dialog = nullptr;
     ShowStructForm(p1, dialog, nullptr, nullptr, engine.Form());
 }
@@ -125,7 +136,7 @@ void Run(TSkStract&, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
     const QString name = DataFile(p1);
     const QString file = ResolvedFile(name);
     if (file.isEmpty() || !IsProgramFile(file)) {
-        OpenDocumentFile(name, p2, "run");
+        OpenDocumentFile(file.isEmpty() ? name : file, p2, "run");
         return;
     }
     const bool fromDocument = work.Origin == aoDocument;

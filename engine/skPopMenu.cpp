@@ -1,12 +1,15 @@
 #include "engine/skPopMenu.h"
 
 #include "archive/uUtils.h"
+#include "engine/skDocumentRights.h"
 #include "engine/skHotKey.h"
 #include "platform/SysUtils.h"
 
 #include <QKeySequence>
 
-TSkPopMenu::TSkPopMenu(QWidget* owner) : QMenu(owner) {}
+TSkPopMenu::TSkPopMenu(QWidget* owner) : QMenu(owner) {
+    connect(this, &QMenu::aboutToShow, this, [this] { ShownFor = RunningOrigin(); });
+}
 
 TSkItem* TSkPopMenu::MakeItem(const QString& caption, const QString& action, const QString& key) {
     auto* item = new TSkItem(this);

@@ -3,6 +3,7 @@
 // closing items. Items carry command strings; an item's key is shown beside
 // its caption but never fires from the menu: the form's hot key runs it.
 
+#include "engine/skAction.h"
 #include "engine/skGlobal.h"
 
 #include <QList>
@@ -31,6 +32,9 @@ public:
     int FixedCount = 0;
     int LastCount = 0;
     int CaptionLength = 0;
+    // Who opened the menu last: an item picked from a menu a document's
+    // command opened acts with a document's rights.
+    TActionOrigin ShownFor = aoStructure;
 
     TSkItem* AddItem(const QString& caption, const QString& action, const QString& key);
     // The index is held within 0..ItemCount().

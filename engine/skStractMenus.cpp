@@ -4,6 +4,7 @@
 #include "archive/uIniFiles.h"
 #include "archive/uUtils.h"
 #include "engine/skControl.h"
+#include "engine/skDocumentRights.h"
 #include "engine/skPopMenu.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
@@ -14,6 +15,8 @@
 void ConnectMenuItem(TSkStract& engine, TSkItem* item) {
     QObject::connect(item, &QAction::triggered, item, [self = engine.Self(), item] {
         Guarded([&] {
+            const auto* menu = qobject_cast<TSkPopMenu*>(item->parent());
+            const TOriginScope origin(menu ? menu->ShownFor : aoStructure);
             if (*self) (*self)->ControlClick(item);
         });
     });

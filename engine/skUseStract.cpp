@@ -4,6 +4,7 @@
 #include "archive/uUtils.h"
 #include "engine/skCommand.h"
 #include "engine/skCommandArgs.h"
+#include "engine/skDocumentRights.h"
 #include "engine/skForm.h"
 #include "engine/skSplash.h"
 #include "engine/skTypes.h"
@@ -154,7 +155,8 @@ QString NameKey(const QString& name) {
 } // namespace
 
 TSkStract::TSkStract(TSkForm* form, const QString& structFile)
-    : m_form(form), m_skin(form), m_self(std::make_shared<TSkStract*>(this)) {
+    : m_form(form), m_skin(form), m_self(std::make_shared<TSkStract*>(this)),
+      m_rights(RunningOrigin()) {
     RegisterEngineCommands();
     if (m_form) {
         m_form->setUpdatesEnabled(false);
@@ -437,6 +439,14 @@ void TSkStract::RegisterCommand(const QString& keyword, TCommandHandler handler)
     Commands().insert(keyword, std::move(handler));
 }
 
+QStringList TSkStract::CommandKeywords() {
+    return Commands().keys();
+}
+
+TSkStract::TCommandHandler TSkStract::CommandHandler(const QString& keyword) {
+    return Commands().value(keyword);
+}
+
 void TSkStract::ExecCommand(const QString& text) {
     RHelpAction action;
     action.Command = text;
@@ -462,9 +472,14 @@ void TSkStract::ExecAction(const RHelpAction& action) {
     // during which anything runs): nothing of it is touched afterwards.
     const std::shared_ptr<TSkStract*> self = m_self;
     RHelpAction work = action;
+    // A document's command, one run inside it or one of a window built for a
+    // document acts with a document's rights, and so does all it runs.
+    if (m_rights == aoDocument || RunningOrigin() == aoDocument) work.Origin = aoDocument;
+    const TOriginScope origin(work.Origin);
     const TSkCommand commands(work.Command);
     for (int i = 0; i < commands.Count && *self && !g_dispatchesStopped; ++i) {
         const RCommand& command = commands.Commands[i];
+        if (work.Origin == aoDocument && !DocumentMayRun(command.Name)) continue;
         const auto handler = Commands().constFind(command.Name);
         if (handler != Commands().cend()) {
             // Arguments are read only for a keyword run here, so an

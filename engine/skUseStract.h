@@ -86,6 +86,9 @@ public:
     void ExecCommand(const QString& text);
     // Built-in keywords join this table as their controls are built.
     static void RegisterCommand(const QString& keyword, TCommandHandler handler);
+    // The keywords registered so far, and the handler of one (empty for none).
+    static QStringList CommandKeywords();
+    static TCommandHandler CommandHandler(const QString& keyword);
     // Commands that run themselves (a button whose action clicks it) end
     // at this many nested dispatches instead of overflowing the stack.
     static constexpr int MaxDispatchDepth = 32;
@@ -155,6 +158,9 @@ public:
     TSkSkin& Skin() { return m_skin; }
     TTeThemeEngine& ThemeEngine() { return m_themeEngine; }
     const QString& FormName() const { return m_formName; }
+    // A document's when the engine was built while a document's command ran:
+    // then every command it runs acts with a document's rights.
+    TActionOrigin Rights() const { return m_rights; }
     // The notebook page that holds this structure's objects.
     QWidget* Page() const;
 
@@ -206,6 +212,7 @@ private:
     std::shared_ptr<TSkStract*> m_self;
     // Owned here, not by the form: it goes with the engine at the latest.
     std::unique_ptr<TSkSplash> m_splash;
+    TActionOrigin m_rights;
 };
 
 // The engine's error reports off while lookups whose miss is allowed run.

@@ -34,7 +34,7 @@ const QString kWindow = QStringLiteral(
     "[main]\ntype=form\nwidth=640\nheight=480\n"
     "[hist]\ntype=pop_menu\nglob_action=nil\nhistory_back=page\n"
     // The page, its title and its tree.
-    "[page]\ntype=html\nleft=170\ntop=30\nwidth=460\nheight=300\naction=show\nmenu=hist\n"
+    "[page]\ntype=html\nleft=170\ntop=30\nwidth=460\nheight=300\naction=new_game\nmenu=hist\n"
     "load=pages\\p1.htm\n"
     "[title]\ntype=label\nleft=170\ntop=4\nwidth=60\nheight=20\ncut_length=1\nhtml_title=page\n"
     "[tree]\ntype=tree\nleft=4\ntop=30\nwidth=160\nheight=300\naction=html_load*page*insert\n"
@@ -139,7 +139,7 @@ TEST_F(DocumentsWindowTest, APageWithItsTreeTitleAndHistoryMenu) {
     EXPECT_EQ(page->CurrentFile(), fx.Path("pages/p2.htm"));
     EXPECT_EQ(title->text(), second);
     Click(page->viewport(), TextAt(page, "команда"));
-    EXPECT_THAT(hostCommands, ElementsAre("show*next"));
+    EXPECT_THAT(hostCommands, ElementsAre("new_game*next"));
     EXPECT_THAT(dialogs.Texts(), testing::IsEmpty());
 }
 

@@ -36,7 +36,7 @@ namespace {
 TMovieSpec CallingMovie() {
     TMovieSpec spec;
     spec.Calls = {{2, "FSCommand:new_game", ""},
-                  {5, "fscommand:say", "hello"},
+                  {5, "fscommand:pr_test", "hello"},
                   {5, "http://example.org", "_blank"},
                   {19, "FSCommand:last", "x"}};
     return spec;
@@ -65,7 +65,7 @@ TEST(FlashMovie, TheHeaderReadsTheSameFromAPlainAndADeflatedMovie) {
         EXPECT_EQ(movie.Commands[2][0].Args, "");
         // Only FSCommand calls count; the prefix in any case.
         ASSERT_EQ(movie.Commands[5].size(), 1);
-        EXPECT_EQ(movie.Commands[5][0].Command, "say");
+        EXPECT_EQ(movie.Commands[5][0].Command, "pr_test");
         EXPECT_EQ(movie.Commands[5][0].Args, "hello");
     }
 }
@@ -183,7 +183,7 @@ TEST_F(FlashTimeline, FramesAreClampedAndEachFrameEnteredSendsItsCommands) {
     for (int i = 0; i < 4; ++i)
         player.Advance();
     EXPECT_EQ(player.CurrentFrame(), 5);
-    EXPECT_EQ(calls, QStringList({"new_game|", "say|hello"}));
+    EXPECT_EQ(calls, QStringList({"new_game|", "pr_test|hello"}));
 }
 
 TEST_F(FlashTimeline, AtTheLastFrameALoopingMovieStartsAgainAndAnotherStops) {
@@ -316,7 +316,7 @@ TEST_F(FlashTest, AFrameCommandReachesTheHostAsACommandOfItsOwn) {
     flash->Player().Advance(); // frame 1 to 2
     EXPECT_EQ(hostCommands, QStringList{"new_game"});
     flash->Player().GotoFrame(5);
-    EXPECT_EQ(hostCommands, QStringList({"new_game", "say*hello"}));
+    EXPECT_EQ(hostCommands, QStringList({"new_game", "pr_test*hello"}));
 }
 
 // A movie whose first frame loads the movie again (once, or twice as "a//a")
@@ -330,7 +330,7 @@ TEST_F(FlashTest, AFrameCommandThatReloadsItsOwnMovieRunsOnceNotNested) {
         QString target = "movie*" + self;
         for (int i = 1; i < reloads; ++i)
             target += "//flash_load*movie*" + self;
-        target += "//reloaded";
+        target += "//start_game";
         TMovieSpec spec;
         spec.Frames = 3;
         spec.Calls = {{0, "FSCommand:flash_load", target.toUtf8()}};
@@ -339,13 +339,13 @@ TEST_F(FlashTest, AFrameCommandThatReloadsItsOwnMovieRunsOnceNotNested) {
         ASSERT_NE(Movie(), nullptr);
         hostCommands.clear();
         Engine().ExecCommand("flash_load*movie*" + self);
-        EXPECT_EQ(hostCommands, QStringList{"reloaded"});
+        EXPECT_EQ(hostCommands, QStringList{"start_game"});
         EXPECT_EQ(flash->MovieName(), self);
         EXPECT_TRUE(flash->Player().Playing());
         // The next time the movie is loaded from outside, its frame runs again.
         hostCommands.clear();
         Engine().ExecCommand("flash_load*movie*" + self);
-        EXPECT_EQ(hostCommands, QStringList{"reloaded"});
+        EXPECT_EQ(hostCommands, QStringList{"start_game"});
     }
 }
 
@@ -444,7 +444,7 @@ TEST_F(FlashTest, NothingTicksOnceTheControlIsGone) {
     fx.WriteFile("fast.swf", Fws(fast));
     ASSERT_NE(Movie("loop=1\nload=fast.swf\n"), nullptr);
     flash->PositionTimer().setInterval(1);
-    QTRY_VERIFY_WITH_TIMEOUT(hostCommands.contains("say*hello"), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(hostCommands.contains("pr_test*hello"), 2000);
     delete flash;
     hostCommands.clear();
     QTest::qWait(60);
@@ -456,18 +456,22 @@ TEST_F(FlashTest, NothingTicksOnceTheControlIsGone) {
 }
 
 TEST_F(FlashTest, AFrameCommandThatFreesTheControlEndsThePauseAndTheBarRelease) {
-    TSkStract::RegisterCommand("t_free_movie",
-                               [](TSkStract& engine, RHelpAction&, const QString&, const QString&,
-                                  const QString&) { delete GetFlash(engine, "movie"); });
     TMovieSpec spec;
     spec.Frames = 10;
-    spec.Calls = {{3, "FSCommand:t_free_movie", ""}};
+    // The host frees the movie for a new game, as a game's window may.
+    spec.Calls = {{3, "FSCommand:new_game", ""}};
     fx.WriteFile("freeing.swf", Fws(spec));
     // Both step back to frame 3 from frame 4: a pause going on, the bar let go at 4.
     for (const bool pause : {true, false}) {
         SCOPED_TRACE(pause ? "pause" : "bar");
         engines.clear();
         ASSERT_NE(Movie("load=freeing.swf\n"), nullptr);
+        Engine().OnAction = [this](RHelpAction& a) {
+            if (a.Command == "new_game")
+                delete GetFlash(Engine(), "movie");
+            else
+                hostCommands << a.Command;
+        };
         bar->resize(200, 24);
         const QPointer<TSkFlash> alive = flash;
         flash->Player().Stop();

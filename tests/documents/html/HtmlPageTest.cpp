@@ -165,10 +165,10 @@ TEST_F(HtmlPageTest, EachLinkGoesWhereItsKindSays) {
 
 TEST_F(HtmlPageTest, ACommandLinkRunsThroughTheEngineAndAPageLinkLoadsAndMarksTheTree) {
     Build("[main]\ntype=form\n[tree]\ntype=tree\nload=tree.txt\n"
-          "[page]\ntype=html\naction=show\nlink_tree=tree\nload=pages\\p1.htm\n");
+          "[page]\ntype=html\naction=new_game\nlink_tree=tree\nload=pages\\p1.htm\n");
     hostCommands.clear();
     emit Html()->anchorClicked(QUrl("$page2"));
-    EXPECT_THAT(hostCommands, ElementsAre("show*page2"));
+    EXPECT_THAT(hostCommands, ElementsAre("new_game*page2"));
 
     emit Html()->anchorClicked(QUrl("p2.htm"));
     EXPECT_EQ(Html()->CurrentFile(), fx.Path("pages/p2.htm"));
