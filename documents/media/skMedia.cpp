@@ -4,7 +4,9 @@
 #include "archive/uUtils.h"
 #include "controls/skTrackBar.h"
 #include "engine/skPlacement.h"
+#include "platform/BoundedRead.h"
 #include "platform/Exceptions.h"
+#include "platform/Shell.h"
 
 #include <QAudioOutput>
 #include <QEvent>
@@ -121,7 +123,17 @@ void TSkMedia::LoadMedia(const QString& name) {
     Close();
     const QString path = FindLooseFile(MakeFullPath(name));
     if (path.isEmpty()) throw EFOpenError(QStringLiteral("Cannot open the clip \"%1\"").arg(name));
-    m_player->setSource(QUrl::fromLocalFile(path));
+    // The player reads on threads of its own and would wait forever on a
+    // FIFO or a device: it gets only a regular file, judged by what was
+    // opened, and by the resolved name it was judged by.
+    const QString file = ResolvedFile(path);
+    const TOpenedFile opened(file);
+    if (!opened.IsRegular()) {
+        qWarning("TSkMedia: \"%s\" not played: %s", qUtf8Printable(path),
+                 qUtf8Printable(opened.Error()));
+        return;
+    }
+    m_player->setSource(QUrl::fromLocalFile(file));
     if (m_trackBar) {
         m_trackBar->setMaximum(ToBarPosition(m_player->duration()));
         m_timer->start();
