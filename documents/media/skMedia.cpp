@@ -10,6 +10,7 @@
 
 #include <QAudioOutput>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QTimer>
@@ -121,7 +122,10 @@ void TSkMedia::LoadMedia(const QString& name) {
     if (name.isEmpty()) return;
     m_fileName = name;
     Close();
-    const QString path = FindLooseFile(MakeFullPath(name));
+    const QString full = MakeFullPath(name);
+    QString path = FindLooseFile(full);
+    // A FIFO or a device is there, but no clip: said below, not thrown.
+    if (path.isEmpty() && QFileInfo::exists(full)) path = full;
     if (path.isEmpty()) throw EFOpenError(QStringLiteral("Cannot open the clip \"%1\"").arg(name));
     // The player reads on threads of its own and would wait forever on a
     // FIFO or a device: it gets only a regular file, judged by what was
