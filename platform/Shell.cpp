@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -267,7 +266,7 @@ QString DocumentRefusal(const QString& file) {
     // Judged by one open of the file, which never waits: what a name stands
     // for may change between two looks at it, and a FIFO would hold a read.
     const TOpenedFile opened(file);
-    if (!opened.IsOpen()) return QStringLiteral("no such file");
+    if (!opened.IsOpen()) return opened.Error();
     if (opened.IsFolder()) return {};
     if (!opened.IsRegular()) return opened.Error();
     // A program named like a document is still a program to some openers.
