@@ -17,20 +17,6 @@ namespace {
 // takes few calls.
 constexpr std::size_t ReadChunk = 64 * 1024;
 
-class TFd {
-public:
-    explicit TFd(int fd) : m_fd(fd) {}
-    ~TFd() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 QString SystemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
@@ -62,24 +48,65 @@ void CutPastLimit(QByteArray& bytes, const TReadLimit& limit) {
     bytes.squeeze();
 }
 
-TBoundedRead ReadBoundedFile(const QString& path, const TReadLimit& limit) {
-    TBoundedRead result;
+TOpenedFile::TOpenedFile(const QString& path) {
     // Opened without waiting: a FIFO with no writer would hold the open
     // itself. Regular files do not heed the flag when read.
-    const TFd fd(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.Get() < 0) {
-        result.Error = SystemError(errno);
-        return result;
-    }
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0) {
-        result.Error = SystemError(errno);
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        m_error = SystemError(errno);
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    m_fd = fd;
+    m_mode = status.st_mode;
+    m_size = status.st_size;
+    if (!S_ISREG(status.st_mode)) m_error = QStringLiteral("not a regular file");
+}
+
+TOpenedFile::~TOpenedFile() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool TOpenedFile::IsRegular() const {
+    return IsOpen() && S_ISREG(m_mode);
+}
+
+bool TOpenedFile::IsFolder() const {
+    return IsOpen() && S_ISDIR(m_mode);
+}
+
+bool TOpenedFile::IsExecutable() const {
+    return IsOpen() && (m_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
+QByteArray TOpenedFile::ReadAt(qint64 offset, qint64 bytes) const {
+    if (!IsRegular() || offset < 0 || bytes <= 0) return {};
+    QByteArray out(qsizetype(bytes), Qt::Uninitialized);
+    qint64 have = 0;
+    while (have < bytes) {
+        const ssize_t got =
+            ::pread(m_fd, out.data() + have, std::size_t(bytes - have), off_t(offset + have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return {};
+        if (got == 0) break;
+        have += got;
+    }
+    out.resize(qsizetype(have));
+    return out;
+}
+
+TBoundedRead ReadBoundedFile(const QString& path, const TReadLimit& limit) {
+    TBoundedRead result;
+    const TOpenedFile file(path);
+    if (!file.IsOpen()) {
+        result.Error = file.Error();
         return result;
     }
-    if (!S_ISREG(status.st_mode)) {
+    if (!file.IsRegular()) {
         result.Outcome = TReadOutcome::NotRegular;
-        result.Error = QStringLiteral("not a regular file");
+        result.Error = file.Error();
         return result;
     }
 
@@ -87,13 +114,13 @@ TBoundedRead ReadBoundedFile(const QString& path, const TReadLimit& limit) {
     // only sets the first room: it may be 0 for a file without end.
     const qint64 wanted = std::max<qint64>(0, limit.Bytes) + 1;
     QByteArray& bytes = result.Bytes;
-    bytes.reserve(qsizetype(std::clamp<qint64>(status.st_size + 1, 1, wanted)));
+    bytes.reserve(qsizetype(std::clamp<qint64>(file.m_size + 1, 1, wanted)));
     // Every read asks for a whole piece: some files under /proc take reads
     // only of whole records (/proc/self/pagemap: 8 bytes).
     std::array<char, ReadChunk> piece;
     qint64 have = 0;
     while (have < wanted) {
-        const ssize_t got = ::read(fd.Get(), piece.data(), piece.size());
+        const ssize_t got = ::read(file.m_fd, piece.data(), piece.size());
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
             result.Error = SystemError(errno);
@@ -109,7 +136,7 @@ TBoundedRead ReadBoundedFile(const QString& path, const TReadLimit& limit) {
         have += kept;
     }
     bytes.resize(qsizetype(have));
-    result.Seen = std::max<qint64>(have, status.st_size);
+    result.Seen = std::max<qint64>(have, file.m_size);
 
     if (have <= limit.Bytes) {
         result.Outcome = TReadOutcome::Whole;

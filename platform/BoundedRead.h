@@ -37,6 +37,37 @@ struct TBoundedRead {
 
 TBoundedRead ReadBoundedFile(const QString& path, const TReadLimit& limit);
 
+// A disk file opened as ReadBoundedFile opens it, for the few pieces a check
+// reads of it (a program's headers, the head the opener's kind is told by).
+// All it says comes from one fstat of what was opened, never from another
+// look at the name, which may name another file by then.
+class TOpenedFile {
+public:
+    explicit TOpenedFile(const QString& path);
+    ~TOpenedFile();
+    TOpenedFile(const TOpenedFile&) = delete;
+    TOpenedFile& operator=(const TOpenedFile&) = delete;
+
+    bool IsOpen() const { return m_fd >= 0; }
+    bool IsRegular() const;
+    bool IsFolder() const;
+    // Some execute permission is set: someone may run it.
+    bool IsExecutable() const;
+    // Why it is not open; for an open file that is no regular file, that.
+    const QString& Error() const { return m_error; }
+    // At most bytes (a small count) from offset of a regular file: fewer
+    // where the file ends, none when the read fails.
+    QByteArray ReadAt(qint64 offset, qint64 bytes) const;
+
+private:
+    friend TBoundedRead ReadBoundedFile(const QString&, const TReadLimit&);
+
+    int m_fd = -1;
+    unsigned m_mode = 0;
+    qint64 m_size = 0;
+    QString m_error;
+};
+
 // For bytes read some other way, such as an archive entry, the same cut:
 // bytes holding more than the limit are cut as it says, and the log line is
 // said (none when the limit names no kind).

@@ -1,20 +1,20 @@
 #include "platform/Shell.h"
 
+#include "platform/BoundedRead.h"
 #include "platform/Seam.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-#include <QUrlQuery>
 
-#include <cstring>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -103,47 +103,150 @@ bool Runs(const QMimeType& type) {
     return false;
 }
 
+// What the checks read of a file's start: the ELF header and the kinds the
+// opener tells by content, all found in the first few kilobytes.
+constexpr qint64 HeadBytes = 64 * 1024;
+
+bool IsElf(const QByteArray& head) {
+    return head.startsWith("\x7f"
+                           "ELF");
+}
+
 // Content that runs, whatever else it also is: a file may carry a document's
 // header beside a program's (an ELF program that is also a PDF), and the
 // content matcher names only one of the two.
-bool StartsAsProgram(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = in.read(4);
-    return head.startsWith("\x7f"
-                           "ELF") ||
-           head.startsWith("#!") || head.startsWith("MZ");
+bool StartsAsProgram(const QByteArray& head) {
+    return IsElf(head) || head.startsWith("#!") || head.startsWith("MZ");
 }
 
-// An ELF file that is a library: loaded by programs, never run itself. A
-// program asks for its interpreter (or is not position-independent at all).
-bool IsElfLibrary(const QString& file) {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    // The header and the program headers lie near the start of the file.
-    const QByteArray bytes = in.read(64 * 1024);
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    if (bytes.size() < 52 || !bytes.startsWith("\x7f"
-                                               "ELF"))
-        return false;
-    const bool wide = data[4] == 2, little = data[5] == 1;
-    const auto number = [&](qsizetype at, int size) -> quint64 {
-        if (at < 0 || at + size > bytes.size()) return 0;
+// The fields of an ELF file in its own width and byte order.
+class TElfReader {
+public:
+    TElfReader(const TOpenedFile& file, const QByteArray& head)
+        : m_file(file), m_wide(head.size() > 4 && head[4] == 2),
+          m_little(head.size() > 5 && head[5] == 1) {}
+
+    bool Wide() const { return m_wide; }
+    bool Little() const { return m_little; }
+    quint64 Number(const QByteArray& bytes, qsizetype at, int size) const {
+        const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
         quint64 value = 0;
         for (int i = 0; i < size; ++i)
-            value |= quint64(data[at + (little ? i : size - 1 - i)]) << (8 * i);
+            value |= quint64(data[at + (m_little ? i : size - 1 - i)]) << (8 * i);
         return value;
-    };
-    constexpr quint64 SharedObject = 3, Interpreter = 3;
-    if (number(16, 2) != SharedObject) return false;
-    const quint64 tableAt = wide ? number(32, 8) : number(28, 4);
-    const quint64 entrySize = number(wide ? 54 : 42, 2);
-    const quint64 entries = number(wide ? 56 : 44, 2);
-    if (entrySize < 4 || tableAt >= quint64(bytes.size())) return true;
+    }
+    // Exactly size bytes at offset, or none: a piece the file cuts short
+    // makes the file malformed.
+    QByteArray Piece(quint64 offset, quint64 size) const {
+        if (offset > quint64(std::numeric_limits<qint64>::max()) - size) return {};
+        const QByteArray bytes = m_file.ReadAt(qint64(offset), qint64(size));
+        return quint64(bytes.size()) == size ? bytes : QByteArray();
+    }
+
+private:
+    const TOpenedFile& m_file;
+    bool m_wide;
+    bool m_little;
+};
+
+// An ELF file that runs as a program, by what it says it is: an executable
+// of fixed address; or a position-independent one, which either names its
+// interpreter or, linked statically, carries the PIE flag in its dynamic
+// section. Any other shared object is a library. Only the program headers
+// and the dynamic segment are read, each of a sane size; a file that is
+// malformed or cut short is no program.
+bool IsElfProgram(const TOpenedFile& file, const QByteArray& head) {
+    constexpr quint64 Executable = 2, SharedObject = 3;
+    constexpr quint64 Dynamic = 2, Interpreter = 3;
+    constexpr quint64 DtNull = 0, DtFlags1 = 0x6ffffffb, Df1Pie = 0x08000000;
+    // Far beyond what a linker writes (a dozen headers, some dozens of
+    // dynamic entries), and small enough to read at once.
+    constexpr quint64 MaxTable = 64 * 1024;
+
+    if (!IsElf(head) || head.size() < 52 || (head[4] != 1 && head[4] != 2) ||
+        (head[5] != 1 && head[5] != 2))
+        return false;
+    const TElfReader elf(file, head);
+    const bool wide = elf.Wide();
+    if (wide && head.size() < 64) return false;
+    const quint64 type = elf.Number(head, 16, 2);
+    if (type != Executable && type != SharedObject) return false;
+
+    const quint64 tableAt = wide ? elf.Number(head, 32, 8) : elf.Number(head, 28, 4);
+    const quint64 entrySize = elf.Number(head, wide ? 54 : 42, 2);
+    const quint64 entries = elf.Number(head, wide ? 56 : 44, 2);
+    if (entrySize < (wide ? 56u : 32u) || entries * entrySize > MaxTable) return false;
+    const QByteArray table = elf.Piece(tableAt, entries * entrySize);
+    if (table.isEmpty()) return false;
+    if (type == Executable) return true;
+
+    quint64 dynamicAt = 0, dynamicSize = 0;
+    bool dynamic = false;
     for (quint64 i = 0; i < entries; ++i) {
-        const quint64 at = tableAt + i * entrySize;
-        if (at + 4 > quint64(bytes.size())) break;
-        if (number(qsizetype(at), 4) == Interpreter) return false;
+        const qsizetype at = qsizetype(i * entrySize);
+        const quint64 kind = elf.Number(table, at, 4);
+        if (kind == Interpreter) return true;
+        if (kind == Dynamic && !dynamic) {
+            dynamic = true;
+            dynamicAt = wide ? elf.Number(table, at + 8, 8) : elf.Number(table, at + 4, 4);
+            dynamicSize = wide ? elf.Number(table, at + 32, 8) : elf.Number(table, at + 16, 4);
+        }
+    }
+    if (!dynamic || dynamicSize > MaxTable) return false;
+    const QByteArray entriesOfDynamic = elf.Piece(dynamicAt, dynamicSize);
+    const int field = wide ? 8 : 4;
+    for (qsizetype at = 0; at + 2 * field <= entriesOfDynamic.size(); at += 2 * field) {
+        const quint64 tag = elf.Number(entriesOfDynamic, at, field);
+        if (tag == DtNull) break;
+        if (tag == DtFlags1) return (elf.Number(entriesOfDynamic, at + field, field) & Df1Pie) != 0;
+    }
+    return false;
+}
+
+// Percent-decoded once; none when decoding once more would change it: a
+// mail program that decodes it again must not find a "?" or "&" there.
+std::optional<QString> DecodedOnce(const QString& encoded) {
+    const QString once = QUrl::fromPercentEncoding(encoded.toUtf8());
+    const auto isHex = [](QChar c) {
+        return c.isDigit() || (c.toLower() >= u'a' && c.toLower() <= u'f');
+    };
+    for (qsizetype at = once.indexOf(u'%'); at >= 0 && at + 2 < once.size();
+         at = once.indexOf(u'%', at + 1))
+        if (isHex(once.at(at + 1)) && isHex(once.at(at + 2))) return std::nullopt;
+    return once;
+}
+
+// The fields a mail link is for, and whether each holds addresses. Mail
+// programs take others that attach local files ("attach", "attachment")
+// and more of their own.
+struct TMailField {
+    const char* Key;
+    bool Addresses;
+};
+const TMailField MailFields[] = {
+    {"to", true}, {"cc", true}, {"bcc", true}, {"subject", false}, {"body", false},
+};
+
+const TMailField* FindMailField(const QString& key) {
+    for (const TMailField& field : MailFields)
+        if (key.compare(QLatin1String(field.Key), Qt::CaseInsensitive) == 0) return &field;
+    return nullptr;
+}
+
+// One or more addresses split by commas, each name@domain of letters,
+// digits and the few marks addresses use: nothing a link reader could take
+// for the start of a field.
+bool IsMailAddressList(const QString& text) {
+    for (const QString& address : text.split(u',')) {
+        const QString trimmed = address.trimmed();
+        const qsizetype at = trimmed.indexOf(u'@');
+        if (at <= 0 || at != trimmed.lastIndexOf(u'@') || at == trimmed.size() - 1) return false;
+        for (qsizetype i = 0; i < trimmed.size(); ++i) {
+            const QChar c = trimmed.at(i);
+            const bool mark =
+                c == u'.' || c == u'-' || c == u'@' || (i < at && (c == u'_' || c == u'+'));
+            if (!c.isLetterOrNumber() && !mark) return false;
+        }
     }
     return true;
 }
@@ -160,17 +263,21 @@ bool IsDocumentType(const QMimeType& type) {
 } // namespace
 
 QString DocumentRefusal(const QString& file) {
-    const QFileInfo info(file);
-    if (!info.exists()) return QStringLiteral("no such file");
+    // Judged by one open of the file, which never waits: what a name stands
+    // for may change between two looks at it, and a FIFO would hold a read.
+    const TOpenedFile opened(file);
+    if (!opened.IsOpen()) return opened.Error();
+    if (opened.IsFolder()) return {};
+    if (!opened.IsRegular()) return opened.Error();
     // A program named like a document is still a program to some openers.
-    if (info.isFile() && info.isExecutable()) return QStringLiteral("an executable file");
+    if (opened.IsExecutable()) return QStringLiteral("an executable file");
+    const QByteArray head = opened.ReadAt(0, HeadBytes);
     const QMimeDatabase mimes;
-    const QMimeType byNameAndContent = mimes.mimeTypeForFile(info, QMimeDatabase::MatchDefault);
-    const QMimeType byContent = mimes.mimeTypeForFile(info, QMimeDatabase::MatchContent);
+    const QMimeType byNameAndContent = mimes.mimeTypeForFileNameAndData(file, head);
+    const QMimeType byContent = mimes.mimeTypeForData(head);
     for (const QMimeType& type : {byNameAndContent, byContent})
         if (Runs(type)) return type.name() + QStringLiteral(" runs as a program");
-    if (info.isFile() && StartsAsProgram(file))
-        return QStringLiteral("its content runs as a program");
+    if (StartsAsProgram(head)) return QStringLiteral("its content runs as a program");
     if (!IsDocumentType(byNameAndContent))
         return byNameAndContent.name() + QStringLiteral(" is no document");
     return {};
@@ -181,8 +288,11 @@ QString ResolvedFile(const QString& file) {
 }
 
 bool IsProgramFile(const QString& file) {
-    const QFileInfo info(file);
-    return info.isFile() && info.isExecutable() && !IsElfLibrary(file);
+    const TOpenedFile opened(file);
+    if (!opened.IsRegular() || !opened.IsExecutable()) return false;
+    const QByteArray head = opened.ReadAt(0, HeadBytes);
+    // A script or another kind the system runs: not a library either way.
+    return !IsElf(head) || IsElfProgram(opened, head);
 }
 
 bool OpenDocumentFile(const QString& file, const QString& parameters, const char* asker) {
@@ -202,11 +312,23 @@ QString AddressRefusal(const QString& address) {
     const QUrl url(address, QUrl::TolerantMode);
     if (!url.isValid()) return QStringLiteral("not a valid address");
     if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0) return {};
-    // Mail programs attach the local files such a parameter names.
-    const QUrlQuery query(url);
-    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
-        if (key.trimmed().toLower().startsWith(QLatin1String("attach")))
-            return QStringLiteral("a mail address may not attach files");
+    // Mail programs read more of a link than its query: fields after a "&"
+    // of the address or in a fragment, and a field decoded once more than
+    // it was checked. So the whole link must be addresses and mail fields.
+    if (url.hasFragment()) return QStringLiteral("a mail address has no fragment");
+    const std::optional<QString> addresses = DecodedOnce(url.path(QUrl::FullyEncoded));
+    if (!addresses || !IsMailAddressList(*addresses)) return QStringLiteral("not a mail address");
+    if (!url.hasQuery()) return {};
+    for (const QString& item : url.query(QUrl::FullyEncoded).split(u'&')) {
+        const qsizetype equals = item.indexOf(u'=');
+        const std::optional<QString> key = DecodedOnce(item.left(equals));
+        const std::optional<QString> value = DecodedOnce(item.mid(equals + 1));
+        const TMailField* field = key ? FindMailField(*key) : nullptr;
+        if (equals < 0 || !field || !value)
+            return QStringLiteral("a mail address fills only to, cc, bcc, subject and body");
+        if (field->Addresses && !IsMailAddressList(*value))
+            return QStringLiteral("not a mail address");
+    }
     return {};
 }
 

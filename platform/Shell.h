@@ -37,13 +37,18 @@ QString DocumentRefusal(const QString& file);
 // The file a name stands for, resolved once (links, "." and ".." followed);
 // empty when there is none. What is judged and what is used is this path.
 QString ResolvedFile(const QString& file);
-// A file that runs as a program: executable, and not a shared library.
+// A file that runs as a program: a regular file, executable, and not a
+// shared library by what its ELF headers say (a script is a program). A
+// file that is malformed or cut short is none. Judged by one open that
+// never waits.
 bool IsProgramFile(const QString& file);
 // Hands the resolved file to the desktop opener when DocumentRefusal allows
 // it; otherwise one log line, prefixed with who asked, and false.
 bool OpenDocumentFile(const QString& file, const QString& parameters, const char* asker);
 // Why a web or mail address may not go to the desktop; empty when it may.
-// A mail address that would attach files is refused: it mails them out.
+// A mail link goes only when, decoded, it is one or more addresses and the
+// fields to, cc, bcc, subject and body: others attach files and mail them
+// out.
 QString AddressRefusal(const QString& address);
 // Hands the address to the desktop when AddressRefusal allows it; otherwise
 // one log line and false.

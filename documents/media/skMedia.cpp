@@ -4,10 +4,13 @@
 #include "archive/uUtils.h"
 #include "controls/skTrackBar.h"
 #include "engine/skPlacement.h"
+#include "platform/BoundedRead.h"
 #include "platform/Exceptions.h"
+#include "platform/Shell.h"
 
 #include <QAudioOutput>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QTimer>
@@ -119,9 +122,22 @@ void TSkMedia::LoadMedia(const QString& name) {
     if (name.isEmpty()) return;
     m_fileName = name;
     Close();
-    const QString path = FindLooseFile(MakeFullPath(name));
+    const QString full = MakeFullPath(name);
+    QString path = FindLooseFile(full);
+    // A FIFO or a device is there, but no clip: said below, not thrown.
+    if (path.isEmpty() && QFileInfo::exists(full)) path = full;
     if (path.isEmpty()) throw EFOpenError(QStringLiteral("Cannot open the clip \"%1\"").arg(name));
-    m_player->setSource(QUrl::fromLocalFile(path));
+    // The player reads on threads of its own and would wait forever on a
+    // FIFO or a device: it gets only a regular file, judged by what was
+    // opened, and by the resolved name it was judged by.
+    const QString file = ResolvedFile(path);
+    const TOpenedFile opened(file);
+    if (!opened.IsRegular()) {
+        qWarning("TSkMedia: \"%s\" not played: %s", qUtf8Printable(path),
+                 qUtf8Printable(opened.Error()));
+        return;
+    }
+    m_player->setSource(QUrl::fromLocalFile(file));
     if (m_trackBar) {
         m_trackBar->setMaximum(ToBarPosition(m_player->duration()));
         m_timer->start();

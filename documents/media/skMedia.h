@@ -71,8 +71,9 @@ public:
     // Closes the clip playing now, opens the named one (against the program
     // folder; looked up as written, then ignoring case) and plays it. An
     // empty name does nothing; a file that does not exist throws EFOpenError
-    // and leaves no clip open. A file the player later finds it cannot play
-    // is closed quietly.
+    // and leaves no clip open; one that is no regular file (a FIFO, a
+    // device) is said in the log and leaves no clip open either. A file the player later finds it
+    // cannot play is closed quietly.
     void LoadMedia(const QString& name) override;
     void Play() override;
     // Pauses a playing clip, resumes a paused one; the timer stops either way.

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <utility>
+
 // The dispatcher: the loop, the hand-off to the host and the engine's own keywords.
 
 namespace {
@@ -331,6 +333,22 @@ TEST_F(DispatchTest, RunStartsProgramsAndOpensEverythingElse) {
     EXPECT_EQ(shell.Started[0].Arguments, QStringList({"-a", "b c", "d"}));
     EXPECT_EQ(shell.Started[0].WorkingFolder, folder + "/tools");
     EXPECT_EQ(shell.Opened, QStringList({folder + "/docs/read me.txt|-x", folder + "/tools|"}));
+}
+
+// Linked statically and position-independent, a program has no interpreter:
+// its PIE flag says what it is. A library beside it is still opened, never run.
+TEST_F(DispatchTest, RunStartsAStaticPieProgramAndNoLibrary) {
+    for (const auto& [from, to] : {std::pair{STATIC_PIE_PROGRAM, "tools/static"},
+                                   std::pair{SHARED_LIBRARY, "tools/libtiny.so"}}) {
+        QDir().mkpath(fx.Path("tools"));
+        ASSERT_TRUE(QFile::copy(from, fx.Path(to)));
+        QFile::setPermissions(fx.Path(to), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    Build(kMain);
+    Engine().ExecCommand("run*tools/static//run*tools/libtiny.so");
+    ASSERT_EQ(shell.Started.size(), 1);
+    EXPECT_EQ(shell.Started[0].Program, QDir(fx.Folder()).absolutePath() + "/tools/static");
+    EXPECT_TRUE(shell.Opened.isEmpty());
 }
 
 TEST_F(DispatchTest, HelpOpensTheHelpFileWithTheTopic) {

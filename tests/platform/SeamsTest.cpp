@@ -3,6 +3,7 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/testing/SeamDoubles.h"
+#include "support/LogCapture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLibraryInfo>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -20,6 +22,17 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -195,13 +208,81 @@ class TUrlRecorder : public QObject {
     Q_OBJECT
 
 public:
-    TUrlRecorder() { QDesktopServices::setUrlHandler("file", this, "Open"); }
-    ~TUrlRecorder() override { QDesktopServices::unsetUrlHandler("file"); }
+    explicit TUrlRecorder(const QString& scheme = "file") : m_scheme(scheme) {
+        QDesktopServices::setUrlHandler(m_scheme, this, "Open");
+    }
+    ~TUrlRecorder() override { QDesktopServices::unsetUrlHandler(m_scheme); }
 
     Q_INVOKABLE void Open(const QUrl& url) { Urls << url; }
 
     QList<QUrl> Urls;
+
+private:
+    QString m_scheme;
 };
+
+// Runs check on a thread of its own and fails the test when it has not
+// ended within seconds; release then lets a check held in a read go.
+template <class F>
+auto WithinSeconds(F check, const std::function<void()>& release) -> decltype(check()) {
+    auto checking = std::async(std::launch::async, check);
+    if (checking.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        ADD_FAILURE() << "the check waited";
+        while (checking.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+            release();
+    }
+    return checking.get();
+}
+
+// A file that is ELF bytes as the loader reads them: the header, the
+// program headers, and the dynamic segment after them.
+struct TElfShape {
+    bool Wide = true;
+    bool Little = true;
+    quint16 Type = 3; // a shared object or position-independent program
+    bool Interpreter = false;
+    std::optional<quint64> Flags1 = {}; // DT_FLAGS_1 in a dynamic segment
+    quint64 DynamicSize = 0;            // what the dynamic segment says; 0: its true size
+    qsizetype CutTo = -1;               // the file ends there
+};
+
+QByteArray ElfBytes(const TElfShape& shape) {
+    const int word = shape.Wide ? 8 : 4;
+    const int headerSize = shape.Wide ? 64 : 52, entrySize = shape.Wide ? 56 : 32;
+    const int entries = 1 + int(shape.Interpreter) + int(shape.Flags1.has_value());
+    const int dynamicAt = headerSize + entries * entrySize, dynamicSize = 4 * word;
+    QByteArray bytes(dynamicAt + dynamicSize + 16, '\0');
+    const auto put = [&](qsizetype at, quint64 value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes[at + (shape.Little ? i : size - 1 - i)] = char((value >> (8 * i)) & 0xff);
+    };
+    bytes.replace(0, 4,
+                  "\x7f"
+                  "ELF");
+    bytes[4] = shape.Wide ? 2 : 1;
+    bytes[5] = shape.Little ? 1 : 2;
+    bytes[6] = 1;
+    put(16, shape.Type, 2);
+    put(shape.Wide ? 32 : 28, headerSize, word); // where the program headers lie
+    put(shape.Wide ? 54 : 42, entrySize, 2);     // the size of one
+    put(shape.Wide ? 56 : 44, entries, 2);       // how many
+    put(headerSize, 1, 4);                       // something to load
+    qsizetype entry = headerSize + entrySize;
+    if (shape.Interpreter) {
+        put(entry, 3, 4);
+        entry += entrySize;
+    }
+    if (shape.Flags1) {
+        put(entry, 2, 4);
+        put(entry + (shape.Wide ? 8 : 4), dynamicAt, word);
+        put(entry + (shape.Wide ? 32 : 16), shape.DynamicSize ? shape.DynamicSize : dynamicSize,
+            word);
+        put(dynamicAt, 0x6ffffffb, word);
+        put(dynamicAt + word, *shape.Flags1, word);
+    }
+    if (shape.CutTo >= 0) bytes.truncate(shape.CutTo);
+    return bytes;
+}
 
 // A shell script in a temporary folder that leaves a mark when it runs.
 class TScript {
@@ -332,33 +413,144 @@ TEST(Shell, AProgramIsAnExecutableThatIsNoLibrary) {
                               executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
         return to;
     };
-    const QString library =
-        QFileInfo(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libz.so.1")
-            .canonicalFilePath();
     EXPECT_TRUE(IsProgramFile(copy(QCoreApplication::applicationFilePath(), "tool", true)));
     EXPECT_FALSE(IsProgramFile(copy(QCoreApplication::applicationFilePath(), "plain", false)));
-    EXPECT_FALSE(IsProgramFile(copy(library, "libshared.so", true)));
+    EXPECT_FALSE(IsProgramFile(copy(SHARED_LIBRARY, "libshared.so", true)));
     EXPECT_FALSE(IsProgramFile(dir.filePath("missing")));
+    // Linked statically and position-independent: no interpreter, and a
+    // program all the same, which runs.
+    const QString staticPie = copy(STATIC_PIE_PROGRAM, "static-pie", true);
+    EXPECT_TRUE(IsProgramFile(staticPie));
+    EXPECT_EQ(QProcess::execute(staticPie, {}), 7);
 }
 
-TEST(Shell, AMailAddressThatWouldAttachFilesIsRefused) {
+// What an ELF file says it is decides, in either width and byte order; a
+// file cut short or past the sizes a linker writes is no program.
+TEST(Shell, AnElfFileIsAProgramByItsTypeItsInterpreterOrItsPieFlag) {
+    constexpr quint64 Pie = 0x08000000, BindNow = 0x1;
+    const struct {
+        const char* Name;
+        TElfShape Shape;
+        bool Program;
+    } cases[] = {
+        {"fixed-address executable", {.Type = 2}, true},
+        {"with an interpreter", {.Interpreter = true}, true},
+        {"static PIE", {.Flags1 = Pie}, true},
+        {"static PIE, 32-bit", {.Wide = false, .Flags1 = Pie | BindNow}, true},
+        {"static PIE, big-endian", {.Little = false, .Flags1 = Pie}, true},
+        {"static PIE, 32-bit big-endian", {.Wide = false, .Little = false, .Flags1 = Pie}, true},
+        {"library", {}, false},
+        {"library with flags", {.Flags1 = BindNow}, false},
+        {"library, 32-bit big-endian", {.Wide = false, .Little = false, .Flags1 = BindNow}, false},
+        {"relocatable object", {.Type = 1}, false},
+        {"cut in its header", {.Type = 2, .CutTo = 40}, false},
+        {"cut in its program headers", {.Type = 2, .CutTo = 80}, false},
+        {"cut in its dynamic segment", {.Flags1 = Pie, .CutTo = 190}, false},
+        {"a dynamic segment past any sane size", {.Flags1 = Pie, .DynamicSize = 1 << 30}, false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(c.Name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ElfBytes(c.Shape));
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(IsProgramFile(path), c.Program) << c.Name;
+    }
+}
+
+// A FIFO where a program or a document is looked for is refused at once,
+// and so is one put in the place of a file while it is being judged.
+TEST(Shell, AFifoIsNeitherProgramNorDocumentAndIsNeverWaitedFor) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("pipe.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0700), 0);
+    const auto release = [&] {
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    };
+    TRecordingShell shell;
+    EXPECT_FALSE(WithinSeconds([&] { return IsProgramFile(fifo); }, release));
+    EXPECT_FALSE(WithinSeconds([&] { return OpenDocumentFile(fifo, {}, "test"); }, release));
+
+    // The name stands for a program, then for the FIFO, over and over.
+    QFile self(QCoreApplication::applicationFilePath());
+    ASSERT_TRUE(self.open(QIODevice::ReadOnly));
+    const QString program = dir.filePath("program"), place = dir.filePath("place.txt");
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(self.read(4096));
+    }
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
+    std::atomic<bool> swapping = true;
+    std::thread swapper([&] {
+        const QByteArray into = QFile::encodeName(place), step = into + ".new";
+        for (int i = 0; swapping; ++i) {
+            ::link(QFile::encodeName(i % 2 ? fifo : program).constData(), step.constData());
+            ::rename(step.constData(), into.constData());
+        }
+    });
+    const int judged = WithinSeconds(
+        [&] {
+            int n = 0;
+            for (; n < 2000; ++n) {
+                IsProgramFile(place);
+                DocumentRefusal(place);
+            }
+            return n;
+        },
+        release);
+    swapping = false;
+    swapper.join();
+    EXPECT_EQ(judged, 2000);
+    EXPECT_TRUE(shell.Opened.isEmpty());
+}
+
+// Of a mail link only addresses and the fields to, cc, bcc, subject and body
+// reach the desktop, whatever else the link hides and however encoded.
+TEST(Shell, AMailLinkReachesTheDesktopOnlyAsAddressesAndMailFields) {
     const struct {
         const char* Address;
         bool Opens;
     } cases[] = {
-        {"mailto:someone@example.org?subject=Hello", true},
         {"https://example.org/?attach=x", true},
+        {"mailto:a@b.c", true},
+        {"mailto:a@b.c?subject=Hello%20there&body=x", true},
+        {"mailto:a@b.c?cc=d@e.f&BCC=g@h.i,j@k.l&Subject=x", true},
+        {"mailto:first.last+tag@example.org,other@example.org", true},
+        {"mailto:a@b.c?subject=50%25%20off&body=a%3Db%26c", true},
         {"mailto:someone@example.org?attach=/etc/passwd", false},
         {"mailto:someone@example.org?subject=x&Attachment=~/.ssh/id_rsa", false},
         {"MAILTO:someone@example.org?%61ttach=/etc/passwd", false},
+        {"mailto:a@b.c?ATTACH=/etc/passwd", false},
+        {"mailto:a@b.c&attach=/etc/passwd", false},
+        {"mailto:a@b.c?subject=x#&attach=/etc/passwd", false},
+        {"mailto:a@b.c#", false},
+        {"mailto:%3Fattach=/etc/passwd@b.c", false},
+        {"mailto:%253Fattach=/etc/passwd@b.c", false},
+        {"mailto:a@b.c%253Fattach%253D/etc/passwd", false},
+        {"mailto:a@b.c?subject=%2526attach%253D/etc/passwd", false},
+        {"mailto:a@b.c?sub%20ject=x", false},
+        {"mailto:a@b.c?%20subject=x", false},
+        {"mailto:a@b.c?subject=x&", false},
+        {"mailto:a@b.c?to=d@e.f%3Fattach%3D/etc/passwd", false},
+        {"mailto:?attach=x", false},
+        {"mailto:?subject=x", false},
+        {"mailto:", false},
+        {"mailto:a@b.c,", false},
+        {"mailto:nobody", false},
     };
-    TRecordingShell shell;
-    QStringList expected;
+    TUrlRecorder mail("mailto"), web("https");
+    QList<QUrl> expected;
     for (const auto& c : cases) {
+        TLogCapture log;
         EXPECT_EQ(OpenAddress(c.Address, "test"), c.Opens) << c.Address;
-        if (c.Opens) expected << QString::fromLatin1(c.Address) + u'|';
+        if (c.Opens) expected << QUrl(c.Address, QUrl::TolerantMode);
+        EXPECT_EQ(log.Warnings.size(), c.Opens ? 0 : 1) << c.Address;
     }
-    EXPECT_EQ(shell.Opened, expected);
+    EXPECT_EQ(web.Urls + mail.Urls, expected);
 }
 
 TEST(Shell, RunAndWaitReturnsOnceTheProgramHasEndedEvenByACrash) {

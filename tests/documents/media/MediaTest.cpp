@@ -1,5 +1,6 @@
 #include "support/StractFixture.h"
 
+#include "support/LogCapture.h"
 #include "support/MediaFiles.h"
 #include "support/PulseEnvironment.h"
 
@@ -15,6 +16,9 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
+
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -188,6 +192,30 @@ TEST_F(MediaTest, AMissingClipEndsTheBuildAndTheCommand) {
     EXPECT_TRUE(hostCommands.isEmpty());
     // The clip before it was closed first.
     EXPECT_FALSE(media->IsOpen());
+}
+
+// The player reads on threads of its own and would wait on a FIFO or read a
+// device forever: it gets regular files only, whatever the name stands for.
+TEST_F(MediaTest, OnlyARegularFileReachesThePlayer) {
+    const QString fifo = fx.Path("pipe.wav");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile::link("/dev/zero", fx.Path("zero.wav"));
+    TSkMedia* media = Clip("track_bar=bar\n");
+    ASSERT_NE(media, nullptr);
+    for (const char* name : {"pipe.wav", "/dev/zero", "zero.wav"}) {
+        TLogCapture log;
+        Engine().ExecCommand(QStringLiteral("media_load*clip*") + name);
+        EXPECT_FALSE(media->IsOpen()) << name;
+        EXPECT_TRUE(media->Player()->source().isEmpty()) << name;
+        EXPECT_EQ(log.With("not played: not a regular file").size(), 1) << name;
+    }
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+    // A link to a clip plays the clip it stands for.
+    QFile::link(fx.Path("tone.wav"), fx.Path("alias.wav"));
+    Engine().ExecCommand("media_load*clip*alias.wav");
+    EXPECT_EQ(media->Player()->source(),
+              QUrl::fromLocalFile(QFileInfo(fx.Path("tone.wav")).canonicalFilePath()));
+    EXPECT_TRUE(Running(media));
 }
 
 TEST_F(MediaTest, AClipThePlayerCannotDecodeIsClosedQuietly) {
