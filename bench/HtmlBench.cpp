@@ -12,6 +12,7 @@
 #include "archive/uUtils.h"
 #include "documents/html/uHTMLEx.h"
 #include "platform/Application.h"
+#include "tests/support/JpegScans.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,6 +66,16 @@ QString LargePng(const QString& folder, int variant = 0) {
         image.save(file, "PNG");
     }
     return file;
+}
+
+// The page of one progressive JPEG of 4000 x 4000 whose last scan is there
+// extra times more.
+void WriteJpeg(const QString& folder, int extra) {
+    QFile out(folder + "/p.jpg");
+    if (!out.open(QIODevice::WriteOnly)) std::exit(2);
+    out.write(RepeatLastScan(ProgressiveJpeg(SmoothPicture({4000, 4000})), extra));
+    out.close();
+    WriteText(folder + "/page.htm", Page("", "<img src=\"p.jpg\" width=\"400\" height=\"400\">"));
 }
 
 QString Pictures(int count) {
@@ -178,6 +189,10 @@ const std::vector<TPage>& Pages() {
              }
              WriteText(folder + "/page.htm", Page("", body));
          }},
+        {"progressive", "a progressive JPEG of 4000 x 4000 as libjpeg writes it",
+         [](const QString& folder) { WriteJpeg(folder, 0); }},
+        {"scans", "that JPEG with its last scan 5,000 times more",
+         [](const QString& folder) { WriteJpeg(folder, 5000); }},
     };
     return pages;
 }
