@@ -119,7 +119,7 @@ QString LeaveOutUnboundedPictures(const QString& sheet) {
     qsizetype done = 0;
     for (auto it = url.globalMatch(sheet); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        QString file = match.captured(1) + match.captured(2) + match.captured(3);
+        const QString file = match.captured(1) + match.captured(2) + match.captured(3);
         // Qt's own resources come with the program.
         if (file.isEmpty() || file.startsWith(u':')) continue;
         auto known = bounded.constFind(file);
