@@ -27,6 +27,12 @@ bool InsideScan(uchar code) {
 } // namespace
 
 void LimitPictureAllocation() {
+    // Qt takes QT_IMAGEIO_MAXALLOC over any limit set, once it has read it:
+    // a lower one is kept as set, and the variable goes before Qt reads it.
+    bool given = false;
+    const int fromEnvironment = qEnvironmentVariableIntValue("QT_IMAGEIO_MAXALLOC", &given);
+    qunsetenv("QT_IMAGEIO_MAXALLOC");
+    if (given) QImageReader::setAllocationLimit(fromEnvironment);
     const int now = QImageReader::allocationLimit();
     if (now <= 0 || now > MaxPictureMegabytes)
         QImageReader::setAllocationLimit(MaxPictureMegabytes);

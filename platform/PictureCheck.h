@@ -24,7 +24,8 @@ inline constexpr int MaxJpegScans = 100;
 inline constexpr int MaxPictureMegabytes = 256;
 
 // Sets Qt's cap on one decode to MaxPictureMegabytes, unless it stands
-// lower already, once for the process before any picture decodes.
+// lower already (also by QT_IMAGEIO_MAXALLOC, which cannot lift it), once
+// for the process before any picture decodes.
 void LimitPictureAllocation();
 
 // The scans (start-of-scan markers) of JPEG bytes, found by walking their
