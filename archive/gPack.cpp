@@ -4,12 +4,10 @@
 #include "archive/uUtils.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
-
+#include "platform/PictureCheck.h"
 #include "platform/Strings.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 
 TDatPack DatPack;
 
@@ -183,16 +181,11 @@ QString ExtractFileExt(const QString& name) {
 // Decodes with that one format only: a picture whose bytes are of another
 // kind than its name says fails, and is not recognised by its content.
 QImage DecodeAs(const QByteArray& bytes, const char* format, const QString& fileName) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    QImage image = reader.read();
+    QString error;
+    QImage image = DecodePictureBytes(bytes, {format, false, {}, fileName}, &error);
     if (image.isNull())
-        throw EInvalidGraphic(
-            QStringLiteral("%1 image is not valid: %2 (%3)")
-                .arg(QString::fromLatin1(format), fileName, reader.errorString()));
+        throw EInvalidGraphic(QStringLiteral("%1 image is not valid: %2 (%3)")
+                                  .arg(QString::fromLatin1(format), fileName, error));
     return image;
 }
 

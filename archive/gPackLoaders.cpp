@@ -7,10 +7,9 @@
 #include "platform/System.h"
 #include "platform/Win1251.h"
 
-#include <QBuffer>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QImageReader>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <zlib.h>
@@ -106,6 +105,42 @@ bool Inflate(const QByteArray& packed, QByteArray& plain, qsizetype limit) {
     return true;
 }
 
+// Qt decodes the pictures a sheet names itself, from the current folder: a
+// JPEG whose file is past the picture limit or whose decoding work is
+// unbounded is left out of the sheet (its url emptied). Only a JPEG is read
+// whole: a sheet may name files under /proc that never end.
+QString LeaveOutUnboundedPictures(const QString& sheet) {
+    static const QRegularExpression url(
+        QStringLiteral("url\\(\\s*(?:\"([^\"]*)\"|'([^']*)'|([^)\\s]*))\\s*\\)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!sheet.contains(QLatin1String("url"), Qt::CaseInsensitive)) return sheet;
+    QHash<QString, bool> bounded;
+    QString result;
+    qsizetype done = 0;
+    for (auto it = url.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString file = match.captured(1) + match.captured(2) + match.captured(3);
+        // Qt's own resources come with the program.
+        if (file.isEmpty() || file.startsWith(u':')) continue;
+        auto known = bounded.constFind(file);
+        if (known == bounded.cend()) {
+            bool ok = true;
+            const TBoundedRead head = ReadBoundedFile(file, {2, TPastLimit::Cut, nullptr});
+            if (head.Read() && head.Bytes.startsWith("\xFF\xD8")) {
+                const TBoundedRead read = ReadBoundedFile(file, ReadLimits::Picture);
+                ok = read.Read() && PictureWorkBounded(read.Bytes, file);
+            }
+            known = bounded.insert(file, ok);
+        }
+        if (*known) continue;
+        result += QStringView(sheet).mid(done, match.capturedStart() - done);
+        result += QStringLiteral("url()");
+        done = match.capturedEnd();
+    }
+    result += QStringView(sheet).mid(done);
+    return result;
+}
+
 } // namespace
 
 // --- HTML viewer ----------------------------------------------------------------
@@ -162,20 +197,16 @@ TPictureFormat PackPictureFormat(const QString& name) {
     return TPictureFormat::None;
 }
 
-QImage DecodePicture(const QByteArray& bytes, const TPictureCheck& accept, const char* format) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    if (accept && !accept(reader.size())) return QImage();
-    return reader.read();
+QImage DecodePicture(const QByteArray& bytes, const TPictureCheck& accept, const char* format,
+                     const QString& name) {
+    return DecodePictureBytes(bytes, {format, true, accept, name});
 }
 
-TPackPicture LoadPackPicture(const QString& name, const TPictureCheck& accept) {
+TPackPicture LoadPackPicture(const QString& name, const TPictureCheck& accept, const char* format) {
     TPackPicture picture;
     if (!PackFileExists(name)) return picture;
     const auto pack = OpenPackFile(name, ReadLimits::Picture);
-    picture.Image = DecodePicture(pack->Bytes(), accept);
+    picture.Image = DecodePicture(pack->Bytes(), accept, format, name);
     picture.Transparent = picture.Image.hasAlphaChannel();
     return picture;
 }
@@ -184,7 +215,7 @@ QByteArray LoadPackGif(const QString& name, const TPictureCheck& accept) {
     try {
         TPack pack(name, ReadLimits::Picture);
         QByteArray bytes = pack.Bytes();
-        if (DecodePicture(bytes, accept, "gif").isNull()) return QByteArray();
+        if (DecodePicture(bytes, accept, "gif", name).isNull()) return QByteArray();
         return bytes;
     } catch (const std::exception&) {
         return QByteArray();
@@ -216,7 +247,7 @@ bool ReadThemeText(const QByteArray& bytes, QString& text) {
     if (bytes.isEmpty()) return false;
     QByteArray plain = bytes;
     if (StartsWithZlibHeader(bytes) && !Inflate(bytes, plain, MaxThemeSize)) return false;
-    text = Win1251::Decode(plain);
+    text = LeaveOutUnboundedPictures(Win1251::Decode(plain));
     return true;
 }
 

@@ -5,6 +5,7 @@
 // system, and the printed preview stops when no printer is installed.
 
 #include "archive/gPack.h"
+#include "platform/PictureCheck.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -50,18 +51,16 @@ struct TPackPicture {
     bool Transparent = false; // the picture carries a mask (its alpha channel)
 };
 
-// Whether a picture of the size its header gives (invalid when the header
-// gives none) may be decoded.
-using TPictureCheck = std::function<bool(QSize size)>;
-
 // The picture the bytes hold (of the format, or the one their content shows
-// when none is given); null when they hold none or the check refuses it,
-// which it does before a pixel is decoded.
+// when none is given); null when they hold none, their decoding work is
+// unbounded or the check refuses it, all before a pixel is decoded. name
+// is what the log calls it.
 QImage DecodePicture(const QByteArray& bytes, const TPictureCheck& accept = {},
-                     const char* format = nullptr);
+                     const char* format = nullptr, const QString& name = QString());
 
-// The picture, with the check of DecodePicture.
-TPackPicture LoadPackPicture(const QString& name, const TPictureCheck& accept = {});
+// The picture, with the checks of DecodePicture.
+TPackPicture LoadPackPicture(const QString& name, const TPictureCheck& accept = {},
+                             const char* format = nullptr);
 
 // The bytes of a (possibly animated) GIF for a QMovie over a QBuffer; empty
 // when the file is missing, is no GIF or the check refuses it.
@@ -82,6 +81,8 @@ QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument
 // with a zlib header, then decoded from Windows-1251. False for empty bytes
 // or a stream that does not inflate, or that inflates past MaxThemeSize
 // (far above any real skin: inflating stops there); text is then left alone.
+// A JPEG the sheet names (url(...), from the current folder) that is past
+// the picture limit or whose decoding work is unbounded gets an empty url.
 bool ReadThemeText(const QByteArray& bytes, QString& text);
 inline constexpr qsizetype MaxThemeSize = 16 * 1024 * 1024;
 // A theme file is read up to what it may inflate to: packed, it is smaller.

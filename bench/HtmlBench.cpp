@@ -12,6 +12,8 @@
 #include "archive/uUtils.h"
 #include "documents/html/uHTMLEx.h"
 #include "platform/Application.h"
+#include "platform/PictureCheck.h"
+#include "tests/support/JpegScans.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,6 +67,21 @@ QString LargePng(const QString& folder, int variant = 0) {
         image.save(file, "PNG");
     }
     return file;
+}
+
+// The page of one progressive JPEG of 4000 x 4000 whose last scan is there
+// extra times more. Of one colour, so that its last scan takes a few bytes:
+// 5,000 more make a file of a few hundred kilobytes.
+// A negative extra makes as many scans as a JPEG may have.
+void WriteJpeg(const QString& folder, int extra) {
+    QImage image(4000, 4000, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    const QByteArray jpeg = ProgressiveJpeg(image);
+    QFile out(folder + "/p.jpg");
+    if (!out.open(QIODevice::WriteOnly)) std::exit(2);
+    out.write(RepeatLastScan(jpeg, extra >= 0 ? extra : MaxJpegScans - JpegScanCount(jpeg)));
+    out.close();
+    WriteText(folder + "/page.htm", Page("", "<img src=\"p.jpg\" width=\"400\" height=\"400\">"));
 }
 
 QString Pictures(int count) {
@@ -178,6 +195,12 @@ const std::vector<TPage>& Pages() {
              }
              WriteText(folder + "/page.htm", Page("", body));
          }},
+        {"progressive", "a progressive JPEG of 4000 x 4000 as libjpeg writes it",
+         [](const QString& folder) { WriteJpeg(folder, 0); }},
+        {"limit", "that JPEG with its last scan repeated to the 100 scans a JPEG may have",
+         [](const QString& folder) { WriteJpeg(folder, -1); }},
+        {"scans", "that JPEG with its last scan 5,000 times more (250 KB)",
+         [](const QString& folder) { WriteJpeg(folder, 5000); }},
     };
     return pages;
 }
@@ -223,7 +246,10 @@ int main(int argc, char** argv) {
     qputenv("QT_LOGGING_RULES", "*.warning=false");
     TApplication app(argc, argv);
     if (!home.isValid()) return 1;
-    const QStringList args = app.arguments();
+    // The programs' application takes no command line: the bench reads its own.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     if (args.size() > 2 && args.at(1) == QLatin1String("--page")) return ShowPage(args.at(2));
     const int seconds = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 120;
     const QStringList only = args.mid(2);

@@ -9,11 +9,10 @@
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/Exceptions.h"
+#include "platform/PictureCheck.h"
 #include "platform/SysUtils.h"
 
 #include <QBitmap>
-#include <QBuffer>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStyleOptionButton>
@@ -160,15 +159,11 @@ void TSkSpeedButton::LoadGlyph(const QString& name) {
     // A missing file was reported by the archive and gives no glyph.
     QImage image;
     if (pack->Size() > 0) {
-        QBuffer buffer;
-        buffer.setData(pack->Bytes());
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, "BMP");
-        reader.setAutoDetectImageFormat(false);
-        image = reader.read();
+        QString error;
+        image = DecodePictureBytes(pack->Bytes(), {"BMP", false, {}, name}, &error);
         if (image.isNull())
             throw EInvalidGraphic(
-                QStringLiteral("BMP image is not valid: %1 (%2)").arg(name, reader.errorString()));
+                QStringLiteral("BMP image is not valid: %1 (%2)").arg(name, error));
     }
     if (image.isNull()) {
         setIcon(QIcon());

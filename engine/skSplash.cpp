@@ -4,12 +4,11 @@
 #include "archive/uLooseFiles.h"
 #include "archive/uUtils.h"
 #include "engine/skUseStract.h"
+#include "platform/PictureCheck.h"
 #include "platform/SysUtils.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QScreen>
@@ -20,12 +19,9 @@ QImage ReadSplashPicture(const QString& name) {
     if (name.isEmpty()) return QImage();
     const QString path = FindLooseFile(MakeFullPath(name));
     if (path.isEmpty()) return QImage();
-    TBoundedRead read = ReadBoundedFile(path, ReadLimits::Picture);
-    QBuffer buffer(&read.Bytes);
-    buffer.open(QIODevice::ReadOnly);
+    const TBoundedRead read = ReadBoundedFile(path, ReadLimits::Picture);
     // Data names bitmaps ".jpg" and JPEGs ".bmp" alike: the bytes decide.
-    QImageReader reader(&buffer);
-    return reader.read();
+    return DecodePictureBytes(read.Bytes, {nullptr, true, {}, path});
 }
 
 TSkSplash::TSkSplash() {

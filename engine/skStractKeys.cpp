@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/PictureCheck.h"
 #include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
@@ -154,11 +155,13 @@ void SetSkin(TSkStract& engine, TSkForm& form, const QString& value) {
 
 void SetIcon(TSkStract&, TSkForm&, const QString& value) {
     const QString path = FindLooseFile(MakeFullPath(value));
-    QPixmap picture;
-    if (!path.isEmpty()) picture.loadFromData(ReadBoundedFile(path, ReadLimits::Picture).Bytes);
+    QImage picture;
+    if (!path.isEmpty())
+        picture = DecodePictureBytes(ReadBoundedFile(path, ReadLimits::Picture).Bytes,
+                                     {nullptr, true, {}, path});
     if (picture.isNull())
         throw EInvalidGraphic(QStringLiteral("Cannot load the icon \"%1\"").arg(value));
-    QApplication::setWindowIcon(QIcon(picture));
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(picture)));
 }
 
 const QHash<QString, TFormKey>& FormKeys() {

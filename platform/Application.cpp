@@ -2,6 +2,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FirstPaint.h"
+#include "platform/PictureCheck.h"
 
 #include <QFont>
 #include <QLibraryInfo>
@@ -50,6 +51,8 @@ int& ProgramNameOnly(int argc, char** argv) {
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(ProgramNameOnly(argc, argv), g_qtArgv) {
+    // Before any picture decodes, and never again: no window changes it.
+    LimitPictureAllocation();
     InstallFontSubstitutions();
     InstallQtTranslations();
     // A skin object set again re-polishes the control; without this, the

@@ -1,7 +1,7 @@
 #pragma once
-// The application object of every program: Qt's own texts in Russian, and
-// the backstop that catches what a handler let through, so no exception
-// crosses Qt's event loop.
+// The application object of every program: Qt's own texts in Russian, Qt's
+// cap on decoding one picture, and the backstop that catches what a handler
+// let through, so no exception crosses Qt's event loop.
 
 #include <QApplication>
 

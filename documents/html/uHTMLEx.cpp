@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -150,11 +149,6 @@ THtmlEx::THtmlEx(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
-    // Qt's own cap on decoding one picture, which the environment may lift,
-    // stays within a page's pictures.
-    constexpr int pageMegabytes = int(HtmlLimits::MaxPagePicturePixels * 4 / (1024 * 1024));
-    if (QImageReader::allocationLimit() <= 0 || QImageReader::allocationLimit() > pageMegabytes)
-        QImageReader::setAllocationLimit(pageMegabytes);
     viewport()->setMouseTracking(true);
     connect(this, &QTextBrowser::anchorClicked, this,
             [this](const QUrl& url) { Guarded([&] { LinkClicked(url); }); });
@@ -284,7 +278,7 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
             QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
         if (const auto known = m_pictures.constFind(source); known != m_pictures.cend())
             return *known;
-        if (!bytes.isEmpty()) image = DecodePicture(bytes, fits);
+        if (!bytes.isEmpty()) image = DecodePicture(bytes, fits, nullptr, QStringLiteral("data:"));
         CountPicture(image);
         m_pictures.insert(source, image.isNull() ? absent : image);
         return image.isNull() ? absent : image;
@@ -304,7 +298,7 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
         }
         if (ExtensionOf(file) == QLatin1String(".gif")) {
             // A still of the first frame: the text engine does not animate.
-            if (PackFileExists(file)) image = DecodePicture(LoadPackGif(file, fits), {}, "gif");
+            image = LoadPackPicture(file, fits, "gif").Image;
         } else {
             image = LoadPackPicture(file, fits).Image;
         }
@@ -317,6 +311,9 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
     }
     return image;
 }
+
+// Qt's cap on one decode, set at start, is at most a page's pixels.
+static_assert(qint64(MaxPictureMegabytes) * 1024 * 1024 / 4 <= HtmlLimits::MaxPagePicturePixels);
 
 bool THtmlEx::PictureFits(QSize size, const QUrl& name) {
     const qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;

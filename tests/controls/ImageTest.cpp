@@ -4,7 +4,9 @@
 #include "controls/skGif.h"
 #include "controls/skImage.h"
 #include "platform/AlignLayout.h"
+#include "platform/PictureCheck.h"
 #include "platform/SaveFile.h"
+#include "support/JpegScans.h"
 #include "support/LogCapture.h"
 #include "support/StractFixture.h"
 
@@ -265,6 +267,18 @@ TEST_F(ImageTest, ANameLoadsOnceAndAFailedNameIsNotTriedAgain) {
     fx.WriteFile("bad.jpg", "not a picture");
     EXPECT_THROW(image->LoadPicture("bad.jpg"), EInvalidGraphic);
     EXPECT_EQ(image->Shown().size(), QSize(60, 30));
+}
+
+TEST_F(ImageTest, AJpegOfTooManyScansIsNotValidAndAnOrdinaryProgressiveOneShows) {
+    const QByteArray ordinary = ProgressiveJpeg(Gradient({60, 30}));
+    fx.WriteFile("ok.jpg", ordinary);
+    fx.WriteFile("many.jpg", RepeatLastScan(ordinary, MaxJpegScans));
+    TSkImage* image = BuildImage({402, 302}, "load=ok.jpg\n");
+    EXPECT_EQ(image->Shown().size(), QSize(60, 30));
+    TLogCapture log;
+    EXPECT_THROW(image->LoadPicture("many.jpg"), EInvalidGraphic);
+    EXPECT_EQ(image->Shown().size(), QSize(60, 30));
+    EXPECT_EQ(log.With("scans: not decoded").size(), 1);
 }
 
 TEST_F(ImageTest, ResizingCentresAndRefitsUnlessTheBoundsCameBeforeThePicture) {

@@ -1,8 +1,10 @@
 #include "engine/skSkin.h"
 
 #include "archive/gPackLoaders.h"
+#include "platform/PictureCheck.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/JpegScans.h"
 #include "support/LogCapture.h"
 #include "support/StractFixture.h"
 
@@ -60,6 +62,31 @@ TEST(SkSkin, ThemeLinkReadsAFileWrittenInOtherCase) {
     QWidget button;
     SetSkinObject(&button, "big");
     EXPECT_EQ(SkinObject(&button), "big");
+}
+
+TEST(SkSkin, PicturesTheSheetNamesAreLeftOutWhenTheirWorkIsUnbounded) {
+    TArchiveFixture fx;
+    const QByteArray ordinary = ProgressiveJpeg(SmoothPicture({20, 20}));
+    fx.WriteFile("skins/ok.jpg", ordinary);
+    fx.WriteFile("skins/many.jpg", RepeatLastScan(ordinary, MaxJpegScans));
+    const QString sheet =
+        QString("TSkPic[skinObject=\"a\"] { image: url(%1); }\n"
+                "TSkPic[skinObject=\"b\"] { image: URL( \"%2\" ); }\n"
+                "QLabel { background-image: url('%1'); border-image: url(%3); }\n"
+                "QComboBox::down-arrow { image: url(:/controls/images/combo_arrow.png); }\n")
+            .arg(fx.Path("skins/many.jpg"), fx.Path("skins/ok.jpg"), "/proc/self/pagemap");
+    fx.WriteFile("skins/pics.qss", sheet.toUtf8());
+    TLogCapture log;
+    TTeThemeLink link;
+    link.SetThemeFile(fx.Path("skins/pics.qss"));
+    EXPECT_EQ(link.StyleSheet(),
+              QString("TSkPic[skinObject=\"a\"] { image: url(); }\n"
+                      "TSkPic[skinObject=\"b\"] { image: URL( \"%1\" ); }\n"
+                      "QLabel { background-image: url(); border-image: url(/proc/self/pagemap); }\n"
+                      "QComboBox::down-arrow { image: url(:/controls/images/combo_arrow.png); }\n")
+                  .arg(fx.Path("skins/ok.jpg")));
+    // Once a picture, though the sheet names it twice.
+    EXPECT_EQ(log.With("scans: not decoded").size(), 1);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/skSplash.h"
 #include "engine/skTypes.h"
+#include "support/JpegScans.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -176,12 +177,13 @@ TEST_F(SplashTest, PicturesAreReadByContentWhateverTheirExtension) {
     fx.WriteFile("c.jpeg", PictureBytes(QSize(32, 20), Qt::darkCyan, "BMP"));
     fx.WriteFile("d.bmp", PictureBytes(QSize(33, 20), Qt::darkCyan, "BMP"));
     fx.WriteFile("e.jpg", PictureBytes(QSize(34, 20), Qt::darkCyan, "PNG"));
+    fx.WriteFile("f.jpg", ProgressiveJpeg(SmoothPicture({35, 20})));
     TSkStract& engine = Build("[main]\ntype=form\n");
     const struct {
         const char* Name;
         int Width;
-    } cases[] = {{"a.jpg", 30}, {"b.JPG", 31}, {"c.jpeg", 32},
-                 {"d.bmp", 33}, {"E.JPG", 34}, {"\\d.bmp", 33}};
+    } cases[] = {{"a.jpg", 30}, {"b.JPG", 31},   {"c.jpeg", 32}, {"d.bmp", 33},
+                 {"E.JPG", 34}, {"\\d.bmp", 33}, {"f.jpg", 35}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         engine.ShowSplash(c.Name);
@@ -192,9 +194,11 @@ TEST_F(SplashTest, PicturesAreReadByContentWhateverTheirExtension) {
 
 TEST_F(SplashTest, AMissingOrUnreadablePictureShowsNoSplashAndTheBuildGoesOn) {
     fx.WriteFile("broken.bmp", "BM not a bitmap at all");
+    fx.WriteFile("scans.jpg", RepeatLastScan(ProgressiveJpeg(SmoothPicture({30, 20})), 5000));
     // Opening a pipe for reading waits for a writer that never comes.
     ASSERT_EQ(mkfifo(QFile::encodeName(fx.Path("pipe.bmp")).constData(), 0600), 0);
-    for (const char* name : {"missing.bmp", "broken.bmp", "pics", "pipe.bmp", "/dev/zero"}) {
+    for (const char* name :
+         {"missing.bmp", "broken.bmp", "scans.jpg", "pics", "pipe.bmp", "/dev/zero"}) {
         SCOPED_TRACE(name);
         hostCommands.clear();
         g_probe = TProbe();

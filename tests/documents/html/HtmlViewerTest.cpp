@@ -1,17 +1,20 @@
 #include "documents/html/uHTMLEx.h"
 
 #include "platform/Exceptions.h"
+#include "platform/PictureCheck.h"
 #include "platform/Registry.h"
 #include "platform/System.h"
 #include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
 #include "support/DocumentShape.h"
+#include "support/JpegScans.h"
 #include "support/LogCapture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
 #include <QScrollBar>
 #include <QTest>
@@ -686,6 +689,34 @@ TEST_F(HtmlViewer, APagesPicturesDecodeWithinItsPixels) {
         EXPECT_EQ(PictureSize(*view.document(), "small.png"), QSize(40, 40));
         EXPECT_EQ(PictureSize(*view.document(), "A.PNG"), QSize(Side, Side));
     }
+}
+
+TEST_F(HtmlViewer, AJpegOfTooManyScansIsAnEmptyBoxAndAnOrdinaryProgressiveOneShows) {
+    const QByteArray ordinary = ProgressiveJpeg(SmoothPicture({40, 30}));
+    const QByteArray repeated = RepeatLastScan(ordinary, MaxJpegScans);
+    ASSERT_TRUE(fx.Open({{"ok.jpg", ordinary, 0}, {"many.jpg", repeated, 1}}));
+    fx.WriteFile("disk.jpg", repeated);
+    const QString data = DataUrl("image/jpeg", repeated);
+    const QStringList refused = {"many.jpg", "disk.jpg", data};
+    QString body;
+    for (const QString& name : refused + QStringList{"ok.jpg", "many.jpg"})
+        body += "<img src=\"" + name + "\">";
+    TLogCapture log;
+    view.LoadStrings({body});
+    view.viewport()->grab();
+    EXPECT_EQ(PictureSize(*view.document(), "ok.jpg"), QSize(40, 30));
+    for (const QString& name : refused)
+        EXPECT_EQ(PictureSize(*view.document(), name), QSize(1, 1)) << name.left(20).toStdString();
+    // Once a picture, though the page names one twice.
+    EXPECT_EQ(log.With("scans: not decoded").size(), 3);
+}
+
+TEST_F(HtmlViewer, AViewLeavesQtsCapOnDecodingAsTheProgramSetIt) {
+    const int started = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(0);
+    { THtmlEx another; }
+    EXPECT_EQ(QImageReader::allocationLimit(), 0);
+    QImageReader::setAllocationLimit(started);
 }
 
 namespace {

@@ -1,0 +1,57 @@
+#pragma once
+// The one decode of a picture that outside data gives (pages, the picture
+// window, thumbnails, the picture control, GIFs, glyphs, icons, skins, the
+// splash screen), and the checks before it. Pixels alone do not bound the
+// work: a progressive JPEG is decoded once per scan, and a small file may
+// repeat a scan thousands of times, so its scans are counted from its
+// markers before a pixel is decoded.
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+// libjpeg's own progressive encodes have about 10 scans, tools that search
+// for the smallest file a few dozen at most; each scan is a pass over the
+// whole picture (some 10 ms for 16 million pixels), so 100 keeps a picture
+// within a second or two of scans and leaves ordinary files far from it.
+inline constexpr int MaxJpegScans = 100;
+
+// Qt's cap on what one decode may allocate, in MB: a page's pictures
+// together decode to no more (64 million pixels of 4 bytes).
+inline constexpr int MaxPictureMegabytes = 256;
+
+// Sets Qt's cap on one decode to MaxPictureMegabytes, unless it stands
+// lower already (also by QT_IMAGEIO_MAXALLOC, which cannot lift it), once
+// for the process before any picture decodes.
+void LimitPictureAllocation();
+
+// The scans (start-of-scan markers) of JPEG bytes, found by walking their
+// segments and the entropy-coded data after each scan header; counting
+// stops one past limit. 0 for bytes that are no JPEG.
+int JpegScanCount(const QByteArray& bytes, int limit = MaxJpegScans);
+
+// Whether the decoder's work on the bytes is bounded; a refusal is said
+// once in the log, naming the picture.
+bool PictureWorkBounded(const QByteArray& bytes, const QString& name);
+
+// Whether a picture of the size its header gives (invalid when the header
+// gives none) may be decoded.
+using TPictureCheck = std::function<bool(QSize size)>;
+
+struct TPictureDecode {
+    // The format to try first; null lets the content decide.
+    const char* Format = nullptr;
+    // False: that format only, bytes of another kind fail.
+    bool Detect = true;
+    TPictureCheck Accept;
+    QString Name; // for the log
+};
+
+// The picture the bytes hold; null when they hold none, their work is
+// unbounded or the check refuses them, all before a pixel is decoded.
+// error (when given) says why a null came back.
+QImage DecodePictureBytes(const QByteArray& bytes, const TPictureDecode& how = {},
+                          QString* error = nullptr);

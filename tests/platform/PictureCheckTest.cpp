@@ -1,0 +1,123 @@
+#include "platform/PictureCheck.h"
+
+#include "support/JpegScans.h"
+#include "support/LogCapture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <gtest/gtest.h>
+
+// The one decode of outside pictures: a JPEG's scans counted from its
+// markers before a pixel is decoded, and Qt's cap on one decode.
+
+namespace {
+
+QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (int value : values)
+        bytes.append(char(value));
+    return bytes;
+}
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+} // namespace
+
+TEST(PictureCheck, ScansAreCountedFromTheSegmentsAndTheDataBetween) {
+    // A scan header of one component, then entropy-coded data.
+    const QByteArray scanHeader = Bytes({0xFF, 0xDA, 0x00, 0x08, 1, 1, 0, 0, 63, 0});
+    const QByteArray start = Bytes({0xFF, 0xD8});
+    const QByteArray end = Bytes({0xFF, 0xD9});
+    // 0xFF00 is a stuffed byte, RST0-7 mark restarts, 0xFF repeats as fill:
+    // none of them ends the data.
+    const QByteArray data =
+        Bytes({0x12, 0xFF, 0x00, 0x34, 0xFF, 0xD3, 0x56, 0xFF, 0xFF, 0xD7, 0x78, 0xFF, 0x00});
+    // An application segment whose payload looks like a scan.
+    const QByteArray app = Bytes({0xFF, 0xE0, 0x00, 0x08, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xDA});
+    const QImage image = SmoothPicture({64, 48});
+    const QByteArray progressive = ProgressiveJpeg(image);
+    const int ordinary = JpegScanCount(progressive);
+    // libjpeg's own progression: about 10 scans for three components.
+    EXPECT_GE(ordinary, 2);
+    EXPECT_LE(ordinary, 20);
+
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        int Scans;
+    } cases[] = {
+        {"stuffing, restarts and fill inside the data",
+         start + app + scanHeader + data + Bytes({0xFF, 0xFF}) + scanHeader + data + end, 2},
+        {"a scan past the end of image is not read",
+         start + scanHeader + data + end + scanHeader + data, 1},
+        {"garbage between segments is skipped",
+         start + Bytes({0x00, 0x11}) + scanHeader + data + end, 1},
+        {"a scan header cut short still counts", start + scanHeader.left(5), 1},
+        {"a baseline JPEG", Encoded(image, "JPG"), 1},
+        {"Qt's progressive JPEG", progressive, ordinary},
+        {"its last scan repeated", RepeatLastScan(progressive, 7), ordinary + 7},
+        {"counting stops one past the limit", RepeatLastScan(progressive, 5000), MaxJpegScans + 1},
+        {"a PNG", Encoded(image, "PNG"), 0},
+        {"nothing", QByteArray(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JpegScanCount(c.Bytes), c.Scans) << c.Name;
+}
+
+TEST(PictureCheck, AJpegPastItsScansIsRefusedBeforeItDecodesAndSaidOnce) {
+    const QImage image = SmoothPicture({64, 48});
+    const QByteArray progressive = ProgressiveJpeg(image);
+    const int ordinary = JpegScanCount(progressive);
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        bool Shown;
+    } cases[] = {
+        {"ordinary", progressive, true},
+        {"at the limit", RepeatLastScan(progressive, MaxJpegScans - ordinary), true},
+        {"one past", RepeatLastScan(progressive, MaxJpegScans - ordinary + 1), false},
+        {"5,000 more", RepeatLastScan(progressive, 5000), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLogCapture log;
+        QString error;
+        bool asked = false;
+        const QImage decoded = DecodePictureBytes(
+            c.Bytes, {nullptr, true, [&](QSize) { return asked = true; }, "pic.jpg"}, &error);
+        EXPECT_EQ(decoded.size(), c.Shown ? image.size() : QSize(0, 0));
+        // Refused before its header is even asked about.
+        EXPECT_EQ(asked, c.Shown);
+        EXPECT_EQ(log.With("scans").size(), c.Shown ? 0 : 1);
+        if (!c.Shown) {
+            EXPECT_EQ(log.Warnings.value(0),
+                      QString("picture: \"pic.jpg\" has more than %1 scans: not decoded")
+                          .arg(MaxJpegScans));
+            EXPECT_TRUE(error.contains("scans"));
+        }
+    }
+    // The shown one is the picture itself.
+    const QImage shown = DecodePictureBytes(progressive).convertToFormat(QImage::Format_RGB32);
+    EXPECT_LT(qAbs(qRed(shown.pixel(60, 40)) - qRed(image.pixel(60, 40))), 12);
+}
+
+TEST(PictureAllocation, TheApplicationLowersQtsCapOnceAndALowerOneStays) {
+    // The test main starts as every program does.
+    const int started = QImageReader::allocationLimit();
+    EXPECT_GT(started, 0);
+    EXPECT_LE(started, MaxPictureMegabytes);
+    for (const int before : {0, 4096, MaxPictureMegabytes + 1, 16}) {
+        QImageReader::setAllocationLimit(before);
+        LimitPictureAllocation();
+        EXPECT_EQ(QImageReader::allocationLimit(), before == 16 ? 16 : MaxPictureMegabytes)
+            << before;
+    }
+    QImageReader::setAllocationLimit(started);
+}
