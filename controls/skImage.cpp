@@ -30,6 +30,14 @@ namespace {
 // a mistake of the data, not a picture anyone can look at.
 constexpr int MaxFitSide = 16384;
 
+// Whole pixels for a fitted side. A scale such as 590 / 800 has no exact
+// binary value, and the side it gives may come out a hair above the whole
+// number it stands for: that is the number, not one pixel more.
+double CeilPixels(double side) {
+    const double whole = std::round(side);
+    return std::abs(side - whole) < 1e-6 ? whole : std::ceil(side);
+}
+
 } // namespace
 
 TSkImage::TSkImage(QWidget* parent) : QWidget(parent) {
@@ -57,23 +65,27 @@ void TSkImage::LoadPicture(const QString& name) {
     m_loading = true;
     try {
         if (FitPicture(bitmap, true)) AlignLayout::SetBounds(this, QRect(pos(), bitmap.size()));
+        m_shown = bitmap;
+        update();
+        // Still loading: the parent is a pixel wider for a moment, and a
+        // refit for that width would leave the picture a pixel too big.
+        RelayoutClientParent();
     } catch (...) {
         m_loading = false;
         throw;
     }
     m_loading = false;
-    m_shown = bitmap;
-    update();
+}
 
+void TSkImage::RelayoutClientParent() {
     // A parent that fills its own parent lays out its children again.
     QWidget* parent = parentWidget();
-    if (parent && !isWindow() && AlignLayout::Align(parent) == alClient) {
-        const QRect bounds = parent->geometry();
-        AlignLayout::SetAlign(parent, alNone);
-        AlignLayout::SetBounds(parent, bounds.adjusted(0, 0, 1, 0));
-        AlignLayout::SetBounds(parent, bounds);
-        AlignLayout::SetAlign(parent, alClient);
-    }
+    if (!parent || isWindow() || AlignLayout::Align(parent) != alClient) return;
+    const QRect bounds = parent->geometry();
+    AlignLayout::SetAlign(parent, alNone);
+    AlignLayout::SetBounds(parent, bounds.adjusted(0, 0, 1, 0));
+    AlignLayout::SetBounds(parent, bounds);
+    AlignLayout::SetAlign(parent, alClient);
 }
 
 void TSkImage::SetFit(bool on) {
@@ -118,7 +130,7 @@ bool TSkImage::FittedSize(QSize natural, TFitSize& fit) const {
     }
     // A negative limit from the data would turn the picture inside out.
     if (!(value > 0)) return false;
-    const double cw = std::ceil(nw), ch = std::ceil(nh);
+    const double cw = CeilPixels(nw), ch = CeilPixels(nh);
     if (cw > MaxFitSide || ch > MaxFitSide) return false;
     fit.Size = QSize(int(cw), int(ch));
     fit.Value = value;

@@ -108,6 +108,9 @@ private:
     // nothing (no parent, a parent under 3 pixels, a scale of 0 or less, or
     // a size no screen could show).
     bool FittedSize(QSize natural, TFitSize& fit) const;
+    // After a load: a parent aligned to fill its own parent lays its
+    // children out again.
+    void RelayoutClientParent();
     // Runs ImageResize for a change of the bounds not yet acted on: the
     // move and resize events and the align layer report the same change.
     void CheckBounds();

@@ -40,13 +40,14 @@ int PercentOf(int clientSize, int percent) {
     return int(std::clamp<qint64>(size, 0, QWIDGETSIZE_MAX));
 }
 
-// The parent's size when the percentage was applied, or its present one.
-int ReadPercent(int size, int basis, int percent) {
-    const int unit = basis / 100;
-    // Below 100 pixels there is no unit to read a percentage in: the old one
-    // stays. A panel squeezed below one unit keeps 1, not 0, which would make
-    // its size fixed for good.
-    if (unit <= 0) return percent;
+// The percentage a size makes of the parent's size.
+int ReadPercent(int size, int parentSize, int percent) {
+    const int unit = parentSize / 100;
+    // Below 100 pixels there is no unit to read a percentage in, and a
+    // panel of no size (what such a parent gave it) holds no share: the old
+    // percentage stays. A panel squeezed below one unit keeps 1, not 0,
+    // which would make its size fixed for good.
+    if (unit <= 0 || size <= 0) return percent;
     return std::max(1, size / unit);
 }
 
@@ -83,14 +84,10 @@ void TPanelPlacement::ApplyPercentSize() {
     if (!parent) return;
     const QSize client = parent->contentsRect().size();
     QRect r = m_panel->geometry();
-    if (WidthPercent != 0 && client.width() != 0) {
+    if (WidthPercent != 0 && client.width() != 0)
         r.setWidth(PercentOf(client.width(), WidthPercent));
-        m_basisWidth = client.width();
-    }
-    if (HeightPercent != 0 && client.height() != 0) {
+    if (HeightPercent != 0 && client.height() != 0)
         r.setHeight(PercentOf(client.height(), HeightPercent));
-        m_basisHeight = client.height();
-    }
     if (r != m_panel->geometry()) AlignLayout::SetBounds(m_panel, r);
 }
 
@@ -98,12 +95,12 @@ void TPanelPlacement::TakePercentsFromSize() {
     const QWidget* parent = m_panel->parentWidget();
     if (!parent) return;
     const QSize client = parent->contentsRect().size();
+    // Read against the client size, as applied: against the outer size a
+    // parent with a border would shrink the panel at every resize.
     if (WidthPercent != 0)
-        WidthPercent = ReadPercent(m_panel->width(), m_basisWidth ? m_basisWidth : client.width(),
-                                   WidthPercent);
+        WidthPercent = ReadPercent(m_panel->width(), client.width(), WidthPercent);
     if (HeightPercent != 0)
-        HeightPercent = ReadPercent(m_panel->height(),
-                                    m_basisHeight ? m_basisHeight : client.height(), HeightPercent);
+        HeightPercent = ReadPercent(m_panel->height(), client.height(), HeightPercent);
 }
 
 void TPanelPlacement::SetCenterHorz(bool on) {

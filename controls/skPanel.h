@@ -30,7 +30,8 @@ public:
     // (parent client size div 100) x percent, for each axis with a percentage.
     void ApplyPercentSize() override;
     // Reads the percentages back from the present size (a splitter may have
-    // changed it), against the parent size they were last applied in.
+    // changed it) against the parent's present client size: run before the
+    // window's new size reaches the parent.
     void TakePercentsFromSize() override;
 
     void SetCenterHorz(bool on) override;
@@ -43,11 +44,6 @@ public:
 
 private:
     QWidget* m_panel;
-    // The parent's client size when each percentage was last applied; 0 for
-    // none yet. Percentages are read back against the same size they were
-    // applied in, or every resize would shrink the panel a little.
-    int m_basisWidth = 0;
-    int m_basisHeight = 0;
 };
 
 class TSkPanel : public QFrame, public TSkControl, public TPanelPlacement {

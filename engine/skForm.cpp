@@ -289,12 +289,14 @@ void TSkForm::resizeEvent(QResizeEvent* event) {
     Guarded(
         [&] {
             QWidget::resizeEvent(event);
-            SkinForm->FillForm();
+            // The frame's callback sees the controls at the size the user
+            // left them, before the new size is laid out.
             QPointer<TSkForm> self(this);
             if (const auto onResize = SkinForm->OnResize) {
                 onResize();
                 if (!self) return;
             }
+            SkinForm->FillForm();
             ReportFormSize();
         },
         this);

@@ -97,8 +97,8 @@ public:
     // Raised before the window switches between normal and maximised, while
     // WindowState still holds the old state; clearing allow keeps it.
     std::function<void(bool& allow)> OnMaximize;
-    // Raised on every size change of the window, before the form's own
-    // size callback.
+    // Raised on every size change of the window, before the frame lays the
+    // new size out and before the form's own size callback.
     std::function<void()> OnResize;
     // The help button was clicked.
     std::function<void()> OnHelp;

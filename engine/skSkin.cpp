@@ -30,11 +30,23 @@ constexpr char ThemeSheetProperty[] = "themeSheet";
 constexpr char KeyStylesProperty[] = "keyStyles";
 constexpr char KeyMarkProperty[] = "keyStyled";
 
+// How often the rule of the keys' styles repeats its mark. Qt weighs a
+// selector at 256 per id, 16 per attribute or pseudo-state and 1 per type
+// name, all its parts together, so "*" and eight marks weigh 128. That beats
+// every rule of a theme link's sheet with at most seven attributes and
+// pseudo-states (and fewer than sixteen type names besides), as
+// "TSkPanel[skinObject=\"card\"] TSkButton[skinObject=\"accent\"]:hover"
+// at 50. A rule of eight and no type name ties, and the keys' rule wins for
+// coming after the link's sheet; one of eight and a type name, of nine, or
+// with an id would beat the keys.
+constexpr int KeyMarkRepeats = 8;
+
 // The rule of the keys' styles: it matches the control alone, not its
-// children, and the repeated mark outweighs any rule of a theme link's
-// sheet before it in the same sheet but one that names an id.
+// children.
 QString KeyRuleSelector() {
-    return u'*' + QStringLiteral("[%1=\"true\"]").arg(QLatin1String(KeyMarkProperty)).repeated(8);
+    return u'*' + QStringLiteral("[%1=\"true\"]")
+                      .arg(QLatin1String(KeyMarkProperty))
+                      .repeated(KeyMarkRepeats);
 }
 
 void ApplyOwnSheet(QWidget* control) {

@@ -49,14 +49,6 @@ void TMemoryStream::Clear() {
     m_pos = 0;
 }
 
-void TMemoryStream::LoadFromFile(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFOpenError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    Assign(file.readAll());
-}
-
 void TMemoryStream::SaveToFile(const QString& fileName) const {
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_data) != m_data.size())

@@ -29,8 +29,6 @@ public:
     void WriteBytes(const QByteArray& bytes) { Write(bytes.constData(), bytes.size()); }
 
     void Clear();
-    // Throws EFOpenError when the file cannot be opened.
-    void LoadFromFile(const QString& fileName);
     void SaveToFile(const QString& fileName) const;
 
     const QByteArray& Bytes() const { return m_data; }

@@ -173,12 +173,51 @@ TEST_F(ActivationTest, ASplitterWidenedPanelKeepsItsNewPercentage) {
     EXPECT_EQ(pp->WidthPercent, 75); // 300 div (400 div 100)
     EXPECT_EQ(pp->width(), 300);
 
-    // The percentage is read against the size it was applied in, so a
-    // parent that changed size in between does not distort it.
+    // A parent that changed size since: the panel's size is read against
+    // the parent's size of now.
     AlignLayout::SetBounds(Widget("host"), QRect(0, 0, 800, 200));
     Resize(640, 420);
-    EXPECT_EQ(pp->WidthPercent, 75);
-    EXPECT_EQ(pp->width(), 600);
+    EXPECT_EQ(pp->WidthPercent, 37); // 300 div (800 div 100)
+    EXPECT_EQ(pp->width(), 296);
+}
+
+// A splitter narrows the panel that holds a parent panel; the next window
+// size keeps the parent panel's width as a share of the narrower holder.
+// A parent panel on the page itself is the twin: only the window sizes it.
+TEST_F(ActivationTest, AParentPanelKeepsItsShareOfAHolderASplitterNarrowed) {
+    for (const bool onPage : {false, true}) {
+        SCOPED_TRACE(onPage ? "on the page" : "in a client panel");
+        engines.clear();
+        form = std::make_unique<TSkForm>();
+        Build(QStringLiteral("[main]\ntype=form\nwidth=780\nheight=400\n"
+                             "[left]\ntype=panel\nalign=left\nwidth=435\n"
+                             "[spl]\ntype=split\n"
+                             "[cli]\ntype=panel\nalign=client\n"
+                             "[pp]\ntype=parent_panel\nmaster=%1\nwidth=50%\nheight=100\n")
+                  .arg(onPage ? "main" : "cli"));
+        Show();
+        Engine().ActivateForm();
+        QWidget* holder = Widget("cli");
+        auto* pp = Get<TParentPanel>("pp");
+        // The window's width that leaves the holder 336 wide.
+        const int narrower = form->width() - (holder->width() - 336);
+        Resize(narrower, 400);
+        ASSERT_EQ(holder->width(), 336);
+        const int pageWidth = pp->parentWidget()->width();
+        ASSERT_EQ(pp->width(), onPage ? pageWidth / 100 * 50 : 150);
+
+        Drag(Widget("spl"), 100);
+        ASSERT_EQ(holder->width(), 236);
+        Resize(800, 400);
+        ASSERT_EQ(holder->width(), 236 + 800 - narrower);
+        if (onPage) {
+            EXPECT_EQ(pp->WidthPercent, 50);
+            EXPECT_EQ(pp->width(), pp->parentWidget()->width() / 100 * 50);
+        } else {
+            EXPECT_EQ(pp->WidthPercent, 75); // 150 div (236 div 100)
+            EXPECT_EQ(pp->width(), 150);
+        }
+    }
 }
 
 TEST_F(ActivationTest, AParentBelowAHundredPixelsKeepsThePercentages) {
@@ -210,8 +249,9 @@ TEST_F(ActivationTest, PercentagesDoNotShrinkFromResizeToResize) {
     // the percentage against the one and applying it against the other
     // would lose a little at every resize.
     page->setContentsMargins(0, 0, page->width() % 100 + 1, 0);
-    Resize(600, 401);
     auto* pp = Get<TParentPanel>("pp");
+    pp->ApplyPercentSize();
+    Resize(600, 401);
     const int width = pp->width();
     ASSERT_EQ(width, page->contentsRect().width() / 100 * 50);
 

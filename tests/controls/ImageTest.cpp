@@ -12,6 +12,7 @@
 
 #include "support/MediaFiles.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QMovie>
@@ -196,6 +197,54 @@ TEST_F(ImageTest, FitsTheParentWithinItsLimits) {
         // Loaded before any bounds of its own: centred in the parent.
         EXPECT_EQ(image->pos(), QPoint((c.Parent.width() - c.Fitted.width()) / 2,
                                        (c.Parent.height() - c.Fitted.height()) / 2));
+        engines.clear();
+    }
+}
+
+// A panel that fills its parent, the picture on it: the fit takes the
+// panel's width less 2, also when the load lays the panel out again, and
+// a scale that cannot be held exactly in binary does not round a pixel up.
+TEST_F(ImageTest, APictureOnAClientAlignedPanelLeavesAPixelEachSide) {
+    const struct {
+        QSize Panel;
+        QSize Natural;
+        QSize Fitted;
+    } cases[] = {
+        {{592, 402}, {800, 400}, {590, 295}},  // shrunk, wide
+        {{692, 402}, {800, 400}, {690, 345}},  //
+        {{593, 402}, {800, 400}, {591, 296}},  // 295.5 rounds up
+        {{500, 302}, {800, 400}, {498, 249}},  // 498 / 800 is no binary fraction
+        {{302, 402}, {400, 800}, {200, 400}},  // shrunk, tall: the height rule
+        {{592, 402}, {100, 50}, {590, 295}},   // grown, wide
+        {{500, 302}, {100, 50}, {498, 249}},   //
+        {{402, 602}, {100, 200}, {300, 600}},  // grown, tall
+        {{1000, 1000}, {300, 100}, {998, 333}} // a fraction rounds up
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 in %3x%4")
+                         .arg(c.Natural.width())
+                         .arg(c.Natural.height())
+                         .arg(c.Panel.width())
+                         .arg(c.Panel.height())
+                         .toStdString());
+        Picture("pic.bmp", c.Natural);
+        Build(QStringLiteral("[main]\ntype=form\n"
+                             "[box]\ntype=t_box\nleft=0\ntop=0\nwidth=%1\nheight=%2\n"
+                             "[pnl]\ntype=panel\nmaster=box\nalign=client\n"
+                             "[img]\ntype=image\nmaster=pnl\nscale=1\nload=pic.bmp\n")
+                  .arg(c.Panel.width())
+                  .arg(c.Panel.height()));
+        form->show();
+        QCoreApplication::processEvents();
+        auto* image = qobject_cast<TSkImage*>(Widget("img"));
+        ASSERT_EQ(Widget("pnl")->size(), c.Panel);
+        EXPECT_EQ(image->size(), c.Fitted);
+        EXPECT_EQ(image->Shown().size(), c.Fitted);
+        // Centred, clear of the panel's edges.
+        EXPECT_EQ(image->geometry(), QRect(QPoint((c.Panel.width() - c.Fitted.width()) / 2,
+                                                  (c.Panel.height() - c.Fitted.height()) / 2),
+                                           c.Fitted));
+        form->hide();
         engines.clear();
     }
 }

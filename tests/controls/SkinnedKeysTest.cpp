@@ -8,11 +8,21 @@
 #include "support/ShippedSkins.h"
 #include "support/StractFixture.h"
 
+#include "controls/skListView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -45,6 +55,8 @@ protected:
     SkinnedKeysTest() {
         RegisterSkControls();
         fx.WriteFile("tree.txt", Win1251::Encode("Первая;one\r\nВторая;two\r\n"));
+        fx.WriteFile("checks.txt", Win1251::Encode("Раздел\r\n\tУрок 1;l1\r\n\tУрок 2;l2\r\n"));
+        fx.WriteFile("lines.txt", Win1251::Encode("Первая строка;1\r\nВторая строка;2\r\n"));
     }
 
     // Builds the body under the skin and shows the window.
@@ -164,6 +176,109 @@ TEST_F(SkinnedKeysTest, ALabelWithoutASkinObjectReadsUnderEveryShippedSkin) {
                                "left=5\ntop=5\nwidth=150\nheight=24\n");
         for (const char* name : {"free", "inner", "on_card"})
             EXPECT_GE(InkContrast(form.get(), Widget(name)), ReadableContrast) << name;
+    }
+}
+
+// Every family of controls stands on the window's page under every skin,
+// and those the games put on their side panel stand there as well; each
+// one's text reads against what it stands on: the text's own pixels, found
+// by showing the control once more without them, against their ground.
+TEST_F(SkinnedKeysTest, EveryControlFamilyReadsUnderEveryShippedSkin) {
+    const auto clearButton = [](QWidget* w) { qobject_cast<QAbstractButton*>(w)->setText({}); };
+    const auto clearTree = [](QWidget* w) {
+        auto* tree = qobject_cast<QTreeWidget*>(w);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            (*it)->setText(0, {});
+    };
+    const auto fillRecords = [](QWidget* w) {
+        qobject_cast<TSkListView*>(w)->FillFromList(
+            {"Игрок[120]&&Очки[60]", "Анна&&120", "Борис&&95"});
+    };
+    const struct {
+        const char* Family;
+        const char* Keys; // null: the games' records list, which they make themselves
+        bool AlsoOnSide;
+        std::function<void(QWidget*)> Fill, Clear;
+    } cases[] = {
+        {"label",
+         "type=label\ncaption=Метка",
+         true,
+         {},
+         [](QWidget* w) { qobject_cast<QLabel*>(w)->setText({}); }},
+        {"button", "type=button\ncaption=Кнопка", true, {}, clearButton},
+        {"speed button", "type=sp_button\ncaption=Кнопка", true, {}, clearButton},
+        {"check box", "type=check_box\ncaption=Флажок", true, {}, clearButton},
+        {"radio button", "type=r_button\ncaption=Выбор", true, {}, clearButton},
+        {"edit box", "type=edit_box", false,
+         [](QWidget* w) { qobject_cast<QLineEdit*>(w)->setText("Текст в поле"); },
+         [](QWidget* w) { qobject_cast<QLineEdit*>(w)->setText({}); }},
+        // The special text of the smallest value is a blank.
+        {"spin edit", "type=spin_edit\nmin=0\nmax=100", false,
+         [](QWidget* w) {
+             auto* spin = qobject_cast<QSpinBox*>(w);
+             spin->setSpecialValueText(" ");
+             spin->setValue(42);
+         },
+         [](QWidget* w) { qobject_cast<QSpinBox*>(w)->setValue(0); }},
+        {"combo box", "type=combo_box\nload=lines.txt", false,
+         [](QWidget* w) { qobject_cast<QComboBox*>(w)->setCurrentIndex(0); },
+         [](QWidget* w) { qobject_cast<QComboBox*>(w)->setCurrentIndex(-1); }},
+        {"list box",
+         "type=list_box\nload=lines.txt",
+         false,
+         {},
+         [](QWidget* w) {
+             auto* list = qobject_cast<QListWidget*>(w);
+             for (int i = 0; i < list->count(); ++i)
+                 list->item(i)->setText({});
+         }},
+        {"tree", "type=tree\nload=tree.txt", false, {}, clearTree},
+        {"check-box tree", "type=tree_ex\nload=checks.txt", false, {}, clearTree},
+        {"records list view", nullptr, false, fillRecords,
+         [](QWidget* w) {
+             auto* view = qobject_cast<QTreeWidget*>(w);
+             for (int i = 0; i < view->topLevelItemCount(); ++i)
+                 for (int c = 0; c < view->columnCount(); ++c)
+                     view->topLevelItem(i)->setText(c, {});
+         }},
+        {"records list header", nullptr, false, fillRecords,
+         [](QWidget* w) {
+             auto* view = qobject_cast<QTreeWidget*>(w);
+             for (int c = 0; c < view->columnCount(); ++c)
+                 view->headerItem()->setText(c, {});
+         }},
+    };
+    const QString side = "[side]\ntype=panel\nskin=side\nleft=0\ntop=0\nwidth=300\nheight=160\n";
+    const QStringList skins = ShippedSkins();
+    const QStringList names = ShippedSkinNames();
+    for (int i = 0; i < skins.size(); ++i) {
+        ASSERT_FALSE(skins[i].isEmpty()) << names[i].toStdString();
+        for (const auto& c : cases) {
+            for (const bool onSide : {false, true}) {
+                if (onSide && !c.AlsoOnSide) continue;
+                SCOPED_TRACE((names[i] + ": " + c.Family + (onSide ? " on the side panel" : ""))
+                                 .toStdString());
+                const QString keys =
+                    QStringLiteral("[x]\nleft=10\ntop=10\nwidth=260\nheight=120\n") +
+                    (onSide ? "master=side\n" : "") + c.Keys + u'\n';
+                BuildSkinned(skins[i], (onSide ? side : QString()) + (c.Keys ? keys : QString()));
+                QWidget* control = c.Keys ? Widget("x") : new TSkListView(Engine().Page());
+                ASSERT_TRUE(control);
+                if (!c.Keys) {
+                    control->setGeometry(10, 10, 260, 120);
+                    control->show();
+                }
+                if (c.Fill) c.Fill(control);
+                // A text cursor would count as ink where it moves.
+                if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+                QCoreApplication::processEvents();
+                const QRect box(control->mapTo(form.get(), QPoint()), control->size());
+                const QImage withText = form->grab().toImage().copy(box);
+                c.Clear(control);
+                const QImage withoutText = form->grab().toImage().copy(box);
+                EXPECT_GE(TextContrast(withText, withoutText), ReadableContrast);
+            }
+        }
     }
 }
 

@@ -385,13 +385,18 @@ TEST_F(SkFormTest, ModalLoopEndsByModalResultOrByClosing) {
 
 TEST_F(SkFormTest, FormSizeReportsTheClientSizeAfterTheFrameResize) {
     QStringList calls;
-    form->SkinForm->OnResize = [&] { calls << "frame"; };
+    QSize seenByFrame;
+    form->SkinForm->OnResize = [&] {
+        calls << "frame";
+        seenByFrame = form->ClientArea()->size();
+    };
     form->OnFormSize = [&](int width, int height) {
         calls << QStringLiteral("form %1x%2").arg(width).arg(height);
     };
     form->show();
     QCoreApplication::processEvents();
     calls.clear();
+    const QSize before = form->ClientArea()->size();
 
     form->resize(500, 420);
     QCoreApplication::processEvents();
@@ -401,6 +406,10 @@ TEST_F(SkFormTest, FormSizeReportsTheClientSizeAfterTheFrameResize) {
               (QStringList{"frame",
                            QStringLiteral("form %1x%2").arg(client.width()).arg(client.height())}));
     EXPECT_EQ(form->ClientArea()->size(), client);
+    // The frame's callback comes while the controls still have the size the
+    // user left them.
+    ASSERT_NE(before, client);
+    EXPECT_EQ(seenByFrame, before);
 
     // hide_caption: no border and no caption bar, the client is the window.
     form->SkinForm->SetBorderStyle(kbsNone);

@@ -1,6 +1,7 @@
 #include "platform/MemoryStream.h"
 #include "platform/Exceptions.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -26,13 +27,12 @@ TEST(MemoryStream, ReadsWritesAndSeeksWithinItsBytes) {
     EXPECT_EQ(s.Bytes(), "he");
 }
 
-TEST(MemoryStream, FilesRoundTripAndAMissingFileThrows) {
+TEST(MemoryStream, SavesItsBytesAndAFileItCannotCreateThrows) {
     QTemporaryDir dir;
     TMemoryStream s(QByteArray("\x00\x01\xff", 3));
     s.SaveToFile(dir.filePath("f.bin"));
-    TMemoryStream t;
-    t.LoadFromFile(dir.filePath("f.bin"));
-    EXPECT_EQ(t.Bytes(), s.Bytes());
-    EXPECT_EQ(t.Position(), 0);
-    EXPECT_THROW(t.LoadFromFile(dir.filePath("none")), EFOpenError);
+    QFile file(dir.filePath("f.bin"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), s.Bytes());
+    EXPECT_THROW(s.SaveToFile(dir.filePath("none/f.bin")), EFOpenError);
 }

@@ -74,3 +74,19 @@ double InkContrast(QWidget* window, QWidget* control) {
     const QImage shot = window->grab().toImage();
     return InkContrast(shot, QRect(control->mapTo(window, QPoint()), control->size()));
 }
+
+double TextContrast(const QImage& withText, const QImage& withoutText) {
+    if (withText.size() != withoutText.size()) return 1;
+    QRect ink;
+    for (int y = 0; y < withText.height(); ++y)
+        for (int x = 0; x < withText.width(); ++x)
+            if (withText.pixel(x, y) != withoutText.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+    if (ink.isEmpty()) return 1;
+    const QColor ground = GroundColour(withoutText, ink);
+    double best = 1;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            if (withText.pixel(x, y) != withoutText.pixel(x, y))
+                best = std::max(best, Contrast(ground, QColor::fromRgb(withText.pixel(x, y))));
+    return best;
+}

@@ -24,3 +24,8 @@ QColor GroundColour(const QImage& image, const QRect& box);
 double InkContrast(const QImage& image, const QRect& box);
 // The same for a control as its window shows it (shown first).
 double InkContrast(QWidget* window, QWidget* control);
+// How well a text reads that a picture shows where another, the same but
+// for the text, does not: the pixels that differ are the text's ink, its
+// ground the most common colour of the other picture around them. 1 when
+// nothing differs. Borders, marks and frames drawn anyway do not count.
+double TextContrast(const QImage& withText, const QImage& withoutText);
