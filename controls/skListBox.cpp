@@ -7,6 +7,7 @@
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/Exceptions.h"
+#include "platform/Graphics.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -86,8 +87,8 @@ bool TSkListBox::ShowWideItemHint(QHelpEvent* event) {
     const QString text = item->text();
     if (width() - kHintMargin >= fontMetrics().horizontalAdvance(text)) return false;
     const QRect rect = visualItemRect(item);
-    QToolTip::showText(viewport()->mapToGlobal(rect.topLeft() - QPoint(2, 1)), text, viewport(),
-                       rect);
+    QToolTip::showText(viewport()->mapToGlobal(rect.topLeft() - QPoint(2, 1)), PlainToolTip(text),
+                       viewport(), rect);
     return true;
 }
 

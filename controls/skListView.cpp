@@ -3,6 +3,7 @@
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "platform/Exceptions.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 #include <QHeaderView>
@@ -212,6 +213,6 @@ bool TSkListView::ShowCutCellHint(QHelpEvent* event) {
     if (text.isEmpty() ||
         itemDelegateForIndex(index)->sizeHint(option, index).width() <= rect.width())
         return false;
-    QToolTip::showText(event->globalPos(), text, viewport(), rect);
+    QToolTip::showText(event->globalPos(), PlainToolTip(text), viewport(), rect);
     return true;
 }

@@ -46,6 +46,8 @@ public:
         for (const auto& i : icons)
             if (i.Kind == request.Kind) box.setIcon(i.Icon);
         box.setWindowTitle(request.Caption.isEmpty() ? ApplicationTitle() : request.Caption);
+        // Texts carry names from data: never markup whose pictures Qt would load.
+        box.setTextFormat(Qt::PlainText);
         box.setText(request.Text);
         QMessageBox::StandardButtons set;
         for (const auto& b : buttons)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 using TColor = int;
 
@@ -24,3 +25,8 @@ struct TFont {
     QFont Font;
     TColor Color = clBlack;
 };
+
+// A hint as the data wrote it, for a tool tip: Qt would take text that looks
+// like markup for rich text and load the pictures it names itself, unbounded,
+// so the hint goes as escaped plain text.
+QString PlainToolTip(const QString& text);

@@ -405,7 +405,7 @@ void TListImg::HotSpotCovered(const QString& link) {
     // this comes after it and replaces it.
     if (!link.isEmpty()) {
         m_view->viewport()->setCursor(EngineCursor(ZoomInCursor));
-        m_view->setToolTip(HintOf(link));
+        m_view->setToolTip(PlainToolTip(HintOf(link)));
     } else {
         m_view->viewport()->unsetCursor();
         m_view->setToolTip(QString());

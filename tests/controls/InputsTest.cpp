@@ -329,8 +329,10 @@ TEST_F(InputsTest, ListBoxValueRule) {
 
 TEST_F(InputsTest, ListBoxShowsTheWholeTextOfAWideItemAsItsHint) {
     const QString wide = QStringLiteral("Очень длинное название страницы, шире списка");
-    WriteList("pages.txt", "Коротко#;#a\r\n" + wide + "#;#b\r\n");
-    BuildBody("[lb]\ntype=list_box\nload=pages.txt\nwidth=120\nheight=80\n");
+    // An item that looks like markup shows as written.
+    const QString marked = QStringLiteral("<b>Жирно</b> и тоже шире списка, чем он сам");
+    WriteList("pages.txt", "Коротко#;#a\r\n" + wide + "#;#b\r\n" + marked + "#;#c\r\n");
+    BuildBody("[lb]\ntype=list_box\nload=pages.txt\nwidth=120\nheight=100\n");
     form->show();
     auto* lb = Get<TSkListBox>("lb");
     lb->setToolTip("Список страниц");
@@ -341,7 +343,8 @@ TEST_F(InputsTest, ListBoxShowsTheWholeTextOfAWideItemAsItsHint) {
         QApplication::sendEvent(lb->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(hintAt(1), wide);
+    EXPECT_EQ(ShownTipText(hintAt(1)), wide);
+    EXPECT_EQ(ShownTipText(hintAt(2)), marked);
     EXPECT_EQ(hintAt(0), "Список страниц");
     QToolTip::hideText();
 }

@@ -19,6 +19,7 @@ namespace {
 struct TShownBox {
     QString Title;
     QStringList Buttons;
+    Qt::TextFormat Format = Qt::AutoText;
 };
 
 // Shows a message box through the real dialogs and reads it once it is up.
@@ -29,6 +30,7 @@ TShownBox ShowRealBox(const TMessageRequest& request) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible()) continue;
             shown.Title = box->windowTitle();
+            shown.Format = box->textFormat();
             for (QAbstractButton* b : box->buttons())
                 shown.Buttons << b->text().remove(u'&');
             box->done(QMessageBox::Cancel);
@@ -80,4 +82,12 @@ TEST(Application, AMessageBoxWithoutACaptionTakesTheApplicationsTitle) {
     // Qt appends its display name to every window's title: it stays unset.
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     SetApplicationTitle(QString());
+}
+
+TEST(Application, AMessageShowsItsTextAsPlainTextEvenWhenItLooksLikeMarkup) {
+    // A name from a page in a message: as markup Qt would load the picture
+    // it names itself, with no bound on the read.
+    TMessageRequest request;
+    request.Text = "Не найден файл: <img src=\"/dev/zero\">";
+    EXPECT_EQ(ShowRealBox(request).Format, Qt::PlainText);
 }

@@ -5,6 +5,8 @@
 #include "engine/skTypes.h"
 #include "platform/Win1251.h"
 
+#include <QTextDocument>
+
 QStringList& CreatedControls() {
     static QStringList created;
     return created;
@@ -93,4 +95,13 @@ int CountPixels(const QImage& image, QRect box, QColor colour) {
         for (int x = box.left(); x <= box.right(); ++x)
             n += image.pixelColor(x, y) == colour ? 1 : 0;
     return n;
+}
+
+QString ShownTipText(const QString& tip) {
+    QTextDocument shown;
+    if (Qt::mightBeRichText(tip))
+        shown.setHtml(tip);
+    else
+        shown.setPlainText(tip);
+    return shown.toPlainText();
 }

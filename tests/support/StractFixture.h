@@ -64,3 +64,7 @@ protected:
     QStringList hostCommands;
     QStringList unknownObjects; // "name|type|parent|values"
 };
+
+// The text a tool tip shows for that tip as Qt takes it: markup when it
+// looks like markup, plain otherwise.
+QString ShownTipText(const QString& tip);

@@ -432,7 +432,7 @@ TEST_F(ListImgScreenTest, OverAThumbnailTheZoomCursorAndItsHintShow) {
     const Qt::CursorShape before = viewport->cursor().shape();
 
     MoveMouse(viewport, green.center());
-    EXPECT_EQ(strip->View()->toolTip(), "Первая");
+    EXPECT_EQ(ShownTipText(strip->View()->toolTip()), "Первая");
     EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(viewport->cursor().pixmap().toImage(), EngineCursor(141).pixmap().toImage());
 
