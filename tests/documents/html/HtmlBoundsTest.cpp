@@ -142,7 +142,7 @@ QString Rules(int count, const QString& pattern = ".c%1{color:red}") {
     return rules;
 }
 
-QString StylePage(const QString& sheet, const QString& body = Repeat("<p>x", 5000)) {
+QString StylePage(const QString& sheet, const QString& body = Repeat("<p>x", 10000)) {
     return "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
 }
 
