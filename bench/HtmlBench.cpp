@@ -321,7 +321,7 @@ int main(int argc, char** argv) {
                              write});
         }
     }
-    std::printf("%-17s %10s %10s  %s\n", "page", "ms", "peak MB", "");
+    std::printf("%-22s %10s %10s  %s\n", "page", "ms", "peak MB", "");
     QString last;
     for (const TPage& page : pages) {
         // A twin runs with the shape before it.
@@ -344,7 +344,7 @@ int main(int argc, char** argv) {
             child.kill();
             child.waitForFinished();
         }
-        std::printf("%-17s %10s %10s  %s\n", qPrintable(name), qPrintable(figures.value(0)),
+        std::printf("%-22s %10s %10s  %s\n", qPrintable(name), qPrintable(figures.value(0)),
                     qPrintable(figures.value(1)), page.What);
         std::fflush(stdout);
         QDir(folder).removeRecursively();
