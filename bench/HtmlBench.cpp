@@ -3,7 +3,9 @@
 // pictures that decode to far more than their files. Each page is loaded
 // into a shown view in a process of its own and timed until it has
 // painted, with the process's peak memory; a page not painted in time is
-// reported so. A help page of the usual size is the anchor.
+// reported so, and a page refused ("r"). A help page of the usual size is
+// the anchor. A grid of style shapes runs each shape with its rules and
+// then without them ("-bare"): what the rules add is the difference.
 // Run by hand: html_bench [seconds a page may take, 120] [page...]. Offscreen
 // unless DISPLAY is set.
 
@@ -26,6 +28,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -43,7 +46,7 @@ struct TPage {
 struct TStyleShape {
     const char* Name;
     const char* What;
-    QString Rules;  // the style blocks (and links), for the head
+    QString Rules; // the style blocks (and links), for the head
     QString Body;
     QString Sheet = QString(); // a sheet file s.css beside the page, when not empty
 };
@@ -209,8 +212,9 @@ const std::vector<TStyleShape>& StyleShapes() {
         const auto spellings = [](int count) {
             QString links;
             for (int i = 0; i < count; ++i)
-                links += QString("<link rel=stylesheet href=\"%1s.css\">")
-                             .arg(i % 2 ? QString("./").repeated(i / 2 + 1) : QString("x%1/").arg(i));
+                links +=
+                    QString("<link rel=stylesheet href=\"%1s.css\">")
+                        .arg(i % 2 ? QString("./").repeated(i / 2 + 1) : QString("x%1/").arg(i));
             return links;
         };
         return std::vector<TStyleShape>{
@@ -231,26 +235,28 @@ const std::vector<TStyleShape>& StyleShapes() {
             {"g-attribute-held", "one [title*=ab] rule, 60,000 paragraphs in a title of 1 M",
              Style("[title*=ab]{color:red}"),
              "<div title=\"" + title + "\">" + QString("<p>x").repeated(60000)},
-            {"g-id-held", "one #x rule, 60,000 paragraphs in an id of 1 M",
-             Style("#x{color:red}"), "<div id=\"" + title + "\">" + QString("<p>x").repeated(60000)},
+            {"g-id-held", "one #x rule, 60,000 paragraphs in an id of 1 M", Style("#x{color:red}"),
+             "<div id=\"" + title + "\">" + QString("<p>x").repeated(60000)},
             {"g-attributes", "one class rule, 60,000 paragraphs in 300,000 attributes",
              Style(".x{color:red}"),
              "<div" + QString(" a").repeated(300000) + ">" + QString("<p>x").repeated(60000)},
             {"g-blocks", "60,000 empty style blocks, 100,000 paragraphs",
              QString("<style></style>").repeated(60000), QString("<p>x").repeated(100000)},
             {"g-blocks-rules", "5,000 style blocks of 10 rules, 50,000 paragraphs",
-             Style(Numbered(".c%1{color:red}", 10)).repeated(5000), QString("<p>x").repeated(50000)},
+             Style(Numbered(".c%1{color:red}", 10)).repeated(5000),
+             QString("<p>x").repeated(50000)},
             {"g-depth", "2,000 class rules, 20,000 paragraphs 500 levels deep",
              Style(Numbered(".c%1{color:red}", 2000)), deep + QString("<p>x").repeated(20000)},
             {"g-depth-rules", "2,000 descendant rules, 20,000 paragraphs 500 levels deep",
              Style(Numbered("div .c%1{color:red}", 2000)), deep + QString("<p>x").repeated(20000)},
             {"g-depth-words", "2,000 class rules, 20,000 paragraphs in 500 levels of 8 classes",
              Style(Numbered(".c%1{color:red}", 2000)),
-             QString("<div class=\"a b c d e f g h\">").repeated(500) + QString("<p>x").repeated(20000)},
+             QString("<div class=\"a b c d e f g h\">").repeated(500) +
+                 QString("<p>x").repeated(20000)},
             {"g-spellings", "400 spellings of one sheet of 2 MiB, 1,000 paragraphs", spellings(400),
              QString("<p>x").repeated(1000), sheet},
-            {"g-spellings-1000", "1,000 spellings of it", spellings(1000), QString("<p>x").repeated(1000),
-             sheet},
+            {"g-spellings-1000", "1,000 spellings of it", spellings(1000),
+             QString("<p>x").repeated(1000), sheet},
         };
     }();
     return shapes;
@@ -281,15 +287,21 @@ int ShowPage(const QString& folder) {
     view.viewport()->installEventFilter(&watch);
     QElapsedTimer t;
     t.start();
-    view.LoadFile(QStringLiteral("page.htm"));
-    while (!watch.Painted)
+    // A page refused is timed to its refusal, marked so.
+    const char* refused = "";
+    try {
+        view.LoadFile(QStringLiteral("page.htm"));
+    } catch (const std::exception&) {
+        refused = "r";
+    }
+    while (!*refused && !watch.Painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = t.nsecsElapsed() / 1e6;
     // Everything shown drawn, its pictures with it.
     view.viewport()->grab();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.0f %ld\n", ms, usage.ru_maxrss / 1024);
+    std::printf("%.0f%s %ld\n", ms, refused, usage.ru_maxrss / 1024);
     return 0;
 }
 
@@ -317,8 +329,8 @@ int main(int argc, char** argv) {
                 if (!shape.Sheet.isEmpty()) WriteText(folder + "/s.css", shape.Sheet);
                 WriteText(folder + "/page.htm", Page(rules ? shape.Rules : QString(), shape.Body));
             };
-            pages.push_back({rules ? shape.Name : "", rules ? shape.What : "  without its rules",
-                             write});
+            pages.push_back(
+                {rules ? shape.Name : "", rules ? shape.What : "  without its rules", write});
         }
     }
     std::printf("%-22s %10s %10s  %s\n", "page", "ms", "peak MB", "");

@@ -180,9 +180,9 @@ enum TWalk { Plain, CutAttributes, AnyAttribute, Walks };
 using TWeights = std::array<double, Walks>;
 
 struct TVisits {
-    double Count = 0;     // tests of an element
-    TWeights Weighed{};   // the same, each weighed by what it walks
-    TWeights Climbed{};   // the ancestors above each test, weighed likewise
+    double Count = 0;   // tests of an element
+    TWeights Weighed{}; // the same, each weighed by what it walks
+    TWeights Climbed{}; // the ancestors above each test, weighed likewise
 };
 
 struct TPageShape {
@@ -204,7 +204,8 @@ struct TPageShape {
     TVisits Attributed;
 
     void Add(const QString& name, double tests, const TWeights& weight, const TWeights& above) {
-        TVisits& named = ByName.contains(name) || ByName.size() < KeptNames ? ByName[name] : OtherNames;
+        TVisits& named =
+            ByName.contains(name) || ByName.size() < KeptNames ? ByName[name] : OtherNames;
         TVisits none;
         for (TVisits* v : {&All, &named, weight[AnyAttribute] > 1 ? &Attributed : &none}) {
             v->Count += tests;
@@ -280,7 +281,8 @@ public:
         const int tables = place.Parent >= 0 ? m_open.at(place.Parent).Tables : 0;
         static const TWeights bare{1, 1, 1};
         if (place.Implicit > 0)
-            Push({QString(), QStringLiteral("table"), TRole::Table, false, tables + 1}, false, bare);
+            Push({QString(), QStringLiteral("table"), TRole::Table, false, tables + 1}, false,
+                 bare);
         if (place.Implicit > 1)
             Push({QString(), QStringLiteral("tr"), TRole::Row, false, tables + 1}, false, bare);
         m_page.Elements += 1;
@@ -775,52 +777,57 @@ private:
         tag.Weight[AnyAttribute] += AttributeCost + chars;
     }
 
+    // The tables as the page writes them, at an opening or a close: deeper
+    // ones and their parts become blocks, and so do parts outside a table.
+    // Whether the tag is one of those.
+    bool WrittenTables(TTag kind, bool close, bool selfClosed) {
+        using HtmlLimits::MaxTableDepth;
+        const qsizetype depth = m_inCell.size();
+        const bool deep = depth > MaxTableDepth;
+        switch (kind) {
+        case TTag::Table:
+            m_blockImages = 0;
+            if (close) {
+                if (depth > 0) m_inCell.removeLast();
+                return deep;
+            }
+            if (!selfClosed) m_inCell.append(false);
+            if (depth + 1 <= MaxTableDepth) return false;
+            ++m_flattened;
+            return true;
+        case TTag::Row:
+        case TTag::Cell:
+        case TTag::Caption:
+            m_blockImages = 0;
+            if (depth == 0 || deep) return true;
+            // A section inside an open cell starts a table of its own.
+            if (kind != TTag::Caption) m_inCell.last() = !close && kind == TTag::Cell;
+            return false;
+        case TTag::Section:
+            return depth == 0 || deep || m_inCell.last();
+        case TTag::Block:
+            m_blockImages = 0;
+            return false;
+        default:
+            return false;
+        }
+    }
+
     // Whether the opening reaches Qt.
     bool OpenTag(const TTagText& tag) {
         using namespace HtmlLimits;
         static const TElement& div = ElementOf(QStringLiteral("div"));
         const TElement& element = ElementOf(tag.Name);
-        const qsizetype depth = m_inCell.size();
-        const bool deep = depth > MaxTableDepth;
-        bool flatten = false;
         m_styleOpened = false;
-        // The tables as the page writes them: deeper ones and their parts
-        // become blocks, and so do parts outside a table.
-        switch (element.Tag) {
-        case TTag::Table:
-            if (depth + 1 > MaxTableDepth) {
-                flatten = true;
-                ++m_flattened;
-            }
-            if (!tag.SelfClosed) m_inCell.append(false);
-            m_blockImages = 0;
-            break;
-        case TTag::Row:
-        case TTag::Cell:
-        case TTag::Caption:
-            if (depth == 0 || deep)
-                flatten = true;
-            else if (element.Tag != TTag::Caption)
-                m_inCell.last() = element.Tag == TTag::Cell;
-            m_blockImages = 0;
-            break;
-        case TTag::Section:
-            flatten = depth == 0 || deep || m_inCell.last();
-            break;
-        case TTag::Image:
+        if (element.Tag == TTag::Image) {
             if (m_pageImages >= MaxImagesPerPage || m_blockImages >= MaxImagesPerBlock) {
                 ++m_imagesCut;
                 return false;
             }
             ++m_pageImages;
             ++m_blockImages;
-            break;
-        case TTag::Block:
-            m_blockImages = 0;
-            break;
-        case TTag::Other:
-            break;
         }
+        bool flatten = WrittenTables(element.Tag, false, tag.SelfClosed);
         // The tables as Qt builds them, with those it adds around cells and
         // rows written outside one.
         TOpenElements::TPlace place = m_open.Place(flatten ? div : element);
@@ -847,34 +854,8 @@ private:
     bool CloseTag(const TTagText& tag) {
         using namespace HtmlLimits;
         const TElement& element = ElementOf(tag.Name);
-        const qsizetype depth = m_inCell.size();
-        const bool deep = depth > MaxTableDepth;
-        bool flatten = false;
         m_styleOpened = false;
-        switch (element.Tag) {
-        case TTag::Table:
-            flatten = deep;
-            if (depth > 0) m_inCell.removeLast();
-            m_blockImages = 0;
-            break;
-        case TTag::Row:
-        case TTag::Cell:
-        case TTag::Caption:
-            if (depth == 0 || deep)
-                flatten = true;
-            else if (element.Tag != TTag::Caption)
-                m_inCell.last() = false;
-            m_blockImages = 0;
-            break;
-        case TTag::Section:
-            flatten = depth == 0 || deep || m_inCell.last();
-            break;
-        case TTag::Block:
-            m_blockImages = 0;
-            break;
-        default:
-            break;
-        }
+        bool flatten = WrittenTables(element.Tag, true, false);
         if (tag.Name.isEmpty()) return true;
         // A close whose opening was left out goes with it.
         if (int& cut = m_cutNames[tag.Name]; cut > 0) {
@@ -898,8 +879,7 @@ private:
         using namespace HtmlLimits;
         double left = MaxStyleWork;
         for (qsizetype first = 0; first < m_sheets.size(); ++first) {
-            const qsizetype last =
-                first + 1 < MaxStyleBlocks ? first + 1 : m_sheets.size();
+            const qsizetype last = first + 1 < MaxStyleBlocks ? first + 1 : m_sheets.size();
             const QList<TSheet> group = m_sheets.mid(first, last - first);
             first = last - 1;
             // A sheet costs a copy for every element and a visit at every test.

@@ -111,6 +111,10 @@ TEST(HtmlBounds, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
         {"items in paragraphs", Repeat("<p><li>x", MaxOpenElements) + "<b>", 0, 0},
         {"fields", Repeat("<input>x", MaxOpenElements) + "<b>", 0, 0},
         {"heads and bodies", Repeat("<head><body>x", MaxOpenElements) + "<b>", 0, 0},
+        // Terms and definitions go only into their list: a definition beside
+        // its term, and a term out of what is open in a definition.
+        {"definitions beside their terms", Repeat("<dl><dt>a<dd>b", 255) + "<b>", 1, 0},
+        {"terms out of definitions", Repeat("<dl><dd><div><dt>a", 255) + "<b>", 1, 0},
         // A close finds the innermost element of its name, closing all inside.
         {"closes of an outer element close the inner ones",
          Repeat("<div><b>x</div>", MaxOpenElements * 2) + "<b>", MaxOpenElements * 2 + 1, 0},
@@ -181,8 +185,8 @@ TEST(HtmlBounds, StyleRulesPastTheirWorkAreLeftOutInEveryShape) {
         {"a sibling rule over many siblings", StylePage("h1 ~ p{color:red}\n.next{color:red}"),
          "h1 ~ p", ".next{color:red}"},
         {"rules in many style blocks",
-         StylePage(Rules(1000, ".c%1{color:red}</style><style>") + ".last{}"),
-         ".last{", ".c0{color:red}"},
+         StylePage(Rules(1000, ".c%1{color:red}</style><style>") + ".last{}"), ".last{",
+         ".c0{color:red}"},
         {"descendant rules in deep nesting",
          StylePage(Rules(100, "q .c%1{color:red}") + ".last{}",
                    Repeat("<div>", 500) + Repeat("<p>x", 2000)),
@@ -287,9 +291,8 @@ TEST(HtmlBounds, ClassListsAndAttributeValuesAreCut) {
 
     // A cut never leaves a reference or an escape to carry Qt's reading past
     // the quote: what follows the tag stays as it was.
-    for (const QString& value :
-         {"\"" + Repeat("a", MaxAttributeChars - 3) + "&amp;bbb\"",
-          "'" + Repeat("a", MaxAttributeChars - 1) + "\\'bbb'"}) {
+    for (const QString& value : {"\"" + Repeat("a", MaxAttributeChars - 3) + "&amp;bbb\"",
+                                 "'" + Repeat("a", MaxAttributeChars - 1) + "\\'bbb'"}) {
         QTextDocument document;
         document.setHtml(BoundHtml("<p title=" + value + ">x<b>after</b>;"));
         EXPECT_EQ(document.toPlainText(), "xafter;") << value.right(10).toStdString();

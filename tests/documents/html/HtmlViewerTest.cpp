@@ -780,9 +780,9 @@ TEST_F(HtmlViewer, APagesSheetsCountWithItAndAFileIsReadOnce) {
         EXPECT_EQ(TextColour(*view.document(), "xx"), QColor(Qt::red));
         EXPECT_NE(TextColour(*view.document(), "yy"), QColor(Qt::red));
         EXPECT_NE(TextColour(*view.document(), "zz"), QColor(Qt::red));
-        EXPECT_EQ(log.With("2 style sheets of the page left out, from \"" + fx.Folder() + "t.css")
-                      .size(),
-                  1);
+        EXPECT_EQ(
+            log.With("2 style sheets of the page left out, from \"" + fx.Folder() + "t.css").size(),
+            1);
     }
     TLogCapture log;
     view.LoadFile("few.htm");
