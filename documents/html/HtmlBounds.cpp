@@ -396,8 +396,9 @@ public:
 
     // An escape or a string: a name that holds one may name any element.
     void Escaped() {
-        if (m_brackets == 0) m_anyName = true;
+        const bool outside = m_brackets == 0;
         Char(u'x');
+        if (outside) m_anyName = true;
     }
 
     void Char(QChar c) {

@@ -187,6 +187,8 @@ TEST(HtmlBounds, StyleRulesPastTheirWorkAreLeftOutInEveryShape) {
         {"rules in many style blocks",
          StylePage(Rules(1000, ".c%1{color:red}</style><style>") + ".last{}"), ".last{",
          ".c0{color:red}"},
+        {"names written as escapes", StylePage(Rules(1000, ".c%1 \\70{color:red}")),
+         ".c999 \\70{", ".c0 \\70{color:red}"},
         {"descendant rules in deep nesting",
          StylePage(Rules(100, "q .c%1{color:red}") + ".last{}",
                    Repeat("<div>", 500) + Repeat("<p>x", 2000)),
