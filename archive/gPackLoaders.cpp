@@ -222,20 +222,40 @@ QByteArray LoadPackGif(const QString& name, const TPictureCheck& accept) {
     }
 }
 
+QString LinkedStyleSheetName(const QString& href, const QString& currentDocument) {
+    if (href.isEmpty()) return QString();
+    const QString beside = ResolvePath(href, FolderOf(currentDocument));
+    if (PackFileExists(beside)) return beside;
+    const QString inProgram = GetProgramFolder() + BareFileName(href);
+    return PackFileExists(inProgram) ? inProgram : QString();
+}
+
+QString LoadStyleSheetFile(const QString& name, const TReadLimit& limit, bool* tooLong) {
+    if (tooLong) *tooLong = false;
+    try {
+        TMemoryStream stream;
+        const TPackRead read = LoadPackStream(stream, name, limit);
+        if (read.Outcome == TReadOutcome::Refused && tooLong) *tooLong = true;
+        QString text = Win1251::Decode(stream.Bytes());
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        text.replace(lineBreak, QStringLiteral("\r\n"));
+        return text;
+    } catch (const std::exception&) {
+        return QString();
+    }
+}
+
 QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument, bool report,
                              bool* missing) {
     if (href.isEmpty()) return QString();
     try {
-        QString sheetName = ResolvePath(href, FolderOf(currentDocument));
-        if (!PackFileExists(sheetName)) sheetName = GetProgramFolder() + BareFileName(href);
-        const bool found = PackFileExists(sheetName);
+        QString sheetName = LinkedStyleSheetName(href, currentDocument);
+        const bool found = !sheetName.isEmpty();
         if (missing) *missing = !found;
         if (!found && !report) return QString();
-        TPack pack(sheetName, ReadLimits::StyleSheet);
-        QString text = Win1251::Decode(pack.Bytes());
-        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-        text.replace(lineBreak, QStringLiteral("\r\n"));
-        return text;
+        // Read anyway when missing: the archive says the missing file.
+        if (!found) sheetName = GetProgramFolder() + BareFileName(href);
+        return LoadStyleSheetFile(sheetName, ReadLimits::StyleSheet, nullptr);
     } catch (const std::exception&) {
         return QString();
     }

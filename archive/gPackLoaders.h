@@ -74,6 +74,12 @@ QByteArray LoadPackGif(const QString& name, const TPictureCheck& accept = {});
 // missing (when given) says whether it was.
 QString LoadLinkedStyleSheet(const QString& href, const QString& currentDocument,
                              bool report = true, bool* missing = nullptr);
+// The file a linked sheet is read from, found as LoadLinkedStyleSheet finds
+// it; empty when it exists nowhere.
+QString LinkedStyleSheetName(const QString& href, const QString& currentDocument);
+// A sheet's text read as LoadLinkedStyleSheet reads it, within the limit;
+// tooLong (when given) says whether the file was refused past it.
+QString LoadStyleSheetFile(const QString& name, const TReadLimit& limit, bool* tooLong);
 
 // --- theme engine ---------------------------------------------------------------
 

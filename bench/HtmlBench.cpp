@@ -3,7 +3,9 @@
 // pictures that decode to far more than their files. Each page is loaded
 // into a shown view in a process of its own and timed until it has
 // painted, with the process's peak memory; a page not painted in time is
-// reported so. A help page of the usual size is the anchor.
+// reported so, and a page refused ("r"). A help page of the usual size is
+// the anchor. A grid of style shapes runs each shape with its rules and
+// then without them ("-bare"): what the rules add is the difference.
 // Run by hand: html_bench [seconds a page may take, 120] [page...]. Offscreen
 // unless DISPLAY is set.
 
@@ -28,6 +30,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -38,6 +41,16 @@ struct TPage {
     const char* What;
     // Writes the page (page.htm) and what it needs into the folder.
     std::function<void(const QString& folder)> Write;
+};
+
+// A page of the grid of style shapes: written with its style rules and, as
+// its twin, without them, so that what the rules add shows apart.
+struct TStyleShape {
+    const char* Name;
+    const char* What;
+    QString Rules; // the style blocks (and links), for the head
+    QString Body;
+    QString Sheet = QString(); // a sheet file s.css beside the page, when not empty
 };
 
 void WriteText(const QString& file, const QString& text) {
@@ -205,6 +218,73 @@ const std::vector<TPage>& Pages() {
     return pages;
 }
 
+QString Style(const QString& rules) {
+    return "<style>" + rules + "</style>";
+}
+
+// Each shape is under the page's 2 MiB; each once froze the view, or was
+// the cost that nesting multiplies.
+const std::vector<TStyleShape>& StyleShapes() {
+    static const std::vector<TStyleShape> shapes = [] {
+        const QString words = QString("a ").repeated(600000);
+        const QString title = QString("a").repeated(1000000);
+        const QString deep = QString("<div>").repeated(500);
+        const QString sheet = Numbered(".c%1{color:red}", 150000).left(2 * 1024 * 1024 - 64);
+        // "./s.css", "././s.css", ... and "x2/s.css", "x4/s.css", ..., which
+        // fall back to the program folder: all the one sheet.
+        const auto spellings = [](int count) {
+            QString links;
+            for (int i = 0; i < count; ++i)
+                links +=
+                    QString("<link rel=stylesheet href=\"%1s.css\">")
+                        .arg(i % 2 ? QString("./").repeated(i / 2 + 1) : QString("x%1/").arg(i));
+            return links;
+        };
+        return std::vector<TStyleShape>{
+            {"g-help", "40 ordinary rules, 3,000 elements",
+             Style(Numbered("p.c%1, h2 .c%1 a { color: #123456; margin: 2px }\n", 40)),
+             Numbered("<h2>Chapter %1</h2><p class=c%1>Text of <b>the chapter</b>.</p>", 1000)},
+            {"g-rules", "60,000 class rules, 120,000 paragraphs",
+             Style(Numbered(".c%1{color:red}", 60000)), QString("<p>x").repeated(120000)},
+            {"g-matching", "20,000 rules matching each of 100,000 paragraphs",
+             Style(QString("p{color:red}").repeated(20000)), QString("<p>x").repeated(100000)},
+            {"g-words", "150,000 class rules, a class of 600,000 words",
+             Style(QString(".b{}").repeated(150000)), "<p class=\"" + words + "\">x"},
+            {"g-words-many", "20,000 class rules, 50,000 paragraphs of 8 classes",
+             Style(Numbered(".z%1{}", 20000)),
+             QString("<p class=\"a b c d e f g h\">x").repeated(50000)},
+            {"g-attribute", "70,000 [title*=ab] rules, a title of 1,000,000 characters",
+             Style(QString("[title*=ab]{}").repeated(70000)), "<p title=\"" + title + "\">x"},
+            {"g-attribute-held", "one [title*=ab] rule, 60,000 paragraphs in a title of 1 M",
+             Style("[title*=ab]{color:red}"),
+             "<div title=\"" + title + "\">" + QString("<p>x").repeated(60000)},
+            {"g-id-held", "one #x rule, 60,000 paragraphs in an id of 1 M", Style("#x{color:red}"),
+             "<div id=\"" + title + "\">" + QString("<p>x").repeated(60000)},
+            {"g-attributes", "one class rule, 60,000 paragraphs in 300,000 attributes",
+             Style(".x{color:red}"),
+             "<div" + QString(" a").repeated(300000) + ">" + QString("<p>x").repeated(60000)},
+            {"g-blocks", "60,000 empty style blocks, 100,000 paragraphs",
+             QString("<style></style>").repeated(60000), QString("<p>x").repeated(100000)},
+            {"g-blocks-rules", "5,000 style blocks of 10 rules, 50,000 paragraphs",
+             Style(Numbered(".c%1{color:red}", 10)).repeated(5000),
+             QString("<p>x").repeated(50000)},
+            {"g-depth", "2,000 class rules, 20,000 paragraphs 500 levels deep",
+             Style(Numbered(".c%1{color:red}", 2000)), deep + QString("<p>x").repeated(20000)},
+            {"g-depth-rules", "2,000 descendant rules, 20,000 paragraphs 500 levels deep",
+             Style(Numbered("div .c%1{color:red}", 2000)), deep + QString("<p>x").repeated(20000)},
+            {"g-depth-words", "2,000 class rules, 20,000 paragraphs in 500 levels of 8 classes",
+             Style(Numbered(".c%1{color:red}", 2000)),
+             QString("<div class=\"a b c d e f g h\">").repeated(500) +
+                 QString("<p>x").repeated(20000)},
+            {"g-spellings", "400 spellings of one sheet of 2 MiB, 1,000 paragraphs", spellings(400),
+             QString("<p>x").repeated(1000), sheet},
+            {"g-spellings-1000", "1,000 spellings of it", spellings(1000),
+             QString("<p>x").repeated(1000), sheet},
+        };
+    }();
+    return shapes;
+}
+
 // The peak memory of a process that is still running, in MB.
 QString PeakMegabytes(qint64 pid) {
     QFile status(QString("/proc/%1/status").arg(pid));
@@ -217,6 +297,10 @@ QString PeakMegabytes(qint64 pid) {
 
 // In the child: the page of the folder into a shown view, until painted.
 int ShowPage(const QString& folder) {
+    // As read_bench: a page that would take more memory than this fails
+    // instead of taking the machine.
+    const rlimit space{4LL << 30, 4LL << 30};
+    setrlimit(RLIMIT_AS, &space);
     OverrideProgramFolder(folder + u'/');
     THtmlEx view;
     view.resize(800, 600);
@@ -226,15 +310,21 @@ int ShowPage(const QString& folder) {
     view.viewport()->installEventFilter(&watch);
     QElapsedTimer t;
     t.start();
-    view.LoadFile(QStringLiteral("page.htm"));
-    while (!watch.Painted)
+    // A page refused is timed to its refusal, marked so.
+    const char* refused = "";
+    try {
+        view.LoadFile(QStringLiteral("page.htm"));
+    } catch (const std::exception&) {
+        refused = "r";
+    }
+    while (!*refused && !watch.Painted)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = t.nsecsElapsed() / 1e6;
     // Everything shown drawn, its pictures with it.
     view.viewport()->grab();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("%.0f %ld\n", ms, usage.ru_maxrss / 1024);
+    std::printf("%.0f%s %ld\n", ms, refused, usage.ru_maxrss / 1024);
     return 0;
 }
 
@@ -244,34 +334,52 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     UseBenchHome(home);
     qputenv("QT_LOGGING_RULES", "*.warning=false");
-    TApplication app(argc, argv);
-    if (!home.isValid()) return 1;
-    // The programs' application takes no command line: the bench reads its own.
+    // Read before the application, which keeps only the program's name.
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    TApplication app(argc, argv);
+    if (!home.isValid()) return 1;
     if (args.size() > 2 && args.at(1) == QLatin1String("--page")) return ShowPage(args.at(2));
     const int seconds = args.size() > 1 ? std::max(1, args.at(1).toInt()) : 120;
     const QStringList only = args.mid(2);
 
-    std::printf("%-13s %10s %10s  %s\n", "page", "ms", "peak MB", "");
-    for (const TPage& page : Pages()) {
-        if (!only.isEmpty() && !only.contains(QLatin1String(page.Name))) continue;
-        const QString folder = home.filePath(QString::fromLatin1(page.Name));
+    std::vector<TPage> pages = Pages();
+    // Each shape with its rules, then its twin without them.
+    for (const TStyleShape& shape : StyleShapes()) {
+        for (const bool rules : {true, false}) {
+            const auto write = [&shape, rules](const QString& folder) {
+                if (!shape.Sheet.isEmpty()) WriteText(folder + "/s.css", shape.Sheet);
+                WriteText(folder + "/page.htm", Page(rules ? shape.Rules : QString(), shape.Body));
+            };
+            pages.push_back(
+                {rules ? shape.Name : "", rules ? shape.What : "  without its rules", write});
+        }
+    }
+    std::printf("%-22s %10s %10s  %s\n", "page", "ms", "peak MB", "");
+    QString last;
+    for (const TPage& page : pages) {
+        // A twin runs with the shape before it.
+        const QString name = *page.Name ? QString::fromLatin1(page.Name) : last + "-bare";
+        if (*page.Name) last = name;
+        if (!only.isEmpty() && !only.contains(last)) continue;
+        const QString folder = home.filePath(name);
         QDir().mkpath(folder);
         page.Write(folder);
         QProcess child;
         child.start(app.applicationFilePath(), {QStringLiteral("--page"), folder});
         QStringList figures;
-        if (child.waitForFinished(seconds * 1000) && child.exitCode() == 0) {
-            figures = QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ');
+        if (child.waitForFinished(seconds * 1000)) {
+            figures = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
+                          ? QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ')
+                          : QStringList{QStringLiteral("failed"), QStringLiteral("-")};
         } else {
             // Not painted in time: the memory it had taken by then.
             figures = QStringList{QString("> %1 s").arg(seconds), PeakMegabytes(child.processId())};
             child.kill();
             child.waitForFinished();
         }
-        std::printf("%-13s %10s %10s  %s\n", page.Name, qPrintable(figures.value(0)),
+        std::printf("%-22s %10s %10s  %s\n", qPrintable(name), qPrintable(figures.value(0)),
                     qPrintable(figures.value(1)), page.What);
         std::fflush(stdout);
         QDir(folder).removeRecursively();

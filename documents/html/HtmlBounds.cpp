@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 namespace {
@@ -163,6 +164,61 @@ const TElement& ElementOf(const QString& name) {
     return it == elements.cend() ? other : *it;
 }
 
+// --- what the page's style rules are tested against ----------------------------------
+//
+// As Qt adds an element it tests the page's rules against the element and
+// again against each of its ancestors, so an element is tested once for
+// itself and once for every element added inside it. A rule whose last
+// part names an element is tested only against elements of that name; a
+// test of a class, an id or an attribute looks the attribute up among the
+// element's attributes and walks its value; a rule with a descendant
+// selector walks up from the element to the page.
+
+// What a test walks: nothing, the attributes as cut (classes and ids), or
+// every attribute, pictures' and links' long values included.
+enum TWalk { Plain, CutAttributes, AnyAttribute, Walks };
+using TWeights = std::array<double, Walks>;
+
+struct TVisits {
+    double Count = 0;   // tests of an element
+    TWeights Weighed{}; // the same, each weighed by what it walks
+    TWeights Climbed{}; // the ancestors above each test, weighed likewise
+};
+
+struct TPageShape {
+    double Elements = 0;
+    TVisits All;
+    // By the element's name, for the first names of a page; the rest together.
+    QHash<QString, TVisits> ByName;
+    TVisits OtherNames;
+
+    const TVisits& Named(const QString& name) const {
+        const auto it = ByName.constFind(name);
+        if (it != ByName.cend()) return *it;
+        static const TVisits none;
+        return ByName.size() < KeptNames ? none : OtherNames;
+    }
+
+    // Tests of elements that have attributes: only those may match a part
+    // that names a class, an id or an attribute.
+    TVisits Attributed;
+
+    void Add(const QString& name, double tests, const TWeights& weight, const TWeights& above) {
+        TVisits& named =
+            ByName.contains(name) || ByName.size() < KeptNames ? ByName[name] : OtherNames;
+        TVisits none;
+        for (TVisits* v : {&All, &named, weight[AnyAttribute] > 1 ? &Attributed : &none}) {
+            v->Count += tests;
+            for (int k = 0; k < Walks; ++k) {
+                v->Weighed[k] += tests * weight[k];
+                v->Climbed[k] += tests * above[k];
+            }
+        }
+    }
+
+    static constexpr qsizetype KeptNames = 1024;
+};
+
 // --- the elements Qt holds open ----------------------------------------------------
 //
 // Qt's parser puts each element inside the innermost open one, except that a
@@ -175,6 +231,8 @@ const TElement& ElementOf(const QString& name) {
 
 class TOpenElements {
 public:
+    explicit TOpenElements(TPageShape& page) : m_page(page) {}
+
     struct TPlace {
         int Parent = -1;  // the element it goes into; -1 for the page itself
         int Implicit = 0; // elements Qt adds around it: a table, and a row
@@ -216,15 +274,20 @@ public:
 
     // The element at its place: what that closes is closed, what Qt adds
     // around it is added, and the element stays open when `stays`.
+    // `weight` is what a test of the element walks.
     void Enter(const TPlace& place, const QString& written, const QString& name,
-               const TElement& element, bool stays) {
-        m_open.resize(place.Parent + 1);
+               const TElement& element, bool stays, const TWeights& weight) {
+        Retire(place.Parent + 1);
         const int tables = place.Parent >= 0 ? m_open.at(place.Parent).Tables : 0;
+        static const TWeights bare{1, 1, 1};
         if (place.Implicit > 0)
-            m_open.append({QString(), QStringLiteral("table"), TRole::Table, false, tables + 1});
+            Push({QString(), QStringLiteral("table"), TRole::Table, false, tables + 1}, false,
+                 bare);
         if (place.Implicit > 1)
-            m_open.append({QString(), QStringLiteral("tr"), TRole::Row, false, tables + 1});
-        if (stays) m_open.append({written, name, element.Role, element.Block, place.Tables});
+            Push({QString(), QStringLiteral("tr"), TRole::Row, false, tables + 1}, false, bare);
+        m_page.Elements += 1;
+        Push({written, name, element.Role, element.Block, place.Tables}, true, weight);
+        if (!stays) Retire(Size() - 1);
     }
 
     // The innermost element as the page wrote it, and the name it has in Qt.
@@ -240,8 +303,11 @@ public:
         int i = Size() - 1;
         while (i >= 0 && m_open.at(i).Name != name)
             --i;
-        if (i >= 0) m_open.resize(i);
+        if (i >= 0) Retire(i);
     }
+
+    // The page's end: what is open is counted.
+    void CloseAll() { Retire(0); }
 
     int Size() const { return int(m_open.size()); }
 
@@ -272,24 +338,52 @@ private:
         TRole Role;
         bool Block;
         int Tables;
+        // Counted once closed: the elements added before it opened (less
+        // itself, when Qt tests it), what a test of it walks, and what the
+        // tests of it and its ancestors walk together.
+        double Before = 0;
+        TWeights Weight{}, Chain{};
     };
+
+    void Push(TEntry entry, bool tested, const TWeights& weight) {
+        entry.Before = m_page.Elements - (tested ? 1 : 0);
+        entry.Weight = weight;
+        entry.Chain = weight;
+        if (!m_open.isEmpty())
+            for (int k = 0; k < Walks; ++k)
+                entry.Chain[k] += m_open.last().Chain[k];
+        m_open.append(std::move(entry));
+    }
+
+    // The elements from `from` on are closed: each was tested once for
+    // every element added since it opened.
+    void Retire(int from) {
+        while (Size() > from) {
+            const TEntry& e = m_open.last();
+            TWeights above;
+            for (int k = 0; k < Walks; ++k)
+                above[k] = e.Chain[k] - e.Weight[k];
+            m_page.Add(e.Name, m_page.Elements - e.Before, e.Weight, above);
+            m_open.removeLast();
+        }
+    }
+
+    TPageShape& m_page;
     QList<TEntry> m_open;
 };
 
 // --- the work of style rules -----------------------------------------------------------
 //
-// Qt tests every element against every rule of the page's sheets as it adds
-// the element, and applies the declarations of every rule that matches. A
-// selector with a descendant combinator walks up the element's ancestors; a
-// sibling combinator looks the element up among its parent's children
-// ("+": quadratic in the siblings), and "~" does so for every sibling before
-// it (cubic). The cost of a rule is counted in tests of an element, as if it
-// matched every element and every element were a sibling of every other.
+// A test costs more for a selector of several parts, and a walk up costs
+// a few tests a step; a sibling combinator looks the element up among its
+// parent's children ("+": quadratic in the siblings), and "~" does so for
+// every sibling before it (cubic). The cost of a rule is counted in tests
+// of an element, as if it matched every element it is tested against and
+// every element were a sibling of every other.
 
-struct TPageShape {
-    double Elements = 0;
-    double Depths = 0; // each element's depth, summed
-};
+// A test that walks an attribute costs this much more for each attribute
+// of the element, and for each character of the values it may walk.
+constexpr double AttributeCost = 0.1, CharacterCost = 1.0 / 32;
 
 // The selectors of one rule's prelude, as read so far, and their cost.
 class TSelectors {
@@ -298,6 +392,13 @@ public:
 
     void Blank() {
         if (m_brackets == 0 && m_token) m_blank = true;
+    }
+
+    // An escape or a string: a name that holds one may name any element.
+    void Escaped() {
+        const bool outside = m_brackets == 0;
+        Char(u'x');
+        if (outside) m_anyName = true;
     }
 
     void Char(QChar c) {
@@ -320,9 +421,23 @@ public:
             m_siblings = true;
             return Combinator();
         default:
+            // A new part: its name is what Qt looks the rule up by.
+            if (!m_token || m_blank) {
+                m_name.clear();
+                m_inName = true;
+                m_anyName = m_partAttributes = false;
+            }
             if (m_blank) m_descendant = true;
             m_blank = false;
             m_token = true;
+            if (m_inName && (c.isLetterOrNumber() || c == u'-' || c == u'_' || c.unicode() > 127)) {
+                if (m_name.size() < TagNameKept) m_name += c.toLower();
+            } else {
+                m_inName = false;
+            }
+            if (c == u'.' || c == u'#') m_walk = std::max(m_walk, CutAttributes);
+            if (c == u'[') m_walk = AnyAttribute;
+            if (c == u'.' || c == u'#' || c == u'[') m_partAttributes = true;
             if (c == u'[' || c == u'(') ++m_brackets;
         }
     }
@@ -330,15 +445,15 @@ public:
     // The cost of every selector read, and of the rule's declarations.
     double Finish(int declarations) {
         EndSelector();
-        const double cost = m_cost + m_page.Elements * (MatchCost + DeclarationCost * declarations);
-        m_cost = 0;
+        const double cost = m_cost + m_matches * (MatchCost + DeclarationCost * declarations);
+        m_cost = m_matches = 0;
         return cost;
     }
 
 private:
     // A rule that matches, and each of its declarations, cost about as much
-    // as eight and three tests.
-    static constexpr double MatchCost = 8, DeclarationCost = 3;
+    // as eight and three tests; a step up to an ancestor four.
+    static constexpr double MatchCost = 8, DeclarationCost = 3, StepCost = 4;
 
     void Combinator() {
         m_token = false;
@@ -346,20 +461,36 @@ private:
     }
 
     void EndSelector() {
-        const double e = m_page.Elements;
-        double cost = e * (1 + m_children + m_adjacent);
-        if (m_descendant) cost += 2 * m_page.Depths;
-        cost += m_adjacent * e * e / 256;
-        if (m_siblings) cost += e * e / 2 + e * e * e / 512;
-        m_cost += cost;
-        m_token = m_blank = m_descendant = m_siblings = false;
+        if (m_token || m_children + m_adjacent > 0 || m_siblings) {
+            const double e = m_page.Elements;
+            const bool named = !m_name.isEmpty() && !m_anyName;
+            const TVisits& tested = named ? m_page.Named(m_name) : m_page.All;
+            // What the last part may match, where the rest of the selector is
+            // looked for.
+            const TVisits& v = m_partAttributes && !named ? m_page.Attributed : tested;
+            const bool parts = m_descendant || m_children + m_adjacent > 0 || m_siblings;
+            double cost = tested.Weighed[m_walk] * (1 + (parts ? 1 : 0));
+            cost += v.Weighed[m_walk] * (m_children + m_adjacent);
+            if (m_descendant) cost += StepCost * v.Climbed[m_walk];
+            cost += m_adjacent * v.Count * e / 256;
+            if (m_siblings) cost += v.Count * e / 2 + v.Count * e * e / 512;
+            m_cost += cost;
+            m_matches += v.Count;
+        }
+        m_token = m_blank = m_descendant = m_siblings = m_inName = m_anyName = false;
+        m_partAttributes = false;
         m_children = m_adjacent = m_brackets = 0;
+        m_walk = Plain;
+        m_name.clear();
     }
 
     const TPageShape& m_page;
-    double m_cost = 0;
+    double m_cost = 0, m_matches = 0;
     bool m_token = false, m_blank = false, m_descendant = false, m_siblings = false;
+    bool m_inName = false, m_anyName = false, m_partAttributes = false;
     int m_children = 0, m_adjacent = 0, m_brackets = 0;
+    TWalk m_walk = Plain;
+    QString m_name; // the last part's element name
 };
 
 struct TStyleRule {
@@ -397,7 +528,7 @@ public:
                     m_pos += 2;
                 else
                     SkipString();
-                selectors.Char(u'x');
+                selectors.Escaped();
                 continue;
             }
             if (c == u'{') {
@@ -497,8 +628,9 @@ public:
         out.reserve(m_html.size());
         qsizetype copied = 0;
         for (const TEdit& edit : m_edits) {
-            // A tag inside a style rule left out goes with it.
-            if (edit.To <= copied) continue;
+            // A tag inside a style rule left out goes with it; what is put
+            // in where a cut ends stays.
+            if (edit.To < copied || (edit.To == copied && edit.From < edit.To)) continue;
             const qsizetype from = std::max(edit.From, copied);
             out += QStringView(m_html).mid(copied, from - copied);
             out += edit.Text;
@@ -521,12 +653,15 @@ private:
     // a close.
     struct TSheet {
         QList<std::pair<qsizetype, qsizetype>> Parts;
+        qsizetype Open = 0, Close = 0; // where its tag and the close that ends it start
     };
 
     struct TTagText {
         qsizetype Start, NameStart, NameEnd, End;
         QString Name;
         bool SelfClosed;
+        TWeights Weight{1, 1, 1}; // what a test of the element walks
+        QList<TEdit> Cuts;        // its class list and values cut
     };
 
     void Walk() {
@@ -551,20 +686,25 @@ private:
             }
             const bool close = pos < n && html.at(pos) == u'/';
             if (close) ++pos;
-            TTagText tag{tagStart, pos, 0, 0, QString(), false};
+            TTagText tag{tagStart, pos, 0, 0, QString(), false, {1, 1, 1}, {}};
             tag.Name = TagWord(html, pos);
             tag.NameEnd = pos;
             if (!close) {
                 for (;;) {
                     SkipSpaces(html, pos);
                     if (pos >= n || html.at(pos) == u'>' || html.at(pos) == u'/') break;
-                    if (TagWord(html, pos).isEmpty()) break;
+                    const QString name = TagWord(html, pos);
+                    if (name.isEmpty()) break;
                     SkipSpaces(html, pos);
+                    qsizetype from = pos, to = pos;
                     if (pos < n && html.at(pos) == u'=') {
                         ++pos;
                         SkipSpaces(html, pos);
+                        from = pos;
                         TagWord(html, pos);
+                        to = pos;
                     }
+                    Attribute(tag, name, from, to);
                 }
             }
             // Qt takes a "/" anywhere before the ">" as a closed tag.
@@ -578,10 +718,99 @@ private:
                 m_sheetFrom = pos;
                 continue;
             }
-            if (m_sheetOpen && close) m_sheets.append(m_sheet);
+            m_edits.append(tag.Cuts);
+            if (m_sheetOpen && close) {
+                m_sheet.Close = tag.Start;
+                m_sheets.append(m_sheet);
+            }
             m_sheetOpen = !close && m_styleOpened;
             m_sheet = {};
+            m_sheet.Open = tag.Start;
             m_sheetFrom = pos;
+        }
+        m_open.CloseAll();
+    }
+
+    // An attribute of an opening, its value written from `from` to `to`
+    // (quotes included): its weight in a test, and its value cut when long.
+    // Pictures, links and declarations are kept whole: rules are priced by
+    // what they walk of them.
+    void Attribute(TTagText& tag, const QString& name, qsizetype from, qsizetype to) {
+        using namespace HtmlLimits;
+        const QString& html = m_html;
+        // The value inside its quotes, as far as they close.
+        if (to > from && (html.at(from) == u'"' || html.at(from) == u'\'')) {
+            const QChar quote = html.at(from++);
+            if (to > from && html.at(to - 1) == quote) --to;
+        }
+        qsizetype keep = to;
+        const bool isClass = name == QLatin1String("class");
+        if (isClass) {
+            // Words as Qt splits them (blanks), the first MaxClassWords kept.
+            int words = 0;
+            for (qsizetype i = from; i < to && keep == to; ++i)
+                if (html.at(i) != u' ' && (i == from || html.at(i - 1) == u' ') &&
+                    ++words > MaxClassWords)
+                    keep = i;
+            while (keep > from && html.at(keep - 1) == u' ')
+                --keep;
+        }
+        static const QStringList whole = {"src", "href", "style", "background"};
+        if (!whole.contains(name)) keep = std::min(keep, from + MaxAttributeChars);
+        if (keep < to) {
+            // Not inside a reference, nor after a backslash, which would
+            // carry Qt's reading past the quote.
+            for (qsizetype i = keep - 1; i >= from && i >= keep - 10; --i)
+                if (html.at(i) == u'&') {
+                    keep = i;
+                    break;
+                }
+            while (keep > from && html.at(keep - 1) == u'\\')
+                --keep;
+            tag.Cuts.append({keep, to, QString()});
+            if (isClass)
+                ++m_classesCut;
+            else
+                ++m_valuesCut;
+        }
+        const double chars = double(keep - from) * CharacterCost;
+        tag.Weight[CutAttributes] += AttributeCost + (whole.contains(name) ? 0 : chars);
+        tag.Weight[AnyAttribute] += AttributeCost + chars;
+    }
+
+    // The tables as the page writes them, at an opening or a close: deeper
+    // ones and their parts become blocks, and so do parts outside a table.
+    // Whether the tag is one of those.
+    bool WrittenTables(TTag kind, bool close, bool selfClosed) {
+        using HtmlLimits::MaxTableDepth;
+        const qsizetype depth = m_inCell.size();
+        const bool deep = depth > MaxTableDepth;
+        switch (kind) {
+        case TTag::Table:
+            m_blockImages = 0;
+            if (close) {
+                if (depth > 0) m_inCell.removeLast();
+                return deep;
+            }
+            if (!selfClosed) m_inCell.append(false);
+            if (depth + 1 <= MaxTableDepth) return false;
+            ++m_flattened;
+            return true;
+        case TTag::Row:
+        case TTag::Cell:
+        case TTag::Caption:
+            m_blockImages = 0;
+            if (depth == 0 || deep) return true;
+            // A section inside an open cell starts a table of its own.
+            if (kind != TTag::Caption) m_inCell.last() = !close && kind == TTag::Cell;
+            return false;
+        case TTag::Section:
+            return depth == 0 || deep || m_inCell.last();
+        case TTag::Block:
+            m_blockImages = 0;
+            return false;
+        default:
+            return false;
         }
     }
 
@@ -590,47 +819,16 @@ private:
         using namespace HtmlLimits;
         static const TElement& div = ElementOf(QStringLiteral("div"));
         const TElement& element = ElementOf(tag.Name);
-        const qsizetype depth = m_inCell.size();
-        const bool deep = depth > MaxTableDepth;
-        bool flatten = false;
         m_styleOpened = false;
-        // The tables as the page writes them: deeper ones and their parts
-        // become blocks, and so do parts outside a table.
-        switch (element.Tag) {
-        case TTag::Table:
-            if (depth + 1 > MaxTableDepth) {
-                flatten = true;
-                ++m_flattened;
-            }
-            if (!tag.SelfClosed) m_inCell.append(false);
-            m_blockImages = 0;
-            break;
-        case TTag::Row:
-        case TTag::Cell:
-        case TTag::Caption:
-            if (depth == 0 || deep)
-                flatten = true;
-            else if (element.Tag != TTag::Caption)
-                m_inCell.last() = element.Tag == TTag::Cell;
-            m_blockImages = 0;
-            break;
-        case TTag::Section:
-            flatten = depth == 0 || deep || m_inCell.last();
-            break;
-        case TTag::Image:
+        if (element.Tag == TTag::Image) {
             if (m_pageImages >= MaxImagesPerPage || m_blockImages >= MaxImagesPerBlock) {
                 ++m_imagesCut;
                 return false;
             }
             ++m_pageImages;
             ++m_blockImages;
-            break;
-        case TTag::Block:
-            m_blockImages = 0;
-            break;
-        case TTag::Other:
-            break;
         }
+        bool flatten = WrittenTables(element.Tag, false, tag.SelfClosed);
         // The tables as Qt builds them, with those it adds around cells and
         // rows written outside one.
         TOpenElements::TPlace place = m_open.Place(flatten ? div : element);
@@ -646,10 +844,9 @@ private:
             ++m_openCut;
             return false;
         }
-        m_open.Enter(place, tag.Name, flatten ? QStringLiteral("div") : tag.Name, shown, stays);
+        m_open.Enter(place, tag.Name, flatten ? QStringLiteral("div") : tag.Name, shown, stays,
+                     tag.Weight);
         if (flatten) m_edits.append({tag.NameStart, tag.NameEnd, QStringLiteral("div")});
-        m_page.Elements += 1;
-        m_page.Depths += place.Depth() + 1;
         m_styleOpened = stays && tag.Name == QLatin1String("style");
         return true;
     }
@@ -658,34 +855,8 @@ private:
     bool CloseTag(const TTagText& tag) {
         using namespace HtmlLimits;
         const TElement& element = ElementOf(tag.Name);
-        const qsizetype depth = m_inCell.size();
-        const bool deep = depth > MaxTableDepth;
-        bool flatten = false;
         m_styleOpened = false;
-        switch (element.Tag) {
-        case TTag::Table:
-            flatten = deep;
-            if (depth > 0) m_inCell.removeLast();
-            m_blockImages = 0;
-            break;
-        case TTag::Row:
-        case TTag::Cell:
-        case TTag::Caption:
-            if (depth == 0 || deep)
-                flatten = true;
-            else if (element.Tag != TTag::Caption)
-                m_inCell.last() = false;
-            m_blockImages = 0;
-            break;
-        case TTag::Section:
-            flatten = depth == 0 || deep || m_inCell.last();
-            break;
-        case TTag::Block:
-            m_blockImages = 0;
-            break;
-        default:
-            break;
-        }
+        bool flatten = WrittenTables(element.Tag, true, false);
         if (tag.Name.isEmpty()) return true;
         // A close whose opening was left out goes with it.
         if (int& cut = m_cutNames[tag.Name]; cut > 0) {
@@ -702,25 +873,71 @@ private:
     }
 
     // Each sheet's rules in the page's order, while their work fits in what
-    // is left of MaxStyleWork; a rule past it is left out.
+    // is left of MaxStyleWork; a rule past it is left out. The sheets past
+    // MaxStyleBlocks are read as one with the last before them: Qt visits
+    // every sheet at every test of an element.
     void CutStyleRules() {
-        double left = HtmlLimits::MaxStyleWork;
-        for (const TSheet& sheet : m_sheets) {
+        using namespace HtmlLimits;
+        double left = MaxStyleWork;
+        for (qsizetype first = 0; first < m_sheets.size(); ++first) {
+            const qsizetype last = first + 1 < MaxStyleBlocks ? first + 1 : m_sheets.size();
+            const QList<TSheet> group = m_sheets.mid(first, last - first);
+            first = last - 1;
+            // A sheet costs a copy for every element and a visit at every test.
+            const double sheetCost = m_page.Elements + m_page.All.Count / 8;
+            if (sheetCost > left) {
+                for (const TSheet& sheet : group) {
+                    m_edits.append({sheet.Open, sheet.Close, QString()});
+                    ++m_blocksCut;
+                }
+                continue;
+            }
+            left -= sheetCost;
             QList<qsizetype> at; // where each character of the text stands in the page
-            const QString css = SheetText(sheet, at);
+            QString css;
+            for (const TSheet& sheet : group)
+                css += SheetText(sheet, at);
+            at.append(group.last().Parts.isEmpty() ? 0 : group.last().Parts.last().second);
+            QList<std::pair<qsizetype, qsizetype>> cut;
             for (const TStyleRule& rule : TStyleRules(css, m_page).Read()) {
                 if (rule.Cost <= left) {
                     left -= rule.Cost;
                     continue;
                 }
-                m_edits.append({at.at(rule.Start), at.at(rule.End), QString()});
+                cut.append({at.at(rule.Start), at.at(rule.End)});
                 ++m_rulesCut;
             }
+            // The text of the later sheets joins the first, less the rules
+            // cut; their elements go (their closes stay, closing nothing).
+            const qsizetype end = group.first().Close;
+            for (const auto& [from, to] : cut)
+                if (from < end) m_edits.append({from, std::min(to, end), QString()});
+            if (group.size() == 1) continue;
+            QString joined;
+            for (qsizetype i = 1; i < group.size(); ++i) {
+                m_edits.append({group.at(i).Open, group.at(i).Close, QString()});
+                for (const auto& [from, to] : group.at(i).Parts)
+                    joined += TextLess(from, to, cut);
+            }
+            m_edits.append({end, end, joined});
+            m_blocksJoined += int(group.size()) - 1;
         }
     }
 
+    // The page's text from `from` to `to`, less the parts cut (in order).
+    QString TextLess(qsizetype from, qsizetype to,
+                     const QList<std::pair<qsizetype, qsizetype>>& cut) const {
+        QString text;
+        for (const auto& [cutFrom, cutTo] : cut) {
+            if (cutTo <= from || cutFrom >= to) continue;
+            text += QStringView(m_html).mid(from, std::max(cutFrom, from) - from);
+            from = std::min(to, cutTo);
+        }
+        return text += QStringView(m_html).mid(from, to - from);
+    }
+
     // The sheet's text as Qt reads it, references decoded; `at` gets where
-    // each of its characters starts in the page, and where the text ends.
+    // each of its characters starts in the page.
     QString SheetText(const TSheet& sheet, QList<qsizetype>& at) const {
         // The names that give what CSS reads as quotes or combinators.
         static const QHash<QString, QChar> structural = {
@@ -746,7 +963,6 @@ private:
                 at.append(QList<qsizetype>(text.size(), start));
             }
         }
-        at.append(sheet.Parts.isEmpty() ? 0 : sheet.Parts.last().second);
         return css;
     }
 
@@ -761,10 +977,22 @@ private:
         if (m_imagesCut > 0)
             qWarning("HtmlView: %d pictures left out (at most %d a paragraph, %d a page)",
                      m_imagesCut, MaxImagesPerBlock, MaxImagesPerPage);
+        if (m_classesCut > 0)
+            qWarning("HtmlView: %d class lists cut to %d words", m_classesCut, MaxClassWords);
+        if (m_valuesCut > 0)
+            qWarning("HtmlView: %d attribute values cut to %lld characters", m_valuesCut,
+                     qint64(MaxAttributeChars));
+        if (m_blocksJoined > 0)
+            qWarning("HtmlView: %d style blocks read as one with block %d (at most %d a page)",
+                     m_blocksJoined, MaxStyleBlocks, MaxStyleBlocks);
         if (m_rulesCut > 0)
             qWarning("HtmlView: %d style rules left out (at most %.0f million tests of an "
                      "element a page, %.0f elements)",
                      m_rulesCut, MaxStyleWork / 1e6, m_page.Elements);
+        if (m_blocksCut > 0)
+            qWarning("HtmlView: %d style blocks left out with their rules (at most %.0f million "
+                     "tests of an element a page)",
+                     m_blocksCut, MaxStyleWork / 1e6);
     }
 
     const QString& m_html;
@@ -773,15 +1001,16 @@ private:
     // cell of it is open, in which a table section would start a table of
     // its own.
     QList<bool> m_inCell;
-    TOpenElements m_open;
+    TPageShape m_page;
+    TOpenElements m_open{m_page};
     // Openings left out, by name, whose closes go with them.
     QHash<QString, int> m_cutNames;
-    TPageShape m_page;
     QList<TSheet> m_sheets;
     TSheet m_sheet;
     bool m_sheetOpen = false, m_styleOpened = false;
     qsizetype m_sheetFrom = 0;
     int m_flattened = 0, m_openCut = 0, m_imagesCut = 0, m_rulesCut = 0;
+    int m_classesCut = 0, m_valuesCut = 0, m_blocksJoined = 0, m_blocksCut = 0;
     int m_pageImages = 0, m_blockImages = 0;
 };
 

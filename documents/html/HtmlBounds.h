@@ -29,6 +29,16 @@ inline constexpr qsizetype MaxPageChars = 2 * 1024 * 1024;
 // nanoseconds each: under a second). A help page of a few thousand elements
 // and a few hundred rules takes a tenth of it; rules past it are left out.
 inline constexpr double MaxStyleWork = 16.0 * 1024 * 1024;
+// Words of a class list: a rule that names a class walks the list at
+// every test of the element. Further words are cut.
+inline constexpr int MaxClassWords = 32;
+// Characters of an attribute's value, but for src, href, background and
+// style (pictures, links and declarations, kept whole): a rule that tests
+// an attribute walks its value. The rest is cut.
+inline constexpr qsizetype MaxAttributeChars = 1024;
+// Style blocks a page's text holds: Qt visits each at every test of an
+// element. Those past the last are read as one with it.
+inline constexpr int MaxStyleBlocks = 8;
 // Pixels the pictures of one page decode to together: a quarter of a
 // gigabyte at four bytes a pixel, a photograph of 8,000 x 8,000 alone.
 // Past it a picture is left empty.
@@ -37,6 +47,7 @@ inline constexpr qint64 MaxPagePicturePixels = 64LL * 1024 * 1024;
 
 // The page as it may reach Qt: tables nested deeper than MaxTableDepth become
 // blocks, pictures past the caps, openings past MaxOpenElements and the style
-// rules past MaxStyleWork are left out. Tolerant of bad markup, and linear in
+// rules past MaxStyleWork are left out; class lists and attribute values are
+// cut, and style blocks past MaxStyleBlocks read as one. Tolerant of bad markup, and linear in
 // the text and the open elements; what was cut is said in the log.
 QString BoundHtml(const QString& html);

@@ -219,10 +219,18 @@ QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFi
     static const QRegularExpression hrefValue = AttributePattern(QStringLiteral("href"));
     static const QRegularExpression relValue = AttributePattern(QStringLiteral("rel"));
     if (!html.contains(QLatin1String("<link"), Qt::CaseInsensitive)) return html;
+    static const QString open = QStringLiteral("<style type=\"text/css\">");
+    static const QString close = QStringLiteral("</style>");
     QString result;
     qsizetype done = 0;
-    QSet<QString> seen;
-    int unsaid = 0; // missing sheets, the first of them reported
+    QSet<QString> seen, read; // hrefs, and the files they name
+    int unsaid = 0;           // missing sheets, the first of them reported
+    // The page and its sheets together fit in MaxPageChars: each sheet is
+    // read no further than what is left, and once one does not fit the
+    // rest are left out unread.
+    qsizetype left = HtmlLimits::MaxPageChars - html.size();
+    int over = 0;
+    QString firstOver;
     for (auto it = linkTag.globalMatch(html); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QString tag = match.captured();
@@ -236,16 +244,36 @@ QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFi
         // A sheet linked twice is read (and reported missing) once.
         if (seen.contains(href)) continue;
         seen.insert(href);
-        // One missing sheet is said in a box, the rest in the log: a page
-        // naming thousands would hold the user at one box after another.
-        bool missing = false;
-        const QString sheet = LoadLinkedStyleSheet(href, currentFile, unsaid == 0, &missing);
-        if (missing) ++unsaid;
-        if (!sheet.isEmpty())
-            result +=
-                QStringLiteral("<style type=\"text/css\">") + sheet + QStringLiteral("</style>");
+        const QString name = LinkedStyleSheetName(href, currentFile);
+        if (name.isEmpty()) {
+            // One missing sheet is said in a box, the rest in the log: a page
+            // naming thousands would hold the user at one box after another.
+            if (unsaid++ == 0) LoadLinkedStyleSheet(href, currentFile);
+            continue;
+        }
+        // One file under many names ("s.css", "./s.css", a hard link) is
+        // read once.
+        const QString source = PictureSource(name);
+        if (read.contains(source)) continue;
+        read.insert(source);
+        const qsizetype room = left - open.size() - close.size();
+        bool tooLong = over > 0 || room <= 0;
+        const QString sheet =
+            tooLong ? QString()
+                    : LoadStyleSheetFile(name, {room, TPastLimit::Refuse, nullptr}, &tooLong);
+        if (tooLong || sheet.size() > room) {
+            if (over++ == 0) firstOver = name;
+            continue;
+        }
+        if (sheet.isEmpty()) continue;
+        result += open + sheet + close;
+        left -= open.size() + sheet.size() + close.size();
     }
     if (unsaid > 1) qWarning("HtmlView: %d further style sheets of the page not found", unsaid - 1);
+    if (over > 0)
+        qWarning("HtmlView: %d style sheets of the page left out, from \"%s\" (the page with "
+                 "its sheets at most %lld KB)",
+                 over, qUtf8Printable(firstOver), qint64(HtmlLimits::MaxPageChars / 1024));
     result += QStringView(html).mid(done);
     return result;
 }

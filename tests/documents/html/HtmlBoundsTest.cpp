@@ -3,6 +3,7 @@
 #include "support/DocumentShape.h"
 #include "support/LogCapture.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -110,6 +111,10 @@ TEST(HtmlBounds, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
         {"items in paragraphs", Repeat("<p><li>x", MaxOpenElements) + "<b>", 0, 0},
         {"fields", Repeat("<input>x", MaxOpenElements) + "<b>", 0, 0},
         {"heads and bodies", Repeat("<head><body>x", MaxOpenElements) + "<b>", 0, 0},
+        // Terms and definitions go only into their list: a definition beside
+        // its term, and a term out of what is open in a definition.
+        {"definitions beside their terms", Repeat("<dl><dt>a<dd>b", 255) + "<b>", 1, 0},
+        {"terms out of definitions", Repeat("<dl><dd><div><dt>a", 255) + "<b>", 1, 0},
         // A close finds the innermost element of its name, closing all inside.
         {"closes of an outer element close the inner ones",
          Repeat("<div><b>x</div>", MaxOpenElements * 2) + "<b>", MaxOpenElements * 2 + 1, 0},
@@ -142,7 +147,7 @@ QString Rules(int count, const QString& pattern = ".c%1{color:red}") {
     return rules;
 }
 
-QString StylePage(const QString& sheet, const QString& body = Repeat("<p>x", 5000)) {
+QString StylePage(const QString& sheet, const QString& body = Repeat("<p>x", 10000)) {
     return "<html><head><style>" + sheet + "</style></head><body>" + body + "</body></html>";
 }
 
@@ -179,6 +184,11 @@ TEST(HtmlBounds, StyleRulesPastTheirWorkAreLeftOutInEveryShape) {
          ".next{color:red}"},
         {"a sibling rule over many siblings", StylePage("h1 ~ p{color:red}\n.next{color:red}"),
          "h1 ~ p", ".next{color:red}"},
+        {"rules in many style blocks",
+         StylePage(Rules(1000, ".c%1{color:red}</style><style>") + ".last{}"), ".last{",
+         ".c0{color:red}"},
+        {"names written as escapes", StylePage(Rules(1000, ".c%1 \\70{color:red}")), ".c999 \\70{",
+         ".c0 \\70{color:red}"},
         {"descendant rules in deep nesting",
          StylePage(Rules(100, "q .c%1{color:red}") + ".last{}",
                    Repeat("<div>", 500) + Repeat("<p>x", 2000)),
@@ -212,6 +222,122 @@ TEST(HtmlBounds, StyleRulesOfAHelpPageReachQtAsWritten) {
         EXPECT_EQ(BoundHtml(page), page);
         EXPECT_TRUE(log.Lines.isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+int RulesIn(const QString& html, const QString& rule) {
+    return int(html.count(rule));
+}
+
+// A rule costs what it walks at every test: the element and each of its
+// ancestors, the words of a class list, the characters of an attribute.
+// Each page's rules are past the work only for what they walk; its twin,
+// the same rules over plain elements, keeps them all.
+TEST(HtmlBounds, StyleRulesArePricedByWhatTheyWalk) {
+    const QString words = Repeat("abcdefghijklmnopqrstuvwxyz1234 ", 32).trimmed();
+    const struct {
+        const char* Name;
+        QString Rule; // %1 numbered
+        QString Body, Twin;
+    } cases[] = {
+        {"class words", ".c%1{color:red}", Repeat("<p class=\"" + words + "\">x", 2000),
+         Repeat("<p class=\"a\">x", 2000)},
+        {"attribute values", "[title*=c%1]{color:red}",
+         Repeat("<p title=\"" + Repeat("a", 1024) + "\">x", 2000), Repeat("<p title=a>x", 2000)},
+        {"ancestors", ".c%1{color:red}", Repeat("<div>", 300) + Repeat("<p>x", 2000),
+         Repeat("<p>x", 2300)},
+        {"ancestors a descendant rule walks", "div .c%1{color:red}",
+         Repeat("<div class=a>", 60) + Repeat("<p class=b>x", 1000),
+         Repeat("<div class=a></div>", 60) + Repeat("<p class=b>x", 1000)},
+    };
+    for (const auto& c : cases) {
+        const QString rules = Rules(400, c.Rule);
+        {
+            TLogCapture log;
+            const QString bounded = BoundHtml(StylePage(rules, c.Body));
+            EXPECT_LT(RulesIn(bounded, "{color:red}"), 400) << c.Name;
+            EXPECT_GT(RulesIn(bounded, "{color:red}"), 0) << c.Name;
+            EXPECT_EQ(log.With("style rules left out").size(), 1) << c.Name;
+        }
+        TLogCapture log;
+        const QString twin = StylePage(rules, c.Twin);
+        EXPECT_EQ(BoundHtml(twin), twin) << c.Name;
+        EXPECT_TRUE(log.Lines.isEmpty()) << c.Name;
+    }
+}
+
+// What a rule may walk is cut before Qt sees it: a class list to its first
+// words, an attribute's value to its first characters (not a picture's,
+// a link's or declarations, which rules are priced for). Said once a page.
+TEST(HtmlBounds, ClassListsAndAttributeValuesAreCut) {
+    using namespace HtmlLimits;
+    QString words;
+    for (int i = 0; i < 600; ++i)
+        words += QString("w%1 ").arg(i);
+    const QString data = "data:image/png;base64," + Repeat("QUJD", 1000);
+    const QString page = Repeat("<p class=\"" + words + "\" title='" + Repeat("t", 5000) +
+                                    "' src=\"" + data + "\" href=" + Repeat("h", 3000) + ">x",
+                                3);
+    TLogCapture log;
+    const QString bounded = BoundHtml(page);
+    EXPECT_EQ(bounded.count("w31 "), 0);
+    EXPECT_EQ(bounded.count("class=\"" + words.left(words.indexOf(" w32")) + "\""), 3);
+    EXPECT_EQ(bounded.count("title='" + Repeat("t", MaxAttributeChars) + "'"), 3);
+    EXPECT_EQ(bounded.count("src=\"" + data + "\""), 3);
+    EXPECT_EQ(bounded.count(Repeat("h", 3000)), 3);
+    EXPECT_EQ(log.With("3 class lists cut to 32 words").size(), 1);
+    EXPECT_EQ(log.With("3 attribute values cut to 1024 characters").size(), 1);
+
+    // A cut never leaves a reference or an escape to carry Qt's reading past
+    // the quote: what follows the tag stays as it was.
+    for (const QString& value : {"\"" + Repeat("a", MaxAttributeChars - 3) + "&amp;bbb\"",
+                                 "'" + Repeat("a", MaxAttributeChars - 1) + "\\'bbb'"}) {
+        QTextDocument document;
+        document.setHtml(BoundHtml("<p title=" + value + ">x<b>after</b>;"));
+        EXPECT_EQ(document.toPlainText(), "xafter;") << value.right(10).toStdString();
+    }
+
+    // Within both, the page reaches Qt as written.
+    const QString twin = "<p class=\"" + words.left(words.indexOf(" w32")) + "\" title='" +
+                         Repeat("t", MaxAttributeChars) + "'>x";
+    TLogCapture quiet;
+    EXPECT_EQ(BoundHtml(twin), twin);
+    EXPECT_TRUE(quiet.Lines.isEmpty());
+}
+
+// Qt visits every style block at every test of an element: blocks past
+// MaxStyleBlocks are read as one with the last kept, their rules still
+// applied in the page's order.
+TEST(HtmlBounds, StyleBlocksPastTheLimitAreReadAsOne) {
+    using HtmlLimits::MaxStyleBlocks;
+    const QString body = "<p class=c0>first</p><p class=c19>last</p>";
+    QString blocks;
+    for (int i = 0; i < 20; ++i)
+        blocks += QString("<style>.c%1 { color: #ff0000 }</style>\n").arg(i);
+    TLogCapture log;
+    const QString bounded = BoundHtml(blocks + body);
+    EXPECT_EQ(bounded.count("<style>"), MaxStyleBlocks);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(bounded.count(QString(".c%1 {").arg(i)), 1) << i;
+    EXPECT_EQ(log.With("12 style blocks read as one").size(), 1);
+    QTextDocument document;
+    document.setHtml(bounded);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        EXPECT_EQ(block.begin().fragment().charFormat().foreground().color(), QColor(Qt::red))
+            << block.text().toStdString();
+
+    // Empty ones too: each cost Qt as much as a rule.
+    const QString empty = BoundHtml(Repeat("<style></style>", 60000) + Repeat("<p>x", 1000));
+    EXPECT_EQ(empty.count("<style>"), MaxStyleBlocks);
+
+    // As many as the limit reach Qt as written.
+    TLogCapture quiet;
+    const QString few = Repeat("<style>p { color: red }</style>", MaxStyleBlocks) + body;
+    EXPECT_EQ(BoundHtml(few), few);
+    EXPECT_TRUE(quiet.Lines.isEmpty());
 }
 
 } // namespace

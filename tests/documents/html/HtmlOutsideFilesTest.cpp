@@ -79,11 +79,13 @@ TEST_F(HtmlOutsideFiles, PicturesAndSheetsThatAreNoDocumentsAreLeftOutAndThePage
     } cases[] = {
         {"/proc/self/pagemap",
          "/proc/self/pagemap",
-         {"style sheet: \"/proc/self/pagemap\" is longer than 2097152 bytes: not read",
+         {"HtmlView: 1 style sheets of the page left out, from \"/proc/self/pagemap\" (the page "
+          "with its sheets at most 2048 KB)",
           "picture: \"/proc/self/pagemap\" is longer than 67108864 bytes: not read"}},
         {"endless.png",
          "endless.css",
-         {"style sheet: \"" + fx.Path("endless.css") + "\" is longer than 2097152 bytes: not read",
+         {"HtmlView: 1 style sheets of the page left out, from \"" + fx.Path("endless.css") +
+              "\" (the page with its sheets at most 2048 KB)",
           "picture: \"" + fx.Path("endless.png") + "\" is longer than 67108864 bytes: not read"}},
         {"pipe.png", "pipe.css", {}},
         {"/dev/zero", "/dev/zero", {}},

@@ -783,3 +783,42 @@ TEST_F(HtmlViewer, StyleRulesOfANormalPageApplyAndSheetsAreReadOnlyWhenLinked) {
     EXPECT_NE(TextColour(*view.document(), "чужой"), QColor(Qt::red));
     EXPECT_TRUE(log.With("style rules").isEmpty());
 }
+
+// A page's sheets count with it against MaxPageChars, and one file is read
+// once under every name: a sheet of 1.5 MB linked under many spellings
+// shows, where each spelling once read it again until the page was refused.
+// Past the budget the rest are left out, said once; a page linking a few
+// sheets shows them all.
+TEST_F(HtmlViewer, APagesSheetsCountWithItAndAFileIsReadOnce) {
+    const QByteArray filler = QByteArray(".f { margin: 0 }\n").repeated(1500 * 1024 / 18);
+    fx.WriteFile("s.css", "p.x { color: #ff0000 }\n" + filler);
+    fx.WriteFile("t.css", "p.y { color: #ff0000 }\n" + filler);
+    fx.WriteFile("u.css", "p.z { color: #ff0000 }\n");
+    QString links;
+    for (const char* href : {"s.css", "./s.css", "././s.css", "x1/s.css", "t.css", "u.css"})
+        links += QString("<link rel=stylesheet href=\"%1\">").arg(href);
+    const QString body = "<body><p class=x>xx</p><p class=y>yy</p><p class=z>zz</p></body>";
+    ASSERT_TRUE(fx.Open({TextEntry("page.htm", "<html><head>" + links + "</head>" + body),
+                         TextEntry("few.htm", "<html><head><link rel=stylesheet href=a.css>"
+                                              "<link rel=stylesheet href=b.css>"
+                                              "<link rel=stylesheet href=u.css></head>" +
+                                                  body),
+                         TextEntry("a.css", "p.x { color: #ff0000 }"),
+                         TextEntry("b.css", "p.y { color: #ff0000 }")}));
+    {
+        TLogCapture log;
+        view.LoadFile("page.htm");
+        EXPECT_EQ(TextColour(*view.document(), "xx"), QColor(Qt::red));
+        EXPECT_NE(TextColour(*view.document(), "yy"), QColor(Qt::red));
+        EXPECT_NE(TextColour(*view.document(), "zz"), QColor(Qt::red));
+        EXPECT_EQ(
+            log.With("2 style sheets of the page left out, from \"" + fx.Folder() + "t.css").size(),
+            1);
+    }
+    TLogCapture log;
+    view.LoadFile("few.htm");
+    for (const char* text : {"xx", "yy", "zz"})
+        EXPECT_EQ(TextColour(*view.document(), text), QColor(Qt::red)) << text;
+    EXPECT_TRUE(log.Lines.isEmpty());
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
