@@ -247,7 +247,7 @@ TEST_F(ListViewTest, ACellCutShortShowsItsWholeTextAsItsHint) {
         QApplication::sendEvent(lv.viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(hintAt(0, 0), wide);
+    EXPECT_EQ(ShownTipText(hintAt(0, 0)), wide);
     EXPECT_EQ(hintAt(1, 0), "Рекорды") << "a whole text leaves the view's own hint";
     EXPECT_EQ(hintAt(0, 1), "Рекорды");
     QToolTip::hideText();
