@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -169,8 +170,8 @@ TEST_F(DocumentRightsTest, AMoviesFrameCommandShowsNoFileOnDisk) {
     Window("[movie]\ntype=flash\nleft=0\ntop=340\nwidth=200\nheight=100\nload=movie.swf\n");
     auto* movie = Get<TSkFlash>("movie");
     ASSERT_NE(movie, nullptr);
-    movie->Player().Stop();
-    movie->Player().GotoFrame(2);
+    // The movie plays to its end on its own, however fast.
+    QTRY_VERIFY_WITH_TIMEOUT(!movie->Player().Playing(), 10000);
     // Only the shipped dialog showed, and its start action ran with a
     // document's rights: without its arguments.
     ASSERT_EQ(modal.size(), 1);
