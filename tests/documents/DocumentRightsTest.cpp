@@ -56,9 +56,9 @@ protected:
         EXPECT_TRUE(
             fx.Open({TextEntry("struct_dlg.txt", "[dlg]\ntype=form\naction=run*bin/tool*-a\n"
                                                  "[ok]\ntype=button\naction=run*bin/tool*-b\n")}));
-        // Shows the dialog's engine to the test as the modal run begins.
+        // Notes the structure of each window as its modal run begins.
         dialogs.OnModal = [this](QWidget* window) {
-            modal << window;
+            modal << static_cast<TSkForm*>(window)->StructFile;
             if (onModal) onModal(window);
             return int(mrOk);
         };
@@ -90,7 +90,7 @@ protected:
     }
 
     TRecordingShell shell;
-    QList<QWidget*> modal;
+    QStringList modal; // the structure of each window shown modally
     std::function<void(QWidget*)> onModal;
 };
 
@@ -174,8 +174,7 @@ TEST_F(DocumentRightsTest, AMoviesFrameCommandShowsNoFileOnDisk) {
     QTRY_VERIFY_WITH_TIMEOUT(!movie->Player().Playing(), 10000);
     // Only the shipped dialog showed, and its start action ran with a
     // document's rights: without its arguments.
-    ASSERT_EQ(modal.size(), 1);
-    EXPECT_EQ(static_cast<TSkForm*>(modal[0])->StructFile, "struct_dlg.txt");
+    EXPECT_THAT(modal, ElementsAre("struct_dlg.txt"));
     EXPECT_THAT(Programs(), ElementsAre("tool|"));
 }
 
