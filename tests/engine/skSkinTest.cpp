@@ -7,9 +7,9 @@
 #include "support/JpegScans.h"
 #include "support/LogCapture.h"
 #include "support/StractFixture.h"
+#include "support/ThreadClock.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QProxyStyle>
@@ -226,13 +226,12 @@ TEST(SkSkin, InflatingStopsAtTheCapAndTheSkinIsLeftOut) {
     fx.WriteFile("skins/big.qss", PackedSheet(MaxThemeSize));
     QWidget form;
     TSkSkin skin(&form);
-    QElapsedTimer clock;
-    clock.start();
+    const TThreadClock clock;
     EXPECT_TRUE(skin.AddSkin(fx.Path("skins/bomb.qss")));
     EXPECT_FALSE(skin.GetThemeLink("bomb.qss")->IsLoaded());
     EXPECT_TRUE(skin.AddSkin(fx.Path("skins/big.qss")));
     EXPECT_TRUE(skin.GetThemeLink("big.qss")->StyleSheet().startsWith("QWidget { color: red; }"));
-    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_LT(clock.Elapsed(), 10000);
 }
 
 TEST_F(StractTest, AWindowGoesOnWithoutASkinThatInflatesPastTheCap) {

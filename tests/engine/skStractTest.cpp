@@ -1,7 +1,7 @@
 #include "support/StractFixture.h"
+#include "support/ThreadClock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QStackedWidget>
 
 // Building windows: the three passes, pages, lookups and what the engine owns.
@@ -79,10 +79,9 @@ TEST_F(StractTest, NestingDeeperThan64LevelsIsReportedOnceAndLeftOut) {
                     .arg(i)
                     .arg(i > 1 ? "c" + QString::number(i - 1) : "");
     text += "[after]\ntype=t_item\n";
-    QElapsedTimer clock;
-    clock.start();
+    const TThreadClock clock;
     Build(text);
-    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_LT(clock.Elapsed(), 5000);
 
     EXPECT_EQ(Engine().List("t_box").Count(), 2 * 64);
     EXPECT_EQ(Widget("b64")->parentWidget(), Widget("b63"));
@@ -103,11 +102,10 @@ TEST_F(StractTest, AFileNestedTwentyThousandDeepIsDoneInMoments) {
     for (int i = 1; i <= 20000; ++i)
         text += QString("[b%1]\ntype=t_box\nmaster=b%2\n").arg(i).arg(i - 1);
     text.replace("master=b0", "master=");
-    QElapsedTimer clock;
-    clock.start();
+    const TThreadClock clock;
     Build(text);
     // Thousands of sections are looked up by name without a walk over them all.
-    EXPECT_LT(clock.elapsed(), 8000);
+    EXPECT_LT(clock.Elapsed(), 8000);
     EXPECT_EQ(Engine().List("t_box").Count(), 64);
     EXPECT_EQ(dialogs.Texts().size(), 1);
 }

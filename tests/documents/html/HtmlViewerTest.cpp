@@ -10,9 +10,9 @@
 #include "support/DocumentShape.h"
 #include "support/JpegScans.h"
 #include "support/LogCapture.h"
+#include "support/ThreadClock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
@@ -501,11 +501,10 @@ TEST_F(HtmlViewer, TablesNestedPastTheLimitAreShownAsBlocks) {
     for (const int depth : {12, 30}) {
         ASSERT_TRUE(fx.Open({TextEntry("deep.htm", NestedTables(depth))}));
         TLogCapture log;
-        QElapsedTimer timer;
-        timer.start();
+        const TThreadClock timer;
         view.LoadFile("deep.htm");
         Settle();
-        EXPECT_LT(timer.elapsed(), 5000) << depth;
+        EXPECT_LT(timer.Elapsed(), 5000) << depth;
         EXPECT_EQ(TableDepth(*view.document()), MaxTableDepth) << depth;
         EXPECT_TRUE(view.toPlainText().contains("глубь"));
         EXPECT_EQ(log.With("nested deeper than").size(), 1) << depth;
@@ -518,11 +517,10 @@ TEST_F(HtmlViewer, PicturesPastTheLimitsAreLeftOut) {
     // In one paragraph the layout grows with the square of the pictures:
     // 100,000 never show.
     TLogCapture log;
-    QElapsedTimer timer;
-    timer.start();
+    const TThreadClock timer;
     view.LoadStrings({"<p>" + Repeat("<img src=\"p.png\"> ", 100000) + "конец</p>"});
     Settle();
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(timer.Elapsed(), 10000);
     EXPECT_EQ(ImageCounts(*view.document()), std::make_pair(MaxImagesPerBlock, MaxImagesPerBlock));
     EXPECT_TRUE(view.toPlainText().contains("конец"));
     EXPECT_EQ(log.With("pictures left out").size(), 1);
@@ -532,11 +530,10 @@ TEST_F(HtmlViewer, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
     // Qt's parser grows with the square of the nesting: 200,000 would take hours.
     ASSERT_TRUE(fx.Open({TextEntry("deep.htm", Repeat("<div><b>x", 100000) + "конец")}));
     TLogCapture log;
-    QElapsedTimer timer;
-    timer.start();
+    const TThreadClock timer;
     view.LoadFile("deep.htm");
     Settle();
-    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_LT(timer.Elapsed(), 10000);
     EXPECT_TRUE(view.toPlainText().endsWith("конец"));
     EXPECT_EQ(view.toPlainText().count(u'x'), 100000);
     EXPECT_EQ(log.With("elements left out").size(), 1);

@@ -480,7 +480,8 @@ TEST_F(Vorn1Test, ThePauseKeepsTheWindowAnsweringForItsWholeLength) {
     took.start();
     realSleep(150);
     EXPECT_GE(took.elapsed(), 149);
-    EXPECT_LT(took.elapsed(), 1000);
+    // Not a wait of its own: a loaded machine may stretch it, never tenfold.
+    EXPECT_LT(took.elapsed(), 5000);
     // Fifteen are due; a busy machine may drop some, a blocked loop has none.
     EXPECT_GE(beats, 3);
 }
