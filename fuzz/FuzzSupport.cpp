@@ -12,13 +12,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace Fuzz {
 
 namespace {
 
 struct TState {
-    QTemporaryDir Home;
+    // None when VELMORA_FUZZ_HOME names the folder.
+    std::unique_ptr<QTemporaryDir> Scratch;
     TRecordingDialogs Dialogs;
     TRecordingShell Shell;
     TFakeSystem System;
@@ -45,9 +47,19 @@ void Initialize(int* argc, char*** argv) {
     InstallFontSubstitutions();
 
     g_state = new TState;
-    if (!g_state->Home.isValid()) Fail("cannot make a temporary folder");
-    std::atexit([] { g_state->Home.remove(); });
-    const QString home = g_state->Home.path();
+    QString home = qEnvironmentVariable("VELMORA_FUZZ_HOME");
+    if (!home.isEmpty()) {
+        // A run that must repeat itself works in the same folder every time:
+        // a temporary folder's random name would be part of every path.
+        QDir(home).removeRecursively();
+        if (!QDir().mkpath(home)) Fail("cannot make VELMORA_FUZZ_HOME");
+        home = QDir(home).absolutePath();
+    } else {
+        g_state->Scratch = std::make_unique<QTemporaryDir>();
+        if (!g_state->Scratch->isValid()) Fail("cannot make a temporary folder");
+        std::atexit([] { g_state->Scratch->remove(); });
+        home = g_state->Scratch->path();
+    }
     for (const char* sub : {"config", "data", "program"})
         QDir(home).mkpath(QString::fromLatin1(sub));
     qputenv("XDG_CONFIG_HOME", QDir(home).filePath("config").toUtf8());

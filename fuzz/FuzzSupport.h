@@ -2,7 +2,8 @@
 // What every harness shares: one headless application made before the first
 // input, the seams to the user and the system replaced by their recording
 // doubles (no message box, shell, file dialog or modal run ever waits), and
-// a temporary program folder that is also the current folder.
+// a temporary program folder (or the one VELMORA_FUZZ_HOME names) that is also
+// the current folder.
 
 #include "tools/packdat/PackWriter.h"
 

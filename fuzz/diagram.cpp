@@ -65,6 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const QRect bar = row->BarRect();
             if (bar.left() != chart->Margin || bar.right() + 1 > fullBar)
                 Fuzz::Fail("a bar runs from the margin at most to the full length");
+            if (value == max && bar.right() + 1 != fullBar)
+                Fuzz::Fail("the largest value's bar is the full length");
         }
     }
 

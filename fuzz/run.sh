@@ -1,39 +1,68 @@
 #!/usr/bin/env bash
-# Runs every harness of BUILD/fuzz for SECONDS each, as many at once as there
-# are cores, each on a scratch corpus under BUILD/fuzz-run seeded from the
-# programs' interface/ folders and archives (the repository is never
-# written). Exits non-zero on any finding and names the saved input.
-#   fuzz/run.sh BUILD SECONDS          the CI corpus: seeds each run of which is quick
-#   fuzz/run.sh BUILD SECONDS --long   that and the long corpus: the seeds of the sizes
-#                                      and depths that hang or bloat, for long campaigns
+# Runs every harness of BUILD/fuzz, as many at once as there are cores, each
+# in a scratch folder under BUILD/fuzz-run (the repository is never written),
+# on seeds from the programs' interface/ folders and archives and on every
+# input that ever broke it (fuzz/findings/HARNESS/). Exits non-zero on any
+# finding and names the saved input.
+#   fuzz/run.sh BUILD                  CI: each harness replays those inputs, then fuzzes
+#                                      a fixed number of runs from a fixed seed, so the
+#                                      same commit gets the same verdict and figures anywhere
+#   fuzz/run.sh BUILD SECONDS          explores: a random seed, SECONDS each
+#   fuzz/run.sh BUILD SECONDS --long   explores with the long corpus too: the seeds of the
+#                                      sizes and depths that hang or bloat
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+usage() { echo "usage: fuzz/run.sh BUILD [SECONDS [--long]]" >&2; exit 2; }
+(($# >= 1 && $# <= 3)) || usage
 build="$(cd "$1" && pwd)"
-seconds="$2"
+seconds="${2:-}"
 long="${3:-}"
-[[ -z "$long" || "$long" == --long ]] || { echo "usage: fuzz/run.sh BUILD SECONDS [--long]" >&2; exit 2; }
+[[ -z "$seconds" || "$seconds" =~ ^[0-9]+$ ]] || usage
+[[ -z "$long" || "$long" == --long ]] || usage
 harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram flash gif)
 # Longer inputs where a parser's faults come from size or depth (libFuzzer
 # otherwise keeps to the longest seed, or 4096 bytes).
 declare -A max_len=([html]=65536 [html_grid]=131072 [diagram]=262144 [list_img]=131072 [tree]=65536 [gif]=65536)
+# An input that runs longer than this many seconds is a finding; a page gets
+# less, as a viewer that takes seconds over one is at fault.
+declare -A timeout=([html]=3)
+# The CI run: the runs of each harness after its replay, each about 30 s
+# with 8 harnesses at once on the 8 cores (measured with -max_total_time=30).
+fixed_seed=1
+declare -A runs=(
+  [archive]=3000 [stract]=3000 [command]=3000 [records]=3000
+  [lists]=3000 [tree]=3000 [tree_ex]=3000 [win1251]=3000
+  [values]=3000 [html_grid]=3000 [html]=3000 [list_img]=3000
+  [diagram]=3000 [flash]=3000 [gif]=3000
+)
 run="$build/fuzz-run"
 rm -rf "$run"
-mkdir -p "$run/tmp" "$run/logs"
+mkdir -p "$run/tmp" "$run/logs" "$run/lists" "$run/home"
 
 interfaces=("$here"/games/*/interface "$here"/launcher/interface "$here"/documents/interface)
+# A seed is named by its content: the order of the files read is then the
+# same on every machine, whatever order they were written in.
+seed_into() {
+  local tmp
+  tmp="$(mktemp "$1/new.XXXXXX")"
+  cat >"$tmp"
+  mv "$tmp" "$1/$(sha1sum <"$tmp" | cut -c1-40)"
+}
 # seed HARNESS < bytes: a seed of the CI corpus.
-seed() { cat >"$(mktemp "$run/corpus/$1/seed.XXXXXX")"; }
+seed() { seed_into "$run/seeds/$1"; }
 # seed_long HARNESS < bytes: a seed whose size or depth makes every run of the
 # harness on it or its mutations slow (tens of milliseconds to seconds, where
 # the others take a few). In the CI corpus such a seed takes most of the
 # harness's seconds, so it goes to the long corpus only; the unit tests keep
 # the bounds it reaches.
-seed_long() { cat >"$(mktemp "$run/long/$1/seed.XXXXXX")"; }
+seed_long() { seed_into "$run/long/$1"; }
 # The programs' text files are UTF-8 in the source and Windows-1251 in their
 # archives and on disk.
 cp1251() { iconv -f UTF-8 -t CP1251 "$1" 2>/dev/null || cat "$1"; }
 
-for h in "${harnesses[@]}"; do mkdir -p "$run/corpus/$h" "$run/long/$h" "$run/findings/$h"; done
+for h in "${harnesses[@]}"; do
+  mkdir -p "$run/seeds/$h" "$run/long/$h" "$run/corpus/$h" "$run/saved/$h" "$run/tmp/$h"
+done
 while IFS= read -r -d '' f; do seed archive <"$f"; done < <(find "$build/dist" -name interface.dat -print0)
 for dir in "${interfaces[@]}"; do
   while IFS= read -r -d '' f; do
@@ -116,23 +145,87 @@ for v in '$FF00FF' '#A0B0C0' '-$80000000' 'Tahoma*12*$0000FF*bi' '%d из %s, %f
   printf '%s' "$v" | seed values
 done
 
-export TMPDIR="$run/tmp"
-export ASAN_OPTIONS="abort_on_error=0:detect_leaks=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$here/fuzz/lsan.supp:print_suppressions=0"
+# What a run depends on besides its inputs is fixed too. Every path a harness
+# sees lies under one folder, whatever the clone's: private mounts (which no
+# other run sees) put this run's folder there, and the harnesses in its bin/;
+# the run's folder holds copies of the dictionaries, the suppressions and the
+# findings. The harness gets no environment but a fixed
+# one (Qt's hash seed, the C locale, its temporary and program folders), and
+# no address space randomisation: where the stack and libraries lie changes
+# its coverage (stack depth is one of libFuzzer's features).
+fixed=/tmp/velmora-fuzz
+mkdir -p "$fixed" "$run/dict" "$run/findings" "$run/bin"
+cp "$here/fuzz/lsan.supp" "$run/"
+cp "$here"/fuzz/dict/*.dict "$run/dict/"
+for h in "${harnesses[@]}"; do
+  [[ -d "$here/fuzz/findings/$h" ]] && cp -r "$here/fuzz/findings/$h" "$run/findings/"
+done
+isolate=(unshare --mount)
+((EUID == 0)) || isolate+=(--map-root-user)
+no_aslr=(setarch "$(uname -m)" -R)
+mounts='mount --bind "$1" "$3" && mount --bind "$2" "$3/bin" && shift 3 && exec "$@"'
+base="$fixed"
+if ! "${isolate[@]}" sh -c "$mounts" sh "$run" "$build/fuzz" "$fixed" true 2>/dev/null ||
+  ! "${no_aslr[@]}" true 2>/dev/null; then
+  [[ -n "$seconds" ]] || echo "fuzz/run.sh: a private mount or setarch -R is refused here, so the figures may differ from CI's" >&2
+  isolate=()
+  "${no_aslr[@]}" true 2>/dev/null || no_aslr=()
+  base="$run"
+  rmdir "$run/bin"
+  ln -s "$build/fuzz" "$run/bin"
+fi
+# launch HARNESS ARG...: the harness's process, with the paths under $base.
+launch() {
+  local h="$1" at="$base"
+  shift
+  local cmd=(env -i PATH=/usr/bin:/bin LC_ALL=C.UTF-8 HOME="$at/tmp/$h" TMPDIR="$at/tmp/$h"
+    XDG_RUNTIME_DIR="$at/tmp/$h" VELMORA_FUZZ_HOME="$at/home/$h" QT_HASH_SEED=0
+    ASAN_OPTIONS="abort_on_error=0:detect_leaks=1"
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    LSAN_OPTIONS="suppressions=$at/lsan.supp:print_suppressions=0"
+    "${no_aslr[@]}" "$base/bin/fuzz_$h" "$@")
+  if ((${#isolate[@]})); then
+    "${isolate[@]}" sh -c "$mounts" sh "$run" "$build/fuzz" "$fixed" "${cmd[@]}"
+  else
+    "${cmd[@]}"
+  fi
+}
+
+# The inputs a harness starts from, in a fixed order: the seeds, the long
+# corpus when asked for, then every input that ever broke the harness.
+inputs() {
+  local h="$1" dir f
+  local dirs=("seeds/$h")
+  [[ -n "$long" ]] && dirs+=("long/$h")
+  dirs+=("findings/$h")
+  for dir in "${dirs[@]}"; do
+    [[ -d "$run/$dir" ]] || continue
+    while IFS= read -r f; do printf '%s\n' "$base/$dir/$f"; done < <(ls -A "$run/$dir" | LC_ALL=C sort)
+  done
+}
 
 declare -A pid_of
 start() {
-  local h="$1"
-  local len=()
-  [[ -n "${max_len[$h]:-}" ]] && len=(-max_len="${max_len[$h]}")
-  local corpora=("$run/corpus/$h")
-  # New inputs go to the first folder.
-  if [[ -n "$long" ]]; then corpora+=("$run/long/$h"); fi
-  "$build/fuzz/fuzz_$h" "${corpora[@]}" -dict="$here/fuzz/dict/$h.dict" "${len[@]}" \
-    -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -error_exitcode=77 -timeout_exitcode=70 \
-    -artifact_prefix="$run/findings/$h/" >"$run/logs/$h.log" 2>&1 &
+  local h="$1" at="$base"
+  local opts=()
+  [[ -n "${max_len[$h]:-}" ]] && opts+=(-max_len="${max_len[$h]}")
+  if [[ -n "$seconds" ]]; then
+    opts+=(-max_total_time="$seconds")
+  else
+    # No time limit, which would make the runs depend on the machine's
+    # speed; nor a reread of the corpus folder, which goes by the clock. No
+    # mutations from the values the code compared either: some of what Qt
+    # compares differs from one run of the same inputs to the next.
+    opts+=(-seed="$fixed_seed" -runs="${runs[$h]}" -reload=0 -use_cmp=0)
+  fi
+  # libFuzzer reads a list of inputs in its order, where a folder's order
+  # would be the file system's. New inputs go to the corpus folder.
+  inputs "$h" >"$run/lists/$h"
+  [[ -s "$run/lists/$h" ]] && opts+=(-seed_inputs=@"$at/lists/$h.csv")
+  paste -sd, "$run/lists/$h" | tr -d '\n' >"$run/lists/$h.csv"
+  launch "$h" "$at/corpus/$h" -dict="$at/dict/$h.dict" "${opts[@]}" -timeout="${timeout[$h]:-10}" \
+    -rss_limit_mb=2048 -print_final_stats=1 -error_exitcode=77 -timeout_exitcode=70 \
+    -artifact_prefix="$at/saved/$h/" >"$run/logs/$h.log" 2>&1 &
   pid_of[$h]=$!
 }
 cores=$(nproc)
@@ -142,6 +235,19 @@ for h in "${harnesses[@]}"; do
   start "$h"
 done
 
+# The figures a CI run must repeat: inputs replayed, runs, and the final
+# coverage (cov: edges, ft: features) of libFuzzer's last line.
+figures() {
+  local h="$1" log="$run/logs/$1.log" stats
+  stats="$(grep -a -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED|RELOAD)[[:space:]]+cov:' "$log" | tail -n 1 || true)"
+  printf '%s inputs replayed, %s runs, cov %s, ft %s' "$(wc -l <"$run/lists/$h")" \
+    "$(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')" \
+    "$(grep -o 'cov: [0-9]*' <<<"$stats" | grep -o '[0-9]*' || echo '?')" \
+    "$(grep -o 'ft: [0-9]*' <<<"$stats" | grep -o '[0-9]*' || echo '?')"
+  [[ -z "$seconds" ]] || printf ', seed %s' "$(grep -a -m1 -o 'Seed: [0-9]*' "$log" | grep -o '[0-9]*' || echo '?')"
+  printf ' (%s s)' "$(grep -a -m1 -o -E 'Done [0-9]+ runs in [0-9]+ second' "$log" | grep -o -E '[0-9]+ second' | grep -o '[0-9]*' || echo '?')"
+}
+
 failed=()
 # A harness fails when libFuzzer says so (77 a crash or a leak, 70 an input
 # past -timeout, 71 one past -rss_limit_mb) or when it saved an input
@@ -149,10 +255,10 @@ failed=()
 for h in "${harnesses[@]}"; do
   status=0
   wait "${pid_of[$h]}" || status=$?
-  saved=("$run/findings/$h/"*)
+  saved=("$run/saved/$h/"*)
   [[ -e "${saved[0]}" ]] || saved=()
   if ((status == 0 && ${#saved[@]} == 0)); then
-    echo "fuzz_$h: $(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$run/logs/$h.log" | grep -o '[0-9]*$' || true) inputs, no finding"
+    echo "fuzz_$h: $(figures "$h"), no finding"
   else
     failed+=("$h")
     kind="status $status"
@@ -161,7 +267,7 @@ for h in "${harnesses[@]}"; do
       70) kind="timeout" ;;
       71) kind="out of memory" ;;
     esac
-    echo "fuzz_$h: FINDING, $kind (log $run/logs/$h.log)"
+    echo "fuzz_$h: FINDING, $kind: $(figures "$h") (log $run/logs/$h.log)"
     # The finding and the frames of our own code.
     grep -a -E 'ERROR: |ALARM: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|documents|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
       "$run/logs/$h.log" | head -n 25 | sed 's/^/  /' || true

@@ -23,6 +23,14 @@ QRect Bounds(double left, double top, double right, double bottom) {
 
 } // namespace
 
+double TPoloska::BarShare(double value, double maximum) {
+    // The share first: the scale (length / maximum) overflows for a tiny
+    // maximum, and so does the length times a huge value.
+    if (!(maximum > 0) || !(value > 0)) return 0;
+    if (value >= maximum) return 1;
+    return value / maximum;
+}
+
 TFont DefaultChartFont() {
     return TFont{QFont(QStringLiteral("Verdana"), 8), clWhite};
 }
@@ -39,9 +47,10 @@ TPoloska::~TPoloska() = default;
 
 void TPoloska::Layout(int width, int height) {
     const double m = Margin, s = StripHeight, w = width, h = height;
-    m_scale = Maximum == 0 ? 0 : (w - 2 * m) / Maximum;
+    const double full = w - 2 * m;
+    m_scale = Maximum == 0 ? 0 : full / Maximum;
     // Halves go to the even neighbour (the default rounding mode).
-    const double end = std::nearbyint(m_scale * m_value);
+    const double end = std::nearbyint(BarShare(m_value, Maximum) * full);
     m_barRect = Bounds(m, m, end, h - m - s);
     m_textRect = Bounds(m + 5, m, w - 2 * m, h - m - s);
     m_stripRect = Bounds(0, h - s, w, h);

@@ -49,6 +49,9 @@ public:
     QString ValueText() const { return FloatText(m_value); }
 
     static QString FloatText(double value);
+    // The part of the full length a value's bar takes, from 0 to 1: 0 for a
+    // value or maximum that is not above 0 (or NaN), 1 from the maximum on.
+    static double BarShare(double value, double maximum);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -164,6 +164,69 @@ TEST_F(DiagramTest, ZeroAndNegativeValuesDrawNoBar) {
     }
 }
 
+TEST_F(DiagramTest, ABarIsItsValuesShareOfTheFullLengthWhateverTheNumbers) {
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const double huge = std::numeric_limits<double>::max();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // 300 wide, margin 2: the full bar ends at 296, 294 pixels from the margin.
+    const struct {
+        double Value, Max;
+        int Length;
+    } cases[] = {
+        {10, 10, 294},
+        {5, 10, 146},
+        {1, 3, 97},
+        {tiny, tiny, 294},
+        {1000 * tiny, 2000 * tiny, 146},
+        {huge, huge, 294},
+        {huge / 2, huge, 146},
+        {1e300, 1e-300, 294},
+        {1e-300, 1e300, 0},
+        {tiny, 1, 0},
+        {0, 10, 0},
+        {-5, 10, 0},
+        {-huge, tiny, 0},
+        {5, 0, 0},
+        {5, -10, 0},
+        {-5, -10, 0},
+        {inf, 10, 294},
+        {inf, inf, 294},
+        {nan, 10, 0},
+        {10, inf, 0},
+        {10, nan, 0},
+        {-inf, 10, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Value << " of " << c.Max);
+        TPoloska row;
+        row.Maximum = c.Max;
+        row.SetValue(c.Value);
+        row.Layout(300, 20);
+        const QRect bar = row.BarRect();
+        EXPECT_EQ(bar.isEmpty() ? 0 : bar.width(), c.Length);
+        EXPECT_EQ(bar.left(), 2);
+        EXPECT_LE(bar.right() + 1, 296);
+    }
+}
+
+TEST_F(DiagramTest, DenormalValuesInAFileDrawTheirSharesOfTheBar) {
+    // 1e-322 and 5e-323 are 20 and 10 times the smallest double.
+    TskDiagram* chart = Chart("Я=1e-322\r\nб=5e-323\r\nв=4,9e-324\r\n", "load=chart.txt\n");
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->Rows().size(), 3);
+    EXPECT_EQ(chart->Rows()[0]->BarRect(), QRect(QPoint(2, 2), QPoint(295, 15)));
+    EXPECT_EQ(chart->Rows()[1]->BarRect(), QRect(QPoint(2, 2), QPoint(147, 15)));
+    EXPECT_EQ(chart->Rows()[2]->BarRect().right() + 1, 15);
+    const QImage image = Grab(chart);
+    EXPECT_EQ(CountPixels(image, QRect(0, 2, 300, 1), kRed), 294);
+    EXPECT_EQ(CountPixels(image, QRect(0, 22, 300, 1), kRed), 146);
+    // The max key raises the maximum: the smallest double is no bar at all.
+    chart->SetMax(1);
+    chart->Rows()[0]->UpdateLayout();
+    EXPECT_TRUE(chart->Rows()[0]->BarRect().isEmpty());
+}
+
 // --- keys -------------------------------------------------------------------------------
 
 TEST_F(DiagramTest, MaxCountsOnlyWhenLargerAndOnlyAfterTheLoad) {
