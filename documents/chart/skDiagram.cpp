@@ -99,7 +99,9 @@ void TskDiagram::SetRowHeight(int height) {
 }
 
 void TskDiagram::SetMax(double maximum) {
-    if (!(maximum >= m_max)) return;
+    // Every row holds the maximum already: the same one again walks none of
+    // them, or a chart of equal rows would walk them all once per row.
+    if (!(maximum > m_max)) return;
     m_max = maximum;
     for (TPoloska* row : std::as_const(m_rows))
         if (row) row->Maximum = maximum;
