@@ -26,14 +26,15 @@ declare -A max_len=([html]=65536 [html_grid]=131072 [diagram]=262144 [list_img]=
 # An input that runs longer than this many seconds is a finding; a page gets
 # less, as a viewer that takes seconds over one is at fault.
 declare -A timeout=([html]=3)
-# The CI run: the runs of each harness after its replay, each about 30 s
-# with 8 harnesses at once on the 8 cores (measured with -max_total_time=30).
+# The CI run: the runs of each harness after its replay, each about 30 s of
+# a core (so about 30 s with 8 harnesses at once on the 8 cores), measured
+# as the harness's CPU time, since the machine was shared when they were set.
 fixed_seed=1
 declare -A runs=(
-  [archive]=3000 [stract]=3000 [command]=3000 [records]=3000
-  [lists]=3000 [tree]=3000 [tree_ex]=3000 [win1251]=3000
-  [values]=3000 [html_grid]=3000 [html]=3000 [list_img]=3000
-  [diagram]=3000 [flash]=3000 [gif]=3000
+  [archive]=3800 [stract]=2700 [command]=2700 [records]=49000
+  [lists]=9000 [tree]=15000 [tree_ex]=6000 [win1251]=270000
+  [values]=490000 [html_grid]=7500 [html]=5600 [list_img]=9500
+  [diagram]=21000 [flash]=88000 [gif]=7700
 )
 run="$build/fuzz-run"
 rm -rf "$run"
