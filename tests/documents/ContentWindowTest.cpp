@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -84,7 +84,7 @@ protected:
         fx.WriteFile("docs/picture.png", PictureBytes(QSize(4, 4), Qt::red, "PNG"));
         // A shared library of the program folder, executable as libraries are.
         const QString library = fx.Path("libshared.so");
-        QFile::copy(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libz.so.1", library);
+        EXPECT_TRUE(QFile::copy(TEST_SHARED_LIBRARY, library)) << TEST_SHARED_LIBRARY;
         QFile::setPermissions(library, QFile::ReadOwner | QFile::ExeOwner);
         const QString up = "../" + QDir(outside->path()).dirName() + "/tool";
         fx.WriteFile(
@@ -164,6 +164,8 @@ TEST_F(ContentWindowTest, AMoviePlayingStartsNoShellAndOnlyProgramsOfTheProgramF
 }
 
 TEST_F(ContentWindowTest, PageLinksStartOnlyProgramsInsideTheFolderAndOpenOnlyDocuments) {
+    // The library is there to be refused: without it its link proves nothing.
+    ASSERT_TRUE(QFileInfo(fx.Path("libshared.so")).isExecutable());
     Show();
     for (const char* link :
          {"shellline", "toolinside", "escapeup", "symlinked", "entryhelp", "entrylink", "notestxt",

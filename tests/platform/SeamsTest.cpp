@@ -3,14 +3,16 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/testing/SeamDoubles.h"
+#include "support/ModalWatchdog.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -21,6 +23,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 TEST(Registry, KeepsValuesPerKeyInOneIniFile) {
@@ -144,8 +147,11 @@ TEST(Seams, DoublesRecordAndPutTheRealOnesBack) {
 }
 
 // The real print dialog, played as a user would: the properties button
-// opens the page setup, where A5 landscape is picked, then Print.
+// opens the page setup, where A5 landscape is picked, then Print. The
+// windows are found by Qt's own object names; where one is not, the
+// watchdog closes what is open and the test fails in seconds.
 TEST(Seams, ThePrintDialogOffersPaperAndOrientationAndThePrinterTakesThem) {
+    const TModalWatchdog watchdog;
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -186,6 +192,26 @@ TEST(Seams, ThePrintDialogOffersPaperAndOrientationAndThePrinterTakesThem) {
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+}
+
+TEST(Seams, TheWatchdogClosesTheModalWindowsLeftOpenAndFails) {
+    QDialog outer;
+    QDialog inner(&outer);
+    QTimer::singleShot(0, &outer, [&] { inner.exec(); });
+    QStringList closed;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            const TModalWatchdog watchdog(100);
+            outer.exec();
+            closed = watchdog.Closed();
+        },
+        "modal windows still open at the deadline");
+    EXPECT_EQ(closed, QStringList({"QDialog \"\"", "QDialog \"\""}));
+    // One closed by the test in time: no failure.
+    const TModalWatchdog watchdog(2000);
+    QTimer::singleShot(0, &outer, [&] { outer.accept(); });
+    EXPECT_EQ(outer.exec(), QDialog::Accepted);
+    EXPECT_TRUE(watchdog.Closed().isEmpty());
 }
 
 namespace {
@@ -328,13 +354,13 @@ TEST(Shell, AProgramIsAnExecutableThatIsNoLibrary) {
     const auto copy = [&](const QString& from, const QString& name, bool executable) {
         const QString to = dir.filePath(name);
         EXPECT_TRUE(QFile::copy(from, to)) << qPrintable(from);
+        EXPECT_TRUE(QFileInfo(to).isFile()) << qPrintable(to);
         QFile::setPermissions(to,
                               executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
         return to;
     };
-    const QString library =
-        QFileInfo(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libz.so.1")
-            .canonicalFilePath();
+    ASSERT_TRUE(QFileInfo(TEST_SHARED_LIBRARY).isFile()) << TEST_SHARED_LIBRARY;
+    const QString library = TEST_SHARED_LIBRARY;
     EXPECT_TRUE(IsProgramFile(copy(QCoreApplication::applicationFilePath(), "tool", true)));
     EXPECT_FALSE(IsProgramFile(copy(QCoreApplication::applicationFilePath(), "plain", false)));
     EXPECT_FALSE(IsProgramFile(copy(library, "libshared.so", true)));
