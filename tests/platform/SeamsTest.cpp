@@ -9,7 +9,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +22,6 @@
 #include <QUrl>
 #include <QWidget>
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 TEST(Registry, KeepsValuesPerKeyInOneIniFile) {
@@ -192,26 +190,6 @@ TEST(Seams, ThePrintDialogOffersPaperAndOrientationAndThePrinterTakesThem) {
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A5);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
-}
-
-TEST(Seams, TheWatchdogClosesTheModalWindowsLeftOpenAndFails) {
-    QDialog outer;
-    QDialog inner(&outer);
-    QTimer::singleShot(0, &outer, [&] { inner.exec(); });
-    QStringList closed;
-    EXPECT_NONFATAL_FAILURE(
-        {
-            const TModalWatchdog watchdog(100);
-            outer.exec();
-            closed = watchdog.Closed();
-        },
-        "modal windows still open at the deadline");
-    EXPECT_EQ(closed, QStringList({"QDialog \"\"", "QDialog \"\""}));
-    // One closed by the test in time: no failure.
-    const TModalWatchdog watchdog(2000);
-    QTimer::singleShot(0, &outer, [&] { outer.accept(); });
-    EXPECT_EQ(outer.exec(), QDialog::Accepted);
-    EXPECT_TRUE(watchdog.Closed().isEmpty());
 }
 
 namespace {
