@@ -121,6 +121,14 @@ protected:
         form->show();
         QApplication::processEvents();
     }
+    // Shown with the movie stopped and what it started so far forgotten: its
+    // frames come on a timer, and a slow machine reaches frame 2, which runs
+    // the folder's tool, while a test clicks.
+    void ShowStill() {
+        Show();
+        if (auto* movie = Get<TSkFlash>("movie")) movie->Player().Stop();
+        shell.Started.clear();
+    }
 
     QStringList Programs() const {
         QStringList started;
@@ -166,7 +174,7 @@ TEST_F(ContentWindowTest, AMoviePlayingStartsNoShellAndOnlyProgramsOfTheProgramF
 TEST_F(ContentWindowTest, PageLinksStartOnlyProgramsInsideTheFolderAndOpenOnlyDocuments) {
     // The library is there to be refused: without it its link proves nothing.
     ASSERT_TRUE(QFileInfo(fx.Path("libshared.so")).isExecutable());
-    Show();
+    ShowStill();
     for (const char* link :
          {"shellline", "toolinside", "escapeup", "symlinked", "entryhelp", "entrylink", "notestxt",
           "manualpdf", "picturepng", "sharedlib", "mailattach", "mailplain"})
@@ -180,7 +188,7 @@ TEST_F(ContentWindowTest, PageLinksStartOnlyProgramsInsideTheFolderAndOpenOnlyDo
 }
 
 TEST_F(ContentWindowTest, AButtonOfTheStructureFileStillStartsAProgramByItsAbsoluteName) {
-    Show();
+    ShowStill();
     auto* go = Get<TSkButton>("go");
     ASSERT_NE(go, nullptr);
     QTest::mouseClick(go, Qt::LeftButton);
