@@ -89,6 +89,15 @@ TSkMedia::TSkMedia(QWidget* display)
             [this](QMediaPlayer::MediaStatus status) {
                 if (status == QMediaPlayer::InvalidMedia && IsOpen()) Unload();
                 if (!Loaded()) return;
+                // The player seeks to the start as it opens a clip, to the clip's
+                // length as far as it knows it then; when its streaming thread is
+                // ahead, that is nothing, and the clip ends at once without a
+                // sound. Played again it seeks anew, its length known by now.
+                if (status == QMediaPlayer::EndOfMedia && m_player->position() == 0 &&
+                    m_player->duration() > 0 && !std::exchange(m_replayed, true)) {
+                    m_player->play();
+                    return;
+                }
                 // Loaded, every output linked: the news of video has come by now.
                 if (m_video) m_video->setVisible(m_player->hasVideo());
                 const TWanted wanted = std::exchange(m_wanted, TWanted::Nothing);
@@ -242,6 +251,7 @@ bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
 
 void TSkMedia::Close() {
     m_wanted = TWanted::Nothing;
+    m_replayed = false;
     m_player->stop();
     m_player->setSource(QUrl());
     if (m_video) {

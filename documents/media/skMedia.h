@@ -121,6 +121,8 @@ private:
 
     QString m_fileName;
     TWanted m_wanted = TWanted::Nothing;
+    // The clip open now was played again after it ended before its start.
+    bool m_replayed = false;
     QPointer<TSkTrackBar> m_trackBar;
     QTimer* m_timer;
     QMediaPlayer* m_player;

@@ -260,13 +260,8 @@ TEST_F(MediaTest, AClipThePlayerCannotDecodeIsClosedQuietly) {
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 
     // The control is as good as new.
-    QStringList seen;
-    QObject ctx;
-    QObject::connect(media->Player(), &QMediaPlayer::mediaStatusChanged, &ctx, [&](auto st) { seen << QString("status %1 open %2").arg(int(st)).arg(media->IsOpen()); });
-    QObject::connect(media->Player(), &QMediaPlayer::playbackStateChanged, &ctx, [&](auto st) { seen << QString("state %1").arg(int(st)); });
-    QObject::connect(media->Player(), &QMediaPlayer::errorOccurred, &ctx, [&](auto, auto t) { seen << "error " + t; });
     Engine().ExecCommand("media_load*clip*tone.wav");
-    EXPECT_TRUE(Running(media)) << seen.join(" | ").toStdString() << " now status " << int(media->Player()->mediaStatus()) << " state " << int(media->Player()->playbackState()) << " pos " << media->Position();
+    EXPECT_TRUE(Running(media));
 }
 
 // --- the engine and the display -------------------------------------------------------
