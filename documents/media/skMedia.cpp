@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -90,6 +91,23 @@ TSkMedia::TSkMedia(QWidget* display)
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) {
                 if (status == QMediaPlayer::InvalidMedia && IsOpen()) Unload();
+                if (!Loaded()) return;
+                // The player seeks to the start as it opens a clip, to the clip's
+                // length as far as it knows it then; when its streaming thread is
+                // ahead, that is nothing, and the clip ends at once without a
+                // sound. Played again it seeks anew, its length known by now.
+                if (status == QMediaPlayer::EndOfMedia && m_player->position() == 0 &&
+                    m_player->duration() > 0 && !std::exchange(m_replayed, true)) {
+                    m_player->play();
+                    return;
+                }
+                // Loaded, every output linked: the news of video has come by now.
+                if (m_video) m_video->setVisible(m_player->hasVideo());
+                const TWanted wanted = std::exchange(m_wanted, TWanted::Nothing);
+                if (wanted == TWanted::Play)
+                    m_player->play();
+                else if (wanted == TWanted::Pause)
+                    m_player->pause();
             });
 }
 
@@ -108,6 +126,26 @@ void TSkMedia::setVisible(bool) {
 
 bool TSkMedia::IsOpen() const {
     return !m_player->source().isEmpty();
+}
+
+bool TSkMedia::Loaded() const {
+    switch (m_player->mediaStatus()) {
+    case QMediaPlayer::NoMedia:
+    case QMediaPlayer::LoadingMedia:
+    case QMediaPlayer::InvalidMedia:
+        return false;
+    default:
+        return IsOpen();
+    }
+}
+
+void TSkMedia::PlayWhenLoaded() {
+    // The player links its outputs on a thread of its own while the clip
+    // loads; a play that reaches it before then can be lost.
+    if (Loaded())
+        m_player->play();
+    else
+        m_wanted = TWanted::Play;
 }
 
 qint64 TSkMedia::Position() const {
@@ -142,26 +180,32 @@ void TSkMedia::LoadMedia(const QString& name) {
         m_trackBar->setMaximum(ToBarPosition(m_player->duration()));
         m_timer->start();
     }
-    m_player->play();
+    PlayWhenLoaded();
 }
 
 void TSkMedia::Play() {
     m_timer->start();
-    if (IsOpen()) m_player->play();
+    if (IsOpen()) PlayWhenLoaded();
 }
 
 void TSkMedia::Pause() {
     // Without a clip the timer is left as it was.
     if (!IsOpen()) return;
-    if (m_player->playbackState() == QMediaPlayer::PlayingState)
+    if (m_wanted == TWanted::Play)
+        m_wanted = TWanted::Pause;
+    else if (m_wanted == TWanted::Pause)
+        m_wanted = TWanted::Play;
+    else if (m_player->playbackState() == QMediaPlayer::PlayingState)
         m_player->pause();
     else if (m_player->playbackState() == QMediaPlayer::PausedState)
-        m_player->play();
+        PlayWhenLoaded();
     m_timer->stop();
 }
 
 void TSkMedia::Stop() {
     m_timer->stop();
+    // First: the player's stop reports the clip loaded again.
+    m_wanted = TWanted::Nothing;
     if (IsOpen()) {
         m_player->stop();
         m_player->setPosition(0);
@@ -180,7 +224,10 @@ void TSkMedia::TrackMouseDown() {
     m_timer->stop();
     if (!IsOpen()) return;
     // Halts where it is: the release seeks from here.
-    m_player->pause();
+    if (Loaded())
+        m_player->pause();
+    else
+        m_wanted = TWanted::Pause;
     Send(TrackDownCommand);
 }
 
@@ -188,7 +235,7 @@ void TSkMedia::TrackMouseUp() {
     if (!IsOpen() || !m_trackBar) return;
     m_player->setPosition(m_trackBar->Position());
     m_timer->start();
-    m_player->play();
+    PlayWhenLoaded();
     Send(TrackUpCommand);
 }
 
@@ -219,6 +266,8 @@ bool TSkMedia::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TSkMedia::Close() {
+    m_wanted = TWanted::Nothing;
+    m_replayed = false;
     m_player->stop();
     m_player->setSource(QUrl());
     if (m_video) {

@@ -69,7 +69,8 @@ public:
     }
 
     // Closes the clip playing now, opens the named one (against the program
-    // folder; looked up as written, then ignoring case) and plays it. An
+    // folder; looked up as written, then ignoring case) and plays it once the
+    // player has loaded it (a pause or stop asked meanwhile holds). An
     // empty name does nothing; a file that does not exist throws EFOpenError
     // and leaves no clip open; one that is no regular file (a FIFO, a
     // device) is said in the log and leaves no clip open either. A file the player later finds it
@@ -109,11 +110,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the user asked of a clip still loading; done once it has loaded.
+    enum class TWanted { Nothing, Play, Pause };
+
+    bool Loaded() const;
+    // Plays a loaded clip now, one still loading once it has loaded.
+    void PlayWhenLoaded();
     void Close();
     void Unload();
     void Send(const QString& prefix);
 
     QString m_fileName;
+    TWanted m_wanted = TWanted::Nothing;
+    // The clip open now was played again after it ended before its start.
+    bool m_replayed = false;
     QPointer<TSkTrackBar> m_trackBar;
     QTimer* m_timer;
     QMediaPlayer* m_player;

@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -84,7 +84,7 @@ protected:
         fx.WriteFile("docs/picture.png", PictureBytes(QSize(4, 4), Qt::red, "PNG"));
         // A shared library of the program folder, executable as libraries are.
         const QString library = fx.Path("libshared.so");
-        QFile::copy(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libz.so.1", library);
+        EXPECT_TRUE(QFile::copy(SHARED_LIBRARY, library)) << SHARED_LIBRARY;
         QFile::setPermissions(library, QFile::ReadOwner | QFile::ExeOwner);
         const QString up = "../" + QDir(outside->path()).dirName() + "/tool";
         fx.WriteFile(
@@ -120,6 +120,14 @@ protected:
         Build(kWindow.arg(outsideTool));
         form->show();
         QApplication::processEvents();
+    }
+    // Shown with the movie stopped and what it started so far forgotten: its
+    // frames come on a timer, and a slow machine reaches frame 2, which runs
+    // the folder's tool, while a test clicks.
+    void ShowStill() {
+        Show();
+        if (auto* movie = Get<TSkFlash>("movie")) movie->Player().Stop();
+        shell.Started.clear();
     }
 
     QStringList Programs() const {
@@ -164,7 +172,9 @@ TEST_F(ContentWindowTest, AMoviePlayingStartsNoShellAndOnlyProgramsOfTheProgramF
 }
 
 TEST_F(ContentWindowTest, PageLinksStartOnlyProgramsInsideTheFolderAndOpenOnlyDocuments) {
-    Show();
+    // The library is there to be refused: without it its link proves nothing.
+    ASSERT_TRUE(QFileInfo(fx.Path("libshared.so")).isExecutable());
+    ShowStill();
     for (const char* link :
          {"shellline", "toolinside", "escapeup", "symlinked", "entryhelp", "entrylink", "notestxt",
           "manualpdf", "picturepng", "sharedlib", "mailattach", "mailplain"})
@@ -178,7 +188,7 @@ TEST_F(ContentWindowTest, PageLinksStartOnlyProgramsInsideTheFolderAndOpenOnlyDo
 }
 
 TEST_F(ContentWindowTest, AButtonOfTheStructureFileStillStartsAProgramByItsAbsoluteName) {
-    Show();
+    ShowStill();
     auto* go = Get<TSkButton>("go");
     ASSERT_NE(go, nullptr);
     QTest::mouseClick(go, Qt::LeftButton);

@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/LogCapture.h"
+#include "support/ModalWatchdog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QLibraryInfo>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -157,8 +158,11 @@ TEST(Seams, DoublesRecordAndPutTheRealOnesBack) {
 }
 
 // The real print dialog, played as a user would: the properties button
-// opens the page setup, where A5 landscape is picked, then Print.
+// opens the page setup, where A5 landscape is picked, then Print. The
+// windows are found by Qt's own object names; where one is not, the
+// watchdog closes what is open and the test fails in seconds.
 TEST(Seams, ThePrintDialogOffersPaperAndOrientationAndThePrinterTakesThem) {
+    const TModalWatchdog watchdog;
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -409,10 +413,12 @@ TEST(Shell, AProgramIsAnExecutableThatIsNoLibrary) {
     const auto copy = [&](const QString& from, const QString& name, bool executable) {
         const QString to = dir.filePath(name);
         EXPECT_TRUE(QFile::copy(from, to)) << qPrintable(from);
+        EXPECT_TRUE(QFileInfo(to).isFile()) << qPrintable(to);
         QFile::setPermissions(to,
                               executable ? QFile::ReadOwner | QFile::ExeOwner : QFile::ReadOwner);
         return to;
     };
+    ASSERT_TRUE(QFileInfo(SHARED_LIBRARY).isFile()) << SHARED_LIBRARY;
     EXPECT_TRUE(IsProgramFile(copy(QCoreApplication::applicationFilePath(), "tool", true)));
     EXPECT_FALSE(IsProgramFile(copy(QCoreApplication::applicationFilePath(), "plain", false)));
     EXPECT_FALSE(IsProgramFile(copy(SHARED_LIBRARY, "libshared.so", true)));

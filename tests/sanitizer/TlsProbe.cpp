@@ -5,7 +5,9 @@
 //   tls_probe MODULE held    memory reachable only from MODULE's TLS at exit
 //   tls_probe MODULE leak    a block nothing points to at exit
 // It prints what it arranged, at once (the leak check may end the program
-// without flushing); the leak check then decides the exit code.
+// without flushing); the leak check then decides the exit code. An
+// allocator that never puts a block there makes "placed" print "not placed"
+// and exit 3: the state cannot be met on that machine.
 
 #include <dlfcn.h>
 
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,13 +55,16 @@ std::uintptr_t TlsBlockAfter(TSlot slot, int before) {
 // thread stays alive, so the leak check at exit walks its TLS.
 int Placed(TSlot slot) {
     for (int attempt = 0; attempt < 4096; ++attempt) {
-        std::promise<bool> placed;
-        std::thread thread([&placed, slot, attempt] {
+        // Shared with the thread: it may still be inside set_value when the
+        // answer has come here and the thread is left parked.
+        const auto placed = std::make_shared<std::promise<bool>>();
+        std::future<bool> answer = placed->get_future();
+        std::thread thread([placed, slot, attempt] {
             const bool hit = TlsBlockAfter(slot, attempt % 256) % kPage == 16;
-            placed.set_value(hit);
+            placed->set_value(hit);
             if (hit) Park();
         });
-        if (placed.get_future().get()) {
+        if (answer.get()) {
             thread.detach();
             Say("placed after " + std::to_string(attempt + 1) + " threads");
             return 0;
@@ -75,13 +81,14 @@ void StoreInTls(TSlot slot) {
 
 // The block stays reachable through the module's TLS of a thread alive at exit.
 int Held(TSlot slot) {
-    std::promise<void> stored;
-    std::thread([&stored, slot] {
+    const auto stored = std::make_shared<std::promise<void>>();
+    std::future<void> done = stored->get_future();
+    std::thread([stored, slot] {
         StoreInTls(slot);
-        stored.set_value();
+        stored->set_value();
         Park();
     }).detach();
-    stored.get_future().wait();
+    done.wait();
     Say("held");
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QWidget>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,12 +26,25 @@ double Luminance(const QColor& c) {
 
 } // namespace
 
+QString ReadSkinSheet(const QString& path) {
+    // An empty sheet would style nothing, and every check under it would
+    // pass on Qt's own look.
+    QFile skin(path);
+    if (!skin.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no skin sheet " << path.toStdString() << ": "
+                      << skin.errorString().toStdString();
+        return {};
+    }
+    const QString sheet = QString::fromUtf8(skin.readAll());
+    if (sheet.trimmed().isEmpty())
+        ADD_FAILURE() << "the skin sheet " << path.toStdString() << " is empty";
+    return sheet;
+}
+
 QStringList ShippedSkins() {
     QStringList sheets;
-    for (const char* file : SkinFiles) {
-        QFile skin(QStringLiteral(SHIPPED_SKINS_ROOT "/") + QLatin1String(file));
-        sheets << (skin.open(QIODevice::ReadOnly) ? QString::fromUtf8(skin.readAll()) : QString());
-    }
+    for (const char* file : SkinFiles)
+        sheets << ReadSkinSheet(QStringLiteral(SHIPPED_SKINS_ROOT "/") + QLatin1String(file));
     return sheets;
 }
 

@@ -8,8 +8,11 @@
 
 class QWidget;
 
-// The sheets of the launcher's skin and of the four games', in that order.
+// The sheets of the launcher's skin and of the four games', in that order;
+// each missing or empty one fails the test that asked, with its path.
 QStringList ShippedSkins();
+// The text of one sheet; a missing or empty file fails the test, as above.
+QString ReadSkinSheet(const QString& path);
 QStringList ShippedSkinNames();
 
 // The contrast of two colours as WCAG 2 counts it: 1 to 21.

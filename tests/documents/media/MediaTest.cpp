@@ -179,6 +179,65 @@ TEST_F(MediaTest, MediaLoadOpensAnotherClipAndAMissingControlIsReported) {
     EXPECT_EQ(hostCommands, QStringList{"host"});
 }
 
+// A play that reaches the player before it has linked its outputs can be
+// lost, the clip staying at its start: the control asks for it once the
+// clip has loaded. The player reports the load on this thread, so a command
+// and what follows it in the same turn always come before it.
+TEST_F(MediaTest, AClipIsToldToPlayOnlyOnceItHasLoadedAndThenPlays) {
+    fx.WriteFile("movie.avi", AviBytes(30));
+    for (const char* file : {"tone.wav", "movie.avi"}) {
+        SCOPED_TRACE(file);
+        TSkMedia* media = Clip("track_bar=bar\n");
+        ASSERT_NE(media, nullptr);
+        QMediaPlayer* player = media->Player();
+        QList<QMediaPlayer::MediaStatus> playedAt; // the clip's status at each play
+        QObject::connect(player, &QMediaPlayer::playbackStateChanged, player,
+                         [&](QMediaPlayer::PlaybackState state) {
+                             if (state == QMediaPlayer::PlayingState)
+                                 playedAt << player->mediaStatus();
+                         });
+        Engine().ExecCommand("media_load*clip*" + QLatin1String(file));
+        EXPECT_EQ(player->mediaStatus(), QMediaPlayer::LoadingMedia);
+        EXPECT_TRUE(playedAt.isEmpty());
+        EXPECT_TRUE(media->Timer()->isActive());
+
+        ASSERT_TRUE(Running(media));
+        ASSERT_EQ(playedAt.size(), 1);
+        EXPECT_NE(playedAt[0], QMediaPlayer::LoadingMedia);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Bar()->Position() > 0; }, kWait));
+        const bool video = QLatin1String(file).endsWith(QLatin1String(".avi"));
+        EXPECT_EQ(player->hasVideo(), video);
+        EXPECT_EQ(!media->Display()->isHidden(), video);
+        engines.clear();
+        form = std::make_unique<TSkForm>();
+    }
+}
+
+// What is asked while the clip loads holds once it has loaded.
+TEST_F(MediaTest, APauseOrStopWhileTheClipLoadsHoldsOnceItHasLoaded) {
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "pause");
+        TSkMedia* media = Clip("track_bar=bar\n");
+        ASSERT_NE(media, nullptr);
+        QMediaPlayer* player = media->Player();
+        Engine().ExecCommand("media_load*clip*tone.wav");
+        Engine().ExecCommand(stop ? "media_stop*clip" : "media_pause*clip");
+        EXPECT_FALSE(media->Timer()->isActive());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; }, kWait));
+        QTest::qWait(2 * TSkMedia::TimerInterval);
+        EXPECT_EQ(player->playbackState(),
+                  stop ? QMediaPlayer::StoppedState : QMediaPlayer::PausedState);
+        EXPECT_EQ(media->Position(), 0);
+        EXPECT_EQ(Bar()->Position(), 0);
+        // A second pause resumes a paused clip; a stopped one plays on a play.
+        Engine().ExecCommand(stop ? "media_play*clip" : "media_pause*clip");
+        EXPECT_TRUE(Running(media));
+        engines.clear();
+        form = std::make_unique<TSkForm>();
+    }
+}
+
 // --- failures ---------------------------------------------------------------------------
 
 TEST_F(MediaTest, AMissingClipEndsTheBuildAndTheCommand) {
