@@ -192,13 +192,14 @@ launch() {
   fi
 }
 
-# The inputs a harness starts from, in a fixed order: the seeds, the long
-# corpus when asked for, then every input that ever broke the harness.
+# The inputs of a harness from folders of the run, in a fixed order: the
+# seeds and the long corpus when asked for ("seeds"), or every input that
+# ever broke the harness ("findings").
 inputs() {
   local h="$1" dir f
   local dirs=("seeds/$h")
   [[ -n "$long" ]] && dirs+=("long/$h")
-  dirs+=("findings/$h")
+  [[ "$2" == findings ]] && dirs=("findings/$h")
   for dir in "${dirs[@]}"; do
     [[ -d "$run/$dir" ]] || continue
     while IFS= read -r f; do printf '%s\n' "$base/$dir/$f"; done < <(ls -A "$run/$dir" | LC_ALL=C sort)
@@ -221,12 +222,23 @@ start() {
   fi
   # libFuzzer reads a list of inputs in its order, where a folder's order
   # would be the file system's. New inputs go to the corpus folder.
-  inputs "$h" >"$run/lists/$h"
+  inputs "$h" seeds >"$run/lists/$h"
   [[ -s "$run/lists/$h" ]] && opts+=(-seed_inputs=@"$at/lists/$h.csv")
   paste -sd, "$run/lists/$h" | tr -d '\n' >"$run/lists/$h.csv"
-  launch "$h" "$at/corpus/$h" -dict="$at/dict/$h.dict" "${opts[@]}" -timeout="${timeout[$h]:-10}" \
-    -rss_limit_mb=2048 -print_final_stats=1 -error_exitcode=77 -timeout_exitcode=70 \
-    -artifact_prefix="$at/saved/$h/" >"$run/logs/$h.log" 2>&1 &
+  # The past findings are run once each, first, and never mutated: one may
+  # be large and slow (that was its fault), and fuzzing from it would spend
+  # the harness's runs there.
+  inputs "$h" findings >"$run/lists/$h.findings"
+  local checks=(-timeout="${timeout[$h]:-10}" -rss_limit_mb=2048 -error_exitcode=77
+    -timeout_exitcode=70 -artifact_prefix="$at/saved/$h/")
+  (
+    if [[ -s "$run/lists/$h.findings" ]]; then
+      mapfile -t findings <"$run/lists/$h.findings"
+      launch "$h" "${checks[@]}" "${findings[@]}" >"$run/logs/$h.findings.log" 2>&1 || exit
+    fi
+    launch "$h" "$at/corpus/$h" -dict="$at/dict/$h.dict" "${opts[@]}" "${checks[@]}" \
+      -print_final_stats=1 >"$run/logs/$h.log" 2>&1
+  ) &
   pid_of[$h]=$!
 }
 cores=$(nproc)
@@ -241,7 +253,8 @@ done
 figures() {
   local h="$1" log="$run/logs/$1.log" stats
   stats="$(grep -a -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED|RELOAD)[[:space:]]+cov:' "$log" | tail -n 1 || true)"
-  printf '%s inputs replayed, %s runs, cov %s, ft %s' "$(wc -l <"$run/lists/$h")" \
+  printf '%s inputs replayed, %s runs, cov %s, ft %s' \
+    "$(cat "$run/lists/$h" "$run/lists/$h.findings" 2>/dev/null | wc -l)" \
     "$(grep -a -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')" \
     "$(grep -o 'cov: [0-9]*' <<<"$stats" | grep -o '[0-9]*' || echo '?')" \
     "$(grep -o 'ft: [0-9]*' <<<"$stats" | grep -o '[0-9]*' || echo '?')"
@@ -270,8 +283,9 @@ for h in "${harnesses[@]}"; do
     esac
     echo "fuzz_$h: FINDING, $kind: $(figures "$h") (log $run/logs/$h.log)"
     # The finding and the frames of our own code.
-    grep -a -E 'ERROR: |ALARM: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|documents|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' \
-      "$run/logs/$h.log" | head -n 25 | sed 's/^/  /' || true
+    cat "$run/logs/$h.findings.log" "$run/logs/$h.log" 2>/dev/null |
+      grep -a -E 'ERROR: |ALARM: |FUZZ PROPERTY BROKEN|runtime error|^ *#[0-9]+ .* in .*/(platform|archive|engine|controls|documents|games|launcher|fuzz)/[^ /]+\.(cpp|h):[0-9]' |
+      head -n 25 | sed 's/^/  /' || true
     for input in "${saved[@]}"; do echo "  input: $input"; done
   fi
 done
