@@ -1,9 +1,9 @@
 #include "platform/PictureCheck.h"
 
+#include "support/ArchiveFixture.h"
 #include "support/JpegScans.h"
 #include "support/LogCapture.h"
 
-#include <QBuffer>
 #include <QImageReader>
 
 #include <gtest/gtest.h>
@@ -17,14 +17,6 @@ QByteArray Bytes(std::initializer_list<int> values) {
     QByteArray bytes;
     for (int value : values)
         bytes.append(char(value));
-    return bytes;
-}
-
-QByteArray Encoded(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
     return bytes;
 }
 
@@ -60,11 +52,11 @@ TEST(PictureCheck, ScansAreCountedFromTheSegmentsAndTheDataBetween) {
         {"garbage between segments is skipped",
          start + Bytes({0x00, 0x11}) + scanHeader + data + end, 1},
         {"a scan header cut short still counts", start + scanHeader.left(5), 1},
-        {"a baseline JPEG", Encoded(image, "JPG"), 1},
+        {"a baseline JPEG", PictureBytes(image, "JPG"), 1},
         {"Qt's progressive JPEG", progressive, ordinary},
         {"its last scan repeated", RepeatLastScan(progressive, 7), ordinary + 7},
         {"counting stops one past the limit", RepeatLastScan(progressive, 5000), MaxJpegScans + 1},
-        {"a PNG", Encoded(image, "PNG"), 0},
+        {"a PNG", PictureBytes(image, "PNG"), 0},
         {"nothing", QByteArray(), 0},
     };
     for (const auto& c : cases)
