@@ -4,6 +4,7 @@
 #include <QImageReader>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -12,10 +13,52 @@ constexpr uchar StartOfImage = 0xD8;
 constexpr uchar EndOfImage = 0xD9;
 constexpr uchar StartOfScan = 0xDA;
 
-// Markers that stand alone, without a length: TEM, RST0-7, SOI. A 0xFF00
-// between segments is stuffing the decoder skips as well.
-bool StandsAlone(uchar code) {
-    return code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= StartOfImage);
+// How libjpeg reads each marker code once it has found it. Qt's reader is
+// libjpeg: a picture is walked here as it walks it, and a code it would not
+// read one sure way makes the walk give up.
+enum class TMarker {
+    Alone,     // TEM, RST0-7, and 0xFF00 stuffing: no length, nothing to skip
+    Exact,     // SOF, DHT, DAC, DQT, DRI, SOS: read by their length, or the decoder fails
+    Lenient,   // APPn, COM, DNL: a length below 2 skips nothing, the next marker is sought there
+    End,       // EOI: the decoder reads no further
+    Unfollowed // SOI again, unsupported SOFs, reserved codes: the decoder fails there, or
+               // inside a scan with restarts may seek on past them
+};
+
+TMarker MarkerKind(uchar code) {
+    switch (code) {
+    case 0x00:
+    case 0x01:
+        return TMarker::Alone;
+    case 0xC0: // baseline, extended, progressive, and their arithmetic kinds
+    case 0xC1:
+    case 0xC2:
+    case 0xC9:
+    case 0xCA:
+    case 0xC4: // Huffman tables
+    case 0xCC: // arithmetic conditioning
+    case 0xDB: // quantisation tables
+    case 0xDD: // restart interval
+    case StartOfScan:
+        return TMarker::Exact;
+    case 0xDC: // number of lines
+    case 0xFE: // comment
+        return TMarker::Lenient;
+    case EndOfImage:
+        return TMarker::End;
+    default:
+        break;
+    }
+    if (code >= 0xD0 && code <= 0xD7) return TMarker::Alone;
+    if (code >= 0xE0 && code <= 0xEF) return TMarker::Lenient;
+    return TMarker::Unfollowed;
+}
+
+// Comment and application segments: Qt has libjpeg keep COM, APP1 and
+// APP2, at a cost that grows with the square of their number; the others of
+// the kind are counted with them, as no picture needs hundreds.
+bool IsKeptSegment(uchar code) {
+    return code == 0xFE || (code >= 0xE0 && code <= 0xEF);
 }
 
 // Inside entropy-coded data 0xFF00 is a stuffed 0xFF and RST0-7 mark
@@ -38,19 +81,19 @@ void LimitPictureAllocation() {
         QImageReader::setAllocationLimit(MaxPictureMegabytes);
 }
 
-int JpegScanCount(const QByteArray& bytes, int limit) {
+TJpegWalk WalkJpeg(const QByteArray& bytes, int scanLimit, int segmentLimit) {
+    TJpegWalk walk;
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
     const qsizetype size = bytes.size();
-    if (size < 2 || p[0] != MarkerStart || p[1] != StartOfImage) return 0;
+    if (size < 2 || p[0] != MarkerStart || p[1] != StartOfImage) return walk;
     // The next 0xFF from at, or size.
     const auto nextMarkerStart = [&](qsizetype at) {
         const void* found =
             at < size ? std::memchr(p + at, MarkerStart, size_t(size - at)) : nullptr;
         return found ? qsizetype(static_cast<const uchar*>(found) - p) : size;
     };
-    int scans = 0;
     qsizetype at = 2;
-    while (scans <= limit) {
+    while (walk.Scans <= scanLimit && walk.Segments <= segmentLimit) {
         // Bytes before a marker are skipped, as the decoder skips them;
         // 0xFF may repeat as fill before the code.
         at = nextMarkerStart(at);
@@ -58,14 +101,30 @@ int JpegScanCount(const QByteArray& bytes, int limit) {
             ++at;
         if (at >= size) break;
         const uchar code = p[at++];
-        if (code == EndOfImage) break;
-        if (StandsAlone(code)) continue;
+        const TMarker kind = MarkerKind(code);
+        if (kind == TMarker::End) break;
+        if (kind == TMarker::Alone) continue;
+        if (kind == TMarker::Unfollowed) {
+            walk.Followed = false;
+            break;
+        }
+        if (IsKeptSegment(code)) ++walk.Segments;
+        // A length cut off by the end: the decoder sees its end of image there.
         if (at + 2 > size) break;
         const int length = p[at] << 8 | p[at + 1];
-        if (length < 2) break;
+        if (length < 2) {
+            // The decoder fails on such a table, or skips nothing and seeks
+            // the next marker right after the length.
+            if (kind == TMarker::Exact) {
+                walk.Followed = false;
+                break;
+            }
+            at += 2;
+            continue;
+        }
         at += length;
         if (code != StartOfScan) continue;
-        ++scans;
+        ++walk.Scans;
         // The scan's data runs to the first marker that is not part of it.
         while (at < size) {
             at = nextMarkerStart(at);
@@ -80,14 +139,35 @@ int JpegScanCount(const QByteArray& bytes, int limit) {
             at = codeAt + 1;
         }
     }
-    return scans;
+    return walk;
 }
 
+int JpegScanCount(const QByteArray& bytes, int limit) {
+    return WalkJpeg(bytes, limit, std::numeric_limits<int>::max()).Scans;
+}
+
+namespace {
+
+// Why the decoder's work on the bytes is not bounded, said once in the log;
+// empty when it is bounded.
+QString RefuseUnbounded(const QByteArray& bytes, const QString& name) {
+    const TJpegWalk walk = WalkJpeg(bytes);
+    QString why;
+    if (!walk.Followed)
+        why = QStringLiteral("markers that cannot be checked");
+    else if (walk.Scans > MaxJpegScans)
+        why = QStringLiteral("more than %1 scans").arg(MaxJpegScans);
+    else if (walk.Segments > MaxJpegSegments)
+        why = QStringLiteral("more than %1 comment or application segments").arg(MaxJpegSegments);
+    if (!why.isEmpty())
+        qWarning("picture: \"%s\" has %s: not decoded", qUtf8Printable(name), qUtf8Printable(why));
+    return why;
+}
+
+} // namespace
+
 bool PictureWorkBounded(const QByteArray& bytes, const QString& name) {
-    if (JpegScanCount(bytes) <= MaxJpegScans) return true;
-    qWarning("picture: \"%s\" has more than %d scans: not decoded", qUtf8Printable(name),
-             MaxJpegScans);
-    return false;
+    return RefuseUnbounded(bytes, name).isEmpty();
 }
 
 QImage DecodePictureBytes(const QByteArray& bytes, const TPictureDecode& how, QString* error) {
@@ -95,8 +175,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, const TPictureDecode& how, QS
         if (error) *error = why;
         return QImage();
     };
-    if (!PictureWorkBounded(bytes, how.Name))
-        return refuse(QStringLiteral("more than %1 scans").arg(MaxJpegScans));
+    if (const QString why = RefuseUnbounded(bytes, how.Name); !why.isEmpty()) return refuse(why);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

@@ -4,7 +4,9 @@
 // splash screen), and the checks before it. Pixels alone do not bound the
 // work: a progressive JPEG is decoded once per scan, and a small file may
 // repeat a scan thousands of times, so its scans are counted from its
-// markers before a pixel is decoded.
+// markers before a pixel is decoded. Nor do bytes alone: reading the header
+// keeps the comment and application segments Qt asks for at a cost that
+// grows with the square of their number, so they are counted too.
 
 #include <QByteArray>
 #include <QImage>
@@ -19,6 +21,11 @@
 // within a second or two of scans and leaves ordinary files far from it.
 inline constexpr int MaxJpegScans = 100;
 
+// Comment and application segments read before the first pixel: 1,000 empty
+// ones take about 1 ms, 4,000 16 ms, 40,000 1.8 s. Cameras write one or two
+// (EXIF, XMP), a colour profile in 64 KB pieces a few more; 256 take 0.1 ms.
+inline constexpr int MaxJpegSegments = 256;
+
 // Qt's cap on what one decode may allocate, in MB: a page's pictures
 // together decode to no more (64 million pixels of 4 bytes).
 inline constexpr int MaxPictureMegabytes = 256;
@@ -28,13 +35,26 @@ inline constexpr int MaxPictureMegabytes = 256;
 // for the process before any picture decodes.
 void LimitPictureAllocation();
 
-// The scans (start-of-scan markers) of JPEG bytes, found by walking their
-// segments and the entropy-coded data after each scan header; counting
-// stops one past limit. 0 for bytes that are no JPEG.
+// What walking a JPEG's markers as libjpeg walks them finds: its segments
+// by their lengths, the entropy-coded data after each scan header, fill and
+// garbage between. The walk stops one past either limit; all 0 for bytes
+// that are no JPEG.
+struct TJpegWalk {
+    int Scans = 0;    // start-of-scan markers
+    int Segments = 0; // comment (COM) and application (APPn) segments
+    // False when a marker was met that the decoder fails on, or might read
+    // past in a way the walk cannot tell: nothing after it is counted.
+    bool Followed = true;
+};
+TJpegWalk WalkJpeg(const QByteArray& bytes, int scanLimit = MaxJpegScans,
+                   int segmentLimit = MaxJpegSegments);
+
+// The scans of WalkJpeg, counting stopped one past limit.
 int JpegScanCount(const QByteArray& bytes, int limit = MaxJpegScans);
 
-// Whether the decoder's work on the bytes is bounded; a refusal is said
-// once in the log, naming the picture.
+// Whether the decoder's work on the bytes is bounded: the walk followed
+// them and found them within both limits. A refusal is said once in the log,
+// naming the picture.
 bool PictureWorkBounded(const QByteArray& bytes, const QString& name);
 
 // Whether a picture of the size its header gives (invalid when the header

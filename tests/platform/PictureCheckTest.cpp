@@ -3,6 +3,7 @@
 #include "support/ArchiveFixture.h"
 #include "support/JpegScans.h"
 #include "support/LogCapture.h"
+#include "support/ThreadClock.h"
 
 #include <QImageReader>
 
@@ -18,6 +19,20 @@ QByteArray Bytes(std::initializer_list<int> values) {
     for (int value : values)
         bytes.append(char(value));
     return bytes;
+}
+
+// The JPEG with segments put right after its start-of-image marker.
+QByteArray AfterStart(const QByteArray& jpeg, const QByteArray& segments) {
+    return jpeg.left(2) + segments + jpeg.mid(2);
+}
+
+// An EXIF segment as cameras write it: a TIFF header and one directory
+// holding the orientation.
+QByteArray ExifSegment() {
+    const QByteArray tiff = QByteArray("Exif\0\0MM\0\x2A\0\0\0\x08", 14) +
+                            Bytes({0, 1, 0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0});
+    const int length = int(tiff.size()) + 2;
+    return Bytes({0xFF, 0xE1, length >> 8, length & 0xFF}) + tiff;
 }
 
 } // namespace
@@ -112,4 +127,78 @@ TEST(PictureAllocation, TheApplicationLowersQtsCapOnceAndALowerOneStays) {
             << before;
     }
     QImageReader::setAllocationLimit(started);
+}
+
+TEST(PictureCheck, TheWalkFollowsEverySegmentTheDecoderStepsOverAndRefusesWhatItCannotFollow) {
+    const QImage image = SmoothPicture({64, 48});
+    const QByteArray progressive = ProgressiveJpeg(image);
+    const int ordinary = JpegScanCount(progressive);
+    const QByteArray manyScans = RepeatLastScan(progressive, 5000);
+    const QByteArray tiny = PictureBytes(SmoothPicture({8, 8}), "JPG");
+    // Qt writes a picture's text as a comment segment.
+    QImage described = image;
+    described.setText("Description", "a few words");
+    const QByteArray withComment = PictureBytes(described, "JPG");
+    const QByteArray emptyComment = Bytes({0xFF, 0xFE, 0x00, 0x02});
+    const QByteArray comments = (Bytes({0xFF, 0xFE, 0x00, 0x05}) + "abc").repeated(3) +
+                                Bytes({0xFF, 0xE0, 0x00, 0x04, 1, 2}) + ExifSegment() +
+                                Bytes({0xFF, 0xED, 0x00, 0x02});
+    const QByteArray unknownEndsScan = progressive.left(progressive.lastIndexOf("\xFF\xD9")) +
+                                       Bytes({0xFF, 0x05, 0x00, 0x02, 0xFF, 0xD9});
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        bool Shown;
+        const char* Why; // in the log line of a refusal
+    } cases[] = {
+        // A length of 0 or 1 skips nothing: the decoder seeks the next
+        // marker right after it and reads every scan that follows.
+        {"APP0 of length 0 before 5,000 scans", AfterStart(manyScans, Bytes({0xFF, 0xE0, 0, 0})),
+         false, "scans"},
+        {"APP1 of length 1 before 5,000 scans", AfterStart(manyScans, Bytes({0xFF, 0xE1, 0, 1})),
+         false, "scans"},
+        {"APP15 of length 0 before 5,000 scans", AfterStart(manyScans, Bytes({0xFF, 0xEF, 0, 0})),
+         false, "scans"},
+        {"COM of length 1 before 5,000 scans", AfterStart(manyScans, Bytes({0xFF, 0xFE, 0, 1})),
+         false, "scans"},
+        {"DNL of length 0 before 5,000 scans", AfterStart(manyScans, Bytes({0xFF, 0xDC, 0, 0})),
+         false, "scans"},
+        {"a length of 0 before an ordinary picture",
+         AfterStart(progressive, Bytes({0xFF, 0xFE, 0, 0, 0xFF, 0xE1, 0, 1})), true, nullptr},
+        // Each kept segment costs a walk of those before it.
+        {"300,000 empty comments", AfterStart(tiny, emptyComment.repeated(300000)), false,
+         "comment or application segments"},
+        {"one past the segments' limit", AfterStart(tiny, emptyComment.repeated(MaxJpegSegments)),
+         false, "comment or application segments"},
+        {"at the segments' limit", AfterStart(tiny, emptyComment.repeated(MaxJpegSegments - 1)),
+         true, nullptr},
+        {"a few comments, JFIF, EXIF and Photoshop segments", AfterStart(progressive, comments),
+         true, nullptr},
+        {"Qt's comment", withComment, true, nullptr},
+        // Where the decoder fails, or may read on past what the walk sees.
+        {"a reserved marker between segments",
+         AfterStart(manyScans, Bytes({0xFF, 0x02, 0, 4, 0, 0})), false, "cannot be checked"},
+        {"a second start of image", AfterStart(progressive, Bytes({0xFF, 0xD8})), false,
+         "cannot be checked"},
+        {"a lossless frame", AfterStart(progressive, Bytes({0xFF, 0xC3, 0, 2})), false,
+         "cannot be checked"},
+        {"a quantisation table of length 0", AfterStart(manyScans, Bytes({0xFF, 0xDB, 0, 0})),
+         false, "cannot be checked"},
+        {"a reserved marker ending a scan's data", unknownEndsScan, false, "cannot be checked"},
+    };
+    ASSERT_GT(ordinary, 1);
+    const TThreadClock clock;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLogCapture log;
+        const QImage decoded = DecodePictureBytes(c.Bytes, {nullptr, true, {}, "pic.jpg"});
+        EXPECT_EQ(decoded.isNull(), !c.Shown);
+        EXPECT_EQ(log.With("not decoded").size(), c.Shown ? 0 : 1);
+        if (!c.Shown) {
+            EXPECT_EQ(log.With(c.Why).size(), 1) << log.Warnings.join('\n').toStdString();
+        }
+    }
+    // 300,000 comments took Qt 137 s before the first pixel; all of these
+    // together are refused or decoded in a moment.
+    EXPECT_LT(clock.Elapsed(), 1000.0);
 }
