@@ -120,8 +120,10 @@ std::optional<QByteArray> InflateBody(const QByteArray& packed, qsizetype size) 
     return out;
 }
 
-// The FSCommand calls of one DoAction tag's body; false when it is damaged.
-bool ReadActions(TReader actions, int version, QList<TFlashCommand>& into) {
+// The FSCommand calls of one DoAction tag's body, added to the frame's calls
+// up to the limits (the rest counted in the movie); false when it is damaged.
+bool ReadActions(TReader actions, TFlashMovie& movie, int& kept, QList<TFlashCommand>& into) {
+    const int version = movie.Version;
     const auto text = [version](const QByteArray& bytes) {
         // Movies before version 6 keep their strings in the system's code page.
         return version >= 6 ? QString::fromUtf8(bytes) : Win1251::Decode(bytes);
@@ -141,8 +143,15 @@ bool ReadActions(TReader actions, int version, QList<TFlashCommand>& into) {
         const std::optional<QByteArray> target = url ? actions.CString() : std::nullopt;
         if (!target || actions.Pos() > next) return false;
         actions.Skip(next - actions.Pos());
-        if (url->left(FsCommandPrefix.size()).toLower() == FsCommandPrefix)
-            into.append({text(url->mid(FsCommandPrefix.size())), text(*target)});
+        if (url->left(FsCommandPrefix.size()).toLower() != FsCommandPrefix) continue;
+        // The rest is still read: damage anywhere refuses the movie.
+        if (into.size() >= FlashMovieLimits::MaxFrameCommands ||
+            kept >= FlashMovieLimits::MaxMovieCommands) {
+            ++movie.DroppedCommands;
+            continue;
+        }
+        into.append({text(url->mid(FsCommandPrefix.size())), text(*target)});
+        ++kept;
     }
     return true;
 }
@@ -160,6 +169,7 @@ bool ReadBody(const QByteArray& body, TFlashMovie& movie) {
     movie.Rate = quint16(*rate);
 
     int frame = 0;
+    int kept = 0;
     while (reader.Left() > 0) {
         const std::optional<quint32> head = reader.Unsigned(2);
         if (!head) return false;
@@ -175,11 +185,11 @@ bool ReadBody(const QByteArray& body, TFlashMovie& movie) {
         if (code == TagShowFrame) {
             ++frame;
         } else if (code == TagDoAction && frame < int(*count)) {
-            QList<TFlashCommand> commands;
-            if (!ReadActions(TReader(body, reader.Pos(), reader.Pos() + length), movie.Version,
+            QList<TFlashCommand> commands = movie.Commands.value(frame);
+            if (!ReadActions(TReader(body, reader.Pos(), reader.Pos() + length), movie, kept,
                              commands))
                 return false;
-            if (!commands.isEmpty()) movie.Commands[frame] += commands;
+            if (!commands.isEmpty()) movie.Commands[frame] = std::move(commands);
         }
         reader.Skip(length);
     }
@@ -227,13 +237,17 @@ bool TFlashPlayer::LoadMovie(const QString& file) {
     // are never looked at, so a longer file is cut there.
     TBoundedRead read =
         ReadBoundedFile(file, {FlashMovieLimits::MaxMovieSize, TPastLimit::Cut, "flash movie"});
-    LoadMovieBytes(read.Bytes);
+    LoadMovieBytes(read.Bytes, file);
     return read.Read();
 }
 
-void TFlashPlayer::LoadMovieBytes(const QByteArray& bytes) {
+void TFlashPlayer::LoadMovieBytes(const QByteArray& bytes, const QString& name) {
     Stop();
     m_movie = ReadFlashMovie(bytes);
+    if (m_movie.DroppedCommands > 0)
+        qWarning("Flash: \"%s\": %d frame commands past %d a frame or %d a movie dropped",
+                 qUtf8Printable(name), m_movie.DroppedCommands, FlashMovieLimits::MaxFrameCommands,
+                 FlashMovieLimits::MaxMovieCommands);
     m_frame = 0;
     m_entered = false;
     m_timer.setInterval(Interval());

@@ -27,8 +27,11 @@ struct TFlashMovie {
     QSize FrameSize;  // pixels
     quint16 Rate = 0; // frames a second, 8.8 fixed point
     int FrameCount = 0;
-    // The FSCommand calls of each frame that has any, in the movie's order.
+    // The FSCommand calls of each frame that has any, in the movie's order,
+    // no more than the limits allow.
     QHash<int, QList<TFlashCommand>> Commands;
+    // The calls left out past the limits.
+    int DroppedCommands = 0;
 
     // The rate the timeline plays at; a rate of 0 plays at DefaultRate.
     double FramesPerSecond() const;
@@ -36,13 +39,21 @@ struct TFlashMovie {
 
 // The movie in those bytes; a file short of its declared length or damaged
 // anywhere gives a movie of no frames. Never reads past the bytes given, the
-// declared length or MaxMovieSize.
+// declared length or MaxMovieSize. A frame keeps its first
+// MaxFrameCommands calls and the movie its first MaxMovieCommands; the rest
+// are counted, not kept.
 TFlashMovie ReadFlashMovie(const QByteArray& bytes);
 
 namespace FlashMovieLimits {
 // No movie is read (or inflated) beyond this many bytes.
 inline constexpr qsizetype MaxMovieSize = 64 * 1024 * 1024;
 inline constexpr double DefaultRate = 12.0;
+// Each call is a command the engine runs when its frame is entered (a page
+// opened, a window maximised), 200,000 of them in one frame fit in 5 MB: a
+// frame sends no more than a person could mean it to, and a movie of many
+// frames keeps no more than this many in all.
+inline constexpr int MaxFrameCommands = 64;
+inline constexpr int MaxMovieCommands = 4096;
 } // namespace FlashMovieLimits
 
 class TFlashPlayer : public QObject {
@@ -52,9 +63,10 @@ public:
     explicit TFlashPlayer(QObject* parent = nullptr);
 
     // Reads the file; the timeline stops at frame 0. False (and a movie of
-    // no frames) when the file cannot be read.
+    // no frames) when the file cannot be read. Calls dropped past the limits
+    // are said once in the log, naming the movie.
     bool LoadMovie(const QString& file);
-    void LoadMovieBytes(const QByteArray& bytes);
+    void LoadMovieBytes(const QByteArray& bytes, const QString& name = QString());
     const TFlashMovie& Movie() const { return m_movie; }
     int TotalFrames() const { return m_movie.FrameCount; }
 

@@ -1,6 +1,8 @@
 #include "support/StractFixture.h"
 
+#include "support/LogCapture.h"
 #include "support/MediaFiles.h"
+#include "support/ThreadClock.h"
 
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
@@ -43,6 +45,32 @@ TMovieSpec CallingMovie() {
 }
 
 const QString kForm = QStringLiteral("[main]\ntype=form\n");
+
+// A movie of one frame for each list, each holding a DoAction tag for each
+// count, of that many FSCommand calls to the command named.
+QByteArray ActionMovie(const QList<QList<int>>& frames, const QByteArray& command) {
+    QByteArray body = SwfRect({550, 400});
+    PutU16(body, 12 << 8);
+    PutU16(body, quint32(frames.size()));
+    QByteArray call;
+    call.append(char(0x83));
+    const QByteArray payload = "FSCommand:" + command + '\0' + '\0';
+    PutU16(call, quint32(payload.size()));
+    call += payload;
+    for (const QList<int>& tags : frames) {
+        for (const int calls : tags) {
+            const QByteArray actions = call.repeated(calls) + '\0';
+            PutU16(body, (12 << 6) | 0x3F);
+            PutU32(body, quint32(actions.size()));
+            body += actions;
+        }
+        PutU16(body, 1 << 6);
+    }
+    PutU16(body, 0);
+    QByteArray out = "FWS\x08";
+    PutU32(out, quint32(8 + body.size()));
+    return out + body;
+}
 
 } // namespace
 
@@ -132,6 +160,34 @@ TEST(FlashMovie, ADeflatedMovieIsReadNoFurtherThanItsDeclaredLength) {
     EXPECT_EQ(ReadFlashMovie(Cws(spec, 8 + headerAndCount + 1)).FrameCount, 0);
     // Trailing bytes past a plain movie's length are never part of it.
     EXPECT_EQ(ReadFlashMovie(Fws(spec) + QByteArray(7, '\xFF')).FrameCount, 20);
+}
+
+TEST(FlashMovie, AFrameKeepsItsFirst64CommandsAndAMovieIts4096TheRestCountedNotRead) {
+    // Frame 0: one tag of 200,000 calls (4.8 MB); frame 1: two tags of 40;
+    // frame 2: exactly the limit; then 100 frames of 64 each, past the
+    // movie's limit.
+    QList<QList<int>> frames = {{200000}, {40, 40}, {64}};
+    for (int i = 0; i < 100; ++i)
+        frames.append(QList<int>{64});
+    const QByteArray bytes = ActionMovie(frames, "form_maxi");
+    const TThreadClock clock;
+    const TFlashMovie movie = ReadFlashMovie(bytes);
+    EXPECT_LT(clock.Elapsed(), 1000.0);
+    EXPECT_EQ(movie.FrameCount, frames.size());
+    EXPECT_EQ(movie.Commands.value(0).size(), 64);
+    EXPECT_EQ(movie.Commands.value(0).value(63).Command, "form_maxi");
+    EXPECT_EQ(movie.Commands.value(1).size(), 64);
+    EXPECT_EQ(movie.Commands.value(2).size(), 64);
+    int kept = 0;
+    for (const auto& commands : movie.Commands)
+        kept += int(commands.size());
+    EXPECT_EQ(kept, 4096);
+    EXPECT_EQ(movie.DroppedCommands, 200000 + 80 + 101 * 64 - kept);
+    // The harmless twin: a few calls, all kept.
+    const TFlashMovie few = ReadFlashMovie(ActionMovie({{3}, {}, {2, 1}}, "pr_test"));
+    EXPECT_EQ(few.Commands.value(0).size(), 3);
+    EXPECT_EQ(few.Commands.value(2).size(), 3);
+    EXPECT_EQ(few.DroppedCommands, 0);
 }
 
 // --- the timeline -----------------------------------------------------------------------
@@ -308,6 +364,34 @@ TEST_F(FlashTest, ReleasingTheBarJumpsToTheFrameBeforeItAndSaysWhichFrame) {
     DragBarTo(0);
     EXPECT_EQ(flash->Player().CurrentFrame(), 0);
     EXPECT_EQ(hostCommands, QStringList{"flash_track*0"});
+}
+
+// The first frame of a movie holds 200,000 calls of form_maxi: the window
+// shows at once, the frame sends its first 64 and the log says so once.
+TEST_F(FlashTest, AFrameOfAHugeNumberOfCommandsSendsItsFirst64) {
+    fx.WriteFile("movies/many.swf", ActionMovie({{200000}, {}}, "form_maxi"));
+    fx.WriteFile("movies/few.swf", ActionMovie({{2, 1}, {}}, "pr_test"));
+    ASSERT_NE(Movie(""), nullptr);
+    for (const bool many : {true, false}) {
+        SCOPED_TRACE(many);
+        hostCommands.clear();
+        TLogCapture log;
+        const TThreadClock clock;
+        Engine().ExecCommand(QStringLiteral("flash_load*movie*") +
+                             fx.Path(many ? "movies/many.swf" : "movies/few.swf"));
+        EXPECT_LT(clock.Elapsed(), 2000.0);
+        EXPECT_TRUE(flash->Player().Playing());
+        EXPECT_EQ(log.With("dropped").size(), many ? 1 : 0);
+        if (many) {
+            EXPECT_EQ(
+                log.With("dropped").value(0),
+                QString(
+                    "Flash: \"%1\": 199936 frame commands past 64 a frame or 4096 a movie dropped")
+                    .arg(fx.Path("movies/many.swf")));
+        } else {
+            EXPECT_EQ(hostCommands, QStringList({"pr_test", "pr_test", "pr_test"}));
+        }
+    }
 }
 
 TEST_F(FlashTest, AFrameCommandReachesTheHostAsACommandOfItsOwn) {
