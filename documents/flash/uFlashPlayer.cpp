@@ -143,7 +143,9 @@ bool ReadActions(TReader actions, TFlashMovie& movie, int& kept, QList<TFlashCom
         const std::optional<QByteArray> target = url ? actions.CString() : std::nullopt;
         if (!target || actions.Pos() > next) return false;
         actions.Skip(next - actions.Pos());
-        if (url->left(FsCommandPrefix.size()).toLower() != FsCommandPrefix) continue;
+        if (url->size() < FsCommandPrefix.size() ||
+            qstrnicmp(url->constData(), FsCommandPrefix.constData(), FsCommandPrefix.size()) != 0)
+            continue;
         // The rest is still read: damage anywhere refuses the movie.
         if (into.size() >= FlashMovieLimits::MaxFrameCommands ||
             kept >= FlashMovieLimits::MaxMovieCommands) {
