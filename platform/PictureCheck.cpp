@@ -57,7 +57,7 @@ TMarker MarkerKind(uchar code) {
 // Comment and application segments: Qt has libjpeg keep COM, APP1 and
 // APP2, at a cost that grows with the square of their number; the others of
 // the kind are counted with them, as no picture needs hundreds.
-bool IsKeptSegment(uchar code) {
+bool IsCommentOrApplication(uchar code) {
     return code == 0xFE || (code >= 0xE0 && code <= 0xEF);
 }
 
@@ -108,7 +108,7 @@ TJpegWalk WalkJpeg(const QByteArray& bytes, int scanLimit, int segmentLimit) {
             walk.Followed = false;
             break;
         }
-        if (IsKeptSegment(code)) ++walk.Segments;
+        if (IsCommentOrApplication(code)) ++walk.Segments;
         // A length cut off by the end: the decoder sees its end of image there.
         if (at + 2 > size) break;
         const int length = p[at] << 8 | p[at + 1];
