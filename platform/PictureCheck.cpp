@@ -1,4 +1,5 @@
 #include "platform/PictureCheck.h"
+#include "platform/Strings.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -85,7 +86,7 @@ int JpegScanCount(const QByteArray& bytes, int limit) {
 
 bool PictureWorkBounded(const QByteArray& bytes, const QString& name) {
     if (JpegScanCount(bytes) <= MaxJpegScans) return true;
-    qWarning("picture: \"%s\" has more than %d scans: not decoded", qUtf8Printable(name),
+    qWarning("picture: \"%s\" has more than %d scans: not decoded", qUtf8Printable(EscapedForLog(name)),
              MaxJpegScans);
     return false;
 }

@@ -12,6 +12,7 @@
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
+#include "platform/Strings.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -109,7 +110,7 @@ void TSkFlash::FlashCommand(const QString& command, const QString& args) {
     if (m_inFrameCommand) {
         if (!m_reentryLogged)
             qWarning("Flash: \"%s\" dropped: a frame command entered frames of its own movie",
-                     qUtf8Printable(command + u'*' + args));
+                     qUtf8Printable(EscapedForLog(command + u'*' + args)));
         m_reentryLogged = true;
         return;
     }
