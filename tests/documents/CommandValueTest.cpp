@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTest>
@@ -246,6 +247,7 @@ TEST_F(CommandValueTest, EachPlacePutsEachSpecialCharacterInAsOneValue) {
             SCOPED_TRACE(std::string(place.Name) + ", " + special.Name);
             ran.clear();
             hostCommands.clear();
+            shell.Started.clear();
             const TLogCapture log;
             place.Send("p2.htm#" + special.Tail);
             const QString kept = place.Expected("p2.htm#" + special.Kept);
@@ -323,8 +325,10 @@ TEST_F(CommandValueTest, ALogLineQuotingADocumentCarriesNoControlCharacter) {
         html->HotSpotClick(link, handled);
     Engine().ExecCommand("flash_load*movie*movie.swf");
     // The page's link and the movie's frame each said it once.
-    QTRY_COMPARE_WITH_TIMEOUT(log.With("\"\\x1b]0;owned\\x07\" from a document refused").size(), 2,
-                              10000);
+    const QString refusedTitle = "\"\\x1b]0;owned\\x07\" from a document refused";
+    for (QDeadlineTimer wait(10000); log.With(refusedTitle).size() < 2 && !wait.hasExpired();)
+        QTest::qWait(10);
+    EXPECT_EQ(log.With(refusedTitle).size(), 2);
     EXPECT_EQ(log.With("\"\\x1b[2j\" from a document refused").size(), 1);
     EXPECT_EQ(log.With("form_show: \"\\x1b[2J.txt\" not shown").size(), 1);
     EXPECT_EQ(log.With("\"a\\u202eb\" from a document refused").size(), 1);
