@@ -103,9 +103,11 @@ QString InsertCommandValue(const QString& action, const QString& value, bool app
             result += QStringView(action).mid(from, at - from);
             from = at + kInsert.size();
             // A value right before another "insert" may meet the next one's "/".
-            const QChar after = from >= action.size()             ? QChar()
-                                : action.mid(from).startsWith(kInsert) ? QChar(u'/')
-                                                                       : action.at(from);
+            QChar after;
+            if (QStringView(action).mid(from).startsWith(kInsert))
+                after = u'/';
+            else if (from < action.size())
+                after = action.at(from);
             put(result, after);
         }
         result += QStringView(action).mid(from);

@@ -13,8 +13,8 @@
 #include "engine/skUseStract.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
-#include "platform/SysUtils.h"
 #include "platform/Strings.h"
+#include "platform/SysUtils.h"
 
 #include <QFileInfo>
 #include <QMenu>

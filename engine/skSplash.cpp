@@ -5,8 +5,8 @@
 #include "archive/uUtils.h"
 #include "engine/skUseStract.h"
 #include "platform/PictureCheck.h"
-#include "platform/SysUtils.h"
 #include "platform/Strings.h"
+#include "platform/SysUtils.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -11,8 +11,8 @@
 #include "platform/AlignLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
-#include "platform/SysUtils.h"
 #include "platform/Strings.h"
+#include "platform/SysUtils.h"
 
 #include <QHash>
 #include <QPalette>

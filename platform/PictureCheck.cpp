@@ -86,8 +86,8 @@ int JpegScanCount(const QByteArray& bytes, int limit) {
 
 bool PictureWorkBounded(const QByteArray& bytes, const QString& name) {
     if (JpegScanCount(bytes) <= MaxJpegScans) return true;
-    qWarning("picture: \"%s\" has more than %d scans: not decoded", qUtf8Printable(EscapedForLog(name)),
-             MaxJpegScans);
+    qWarning("picture: \"%s\" has more than %d scans: not decoded",
+             qUtf8Printable(EscapedForLog(name)), MaxJpegScans);
     return false;
 }
 

@@ -303,7 +303,8 @@ bool OpenDocumentFile(const QString& file, const QString& parameters, const char
     const QString refusal =
         resolved.isEmpty() ? QStringLiteral("no such file") : DocumentRefusal(resolved);
     if (!refusal.isEmpty()) {
-        qWarning("%s: \"%s\" not opened: %s", asker, qUtf8Printable(EscapedForLog(file)), qUtf8Printable(EscapedForLog(refusal)));
+        qWarning("%s: \"%s\" not opened: %s", asker, qUtf8Printable(EscapedForLog(file)),
+                 qUtf8Printable(EscapedForLog(refusal)));
         return false;
     }
     return TShell::Current().OpenDocument(resolved, parameters);

@@ -11,8 +11,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
-#include "platform/System.h"
 #include "platform/Strings.h"
+#include "platform/System.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>

@@ -85,7 +85,8 @@ TSkMedia::TSkMedia(QWidget* display)
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error error, const QString& text) {
                 if (error == QMediaPlayer::NoError || !IsOpen()) return;
-                qWarning("TSkMedia: cannot play \"%s\": %s", qUtf8Printable(EscapedForLog(m_fileName)),
+                qWarning("TSkMedia: cannot play \"%s\": %s",
+                         qUtf8Printable(EscapedForLog(m_fileName)),
                          qUtf8Printable(EscapedForLog(text)));
                 Unload();
             });

@@ -27,7 +27,8 @@ TNewMediaClip NewMediaClip() {
         auto found =
             library.load() ? reinterpret_cast<TNewMediaClip>(library.resolve(EntryPoint)) : nullptr;
         if (!found)
-            qWarning("media: cannot open the clip module %s: %s", qUtf8Printable(EscapedForLog(Path())),
+            qWarning("media: cannot open the clip module %s: %s",
+                     qUtf8Printable(EscapedForLog(Path())),
                      qUtf8Printable(EscapedForLog(library.errorString())));
         // The library stays loaded: the clips' code lives there.
         return found;

@@ -70,10 +70,9 @@ protected:
         RegisterSkControls();
         RegisterSkDocuments();
         // Records the whole argument text of every command it runs.
-        TSkStract::RegisterCommand("t_all", [this](TSkStract&, RHelpAction&, const QString&,
-                                                   const QString&, const QString& argText) {
-            ran << argText;
-        });
+        TSkStract::RegisterCommand("t_all",
+                                   [this](TSkStract&, RHelpAction&, const QString&, const QString&,
+                                          const QString& argText) { ran << argText; });
         TRegistry().DeleteKey(kRegKey);
         fx.WriteFile("pages/p1.htm", Win1251::Encode("<html><head><title>One</title></head>"
                                                      "<body><p>one</p></body></html>"));
@@ -84,20 +83,19 @@ protected:
     ~CommandValueTest() override { TRegistry().DeleteKey(kRegKey); }
 
     TSkStract& Window() {
-        TSkStract& engine = Build(
-            "[main]\ntype=form\nwidth=640\nheight=480\nreg_dat=" + kRegKey +
-            "\n"
-            "[lb]\ntype=list_box\naction=t_all\n"
-            "[cb]\ntype=combo_box\naction=t_all*insert\n"
-            "[tr]\ntype=tree\naction=t_all\n"
-            "[tx]\ntype=tree_ex\naction=t_all\n"
-            "[sp]\ntype=spin_edit\naction=t_all*insert\n"
-            "[ck]\ntype=check_box\naction=t_all\n"
-            "[strip]\ntype=list_img\naction=t_all\n"
-            "[fav]\ntype=pop_menu\nfavorite=1\nglob_action=t_all\n"
-            "[back]\ntype=pop_menu\nglob_action=t_all\nhistory_back=page\n"
-            "[page]\ntype=html\nwidth=300\nheight=200\n"
-            "[movie]\ntype=flash\ntop=250\nwidth=200\nheight=100\n");
+        TSkStract& engine = Build("[main]\ntype=form\nwidth=640\nheight=480\nreg_dat=" + kRegKey +
+                                  "\n"
+                                  "[lb]\ntype=list_box\naction=t_all\n"
+                                  "[cb]\ntype=combo_box\naction=t_all*insert\n"
+                                  "[tr]\ntype=tree\naction=t_all\n"
+                                  "[tx]\ntype=tree_ex\naction=t_all\n"
+                                  "[sp]\ntype=spin_edit\naction=t_all*insert\n"
+                                  "[ck]\ntype=check_box\naction=t_all\n"
+                                  "[strip]\ntype=list_img\naction=t_all\n"
+                                  "[fav]\ntype=pop_menu\nfavorite=1\nglob_action=t_all\n"
+                                  "[back]\ntype=pop_menu\nglob_action=t_all\nhistory_back=page\n"
+                                  "[page]\ntype=html\nwidth=300\nheight=200\n"
+                                  "[movie]\ntype=flash\ntop=250\nwidth=200\nheight=100\n");
         form->show();
         QApplication::processEvents();
         return engine;

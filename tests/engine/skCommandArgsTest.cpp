@@ -139,9 +139,9 @@ TEST(InsertCommandValue, AValueStartsNoCommandAndOneFromOutsideAddsNoArgument) {
         const QString result = InsertCommandValue(action, c.Value, c.Append, c.Origin);
         EXPECT_EQ(result, QString::fromUtf8(c.Expected));
         EXPECT_EQ(TSkCommand(result).Count, TSkCommand(action).Count);
-        const bool whole = result == (action.contains("insert")
-                                          ? QString(action).replace("insert", c.Value)
-                                          : action + u'*' + c.Value);
+        const bool whole =
+            result == (action.contains("insert") ? QString(action).replace("insert", c.Value)
+                                                 : action + u'*' + c.Value);
         EXPECT_EQ(log.With("command: value").size(), whole ? 0 : 1);
     }
 }

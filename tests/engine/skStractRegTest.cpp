@@ -123,8 +123,8 @@ TEST_F(FavoritesTest, ANilMenuRunsTheActionPartAndSkipsOneItHolds) {
     Engine().AddFavorite("Args=t_note*y");
     Engine().AddFavorite("More=t_host//t_note");
     EXPECT_EQ(MenuCaptions(Menu("m")), QStringList({"fixed", "Other"}));
-    EXPECT_EQ(Engine().Favorites(), QStringList({"More=t_host//t_note", "Args=t_note*y",
-                                                 "Other=t_host", "Same=T_NOTE"}));
+    EXPECT_EQ(Engine().Favorites(),
+              QStringList({"More=t_host//t_note", "Args=t_note*y", "Other=t_host", "Same=T_NOTE"}));
     EXPECT_EQ(log.With("not put into menu \"m\": its action is more than one value").size(), 2);
     Menu("m").ItemAt(1)->trigger();
     EXPECT_EQ(hostCommands, QStringList({"t_host"}));
