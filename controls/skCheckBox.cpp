@@ -21,7 +21,7 @@ void TSkCheckBox::SetEnableControl(const QString& names) {
 }
 
 bool TSkCheckBox::MakeClickAction(TSkStract& engine, RHelpAction& action) {
-    action.Command = InsertCommandValue(Action, BoolToText(isChecked()), true);
+    action.Command = InsertCommandValue(Action, BoolToText(isChecked()), true, TValueOrigin::Own);
     for (const QString& name : m_enableControls) {
         if (auto* control = qobject_cast<QWidget*>(engine.GetControl(name)))
             control->setEnabled(isChecked());

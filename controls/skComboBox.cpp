@@ -31,7 +31,9 @@ TSkComboBox::TSkComboBox(QWidget* parent) : QComboBox(parent) {
 
 void TSkComboBox::LoadListFile(const QString& name) {
     const QStringList lines = LoadPackStrings(name, ReadLimits::ListFile);
-    if (!lines.isEmpty()) FillFromList(lines);
+    if (lines.isEmpty()) return;
+    FillFromList(lines);
+    ValueOrigin = OriginOfFile(name);
 }
 
 void TSkComboBox::FillFromList(const QStringList& lines) {
@@ -39,6 +41,7 @@ void TSkComboBox::FillFromList(const QStringList& lines) {
     // the selection, so filling is silent and ends with none.
     const QSignalBlocker quiet(this);
     ComboClearItems(this);
+    ValueOrigin = TValueOrigin::Outside;
     for (const QString& line : lines) {
         const qsizetype at = line.indexOf(ValueSeparator);
         if (at < 0)
@@ -57,7 +60,7 @@ QString TSkComboBox::SelectedValue() const {
 
 bool TSkComboBox::MakeClickAction(TSkStract&, RHelpAction& action) {
     if (currentIndex() < 0) return false;
-    action.Command = InsertCommandValue(Action, SelectedValue(), false);
+    action.Command = InsertCommandValue(Action, SelectedValue(), false, ValueOrigin);
     return true;
 }
 

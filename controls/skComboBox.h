@@ -3,6 +3,7 @@
 // carries a value, read from a list file ("caption;value" a line); a change
 // of the selection sends the action with the value put in place of "insert".
 
+#include "engine/skCommandArgs.h"
 #include "engine/skControl.h"
 
 #include <QComboBox>
@@ -33,6 +34,9 @@ public:
     // for an item added without one.
     QString SelectedValue() const;
     bool ReadOnly() const { return m_readOnly; }
+    // Where the values came from: Own only for a list read from the
+    // program's archive; items filled or added otherwise are Outside.
+    TValueOrigin ValueOrigin = TValueOrigin::Outside;
 
     // Called on every change of the selection, with the combo as sender.
     std::function<void(QObject* sender)> OnChange;

@@ -8,6 +8,7 @@
 #include "engine/skUseStract.h"
 #include "platform/AlignLayout.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 
 #include <QImageReader>
 
@@ -44,7 +45,7 @@ QMovie::CacheMode CacheModeFor(const QByteArray& bytes, const QString& name) {
         return QMovie::CacheAll;
     qWarning("gif: \"%s\" (%dx%d, %d frames) is past the %lld MB frame cache: its frames are "
              "decoded as it plays",
-             qUtf8Printable(name), canvas.width(), canvas.height(), frames,
+             qUtf8Printable(EscapedForLog(name)), canvas.width(), canvas.height(), frames,
              FrameCacheBudget / (1024 * 1024));
     return QMovie::CacheNone;
 }

@@ -27,11 +27,14 @@ TSkListBox::TSkListBox(QWidget* parent) : QListWidget(parent) {
 
 void TSkListBox::LoadListFile(const QString& name) {
     const QStringList lines = LoadPackStrings(name, ReadLimits::ListFile);
-    if (!lines.isEmpty()) FillFromList(lines);
+    if (lines.isEmpty()) return;
+    FillFromList(lines);
+    ValueOrigin = OriginOfFile(name);
 }
 
 void TSkListBox::FillFromList(const QStringList& lines) {
     ClearItems();
+    ValueOrigin = TValueOrigin::Outside;
     QStringList captions;
     captions.reserve(lines.size());
     m_records.reserve(lines.size());
@@ -48,6 +51,7 @@ void TSkListBox::FillFromList(const QStringList& lines) {
 }
 
 void TSkListBox::AddItem(const QString& caption, const QString& value) {
+    ValueOrigin = TValueOrigin::Outside;
     m_records.push_back({value});
     addItem(caption);
 }
@@ -67,7 +71,7 @@ bool TSkListBox::MakeClickAction(TSkStract&, RHelpAction& action) {
     if (i < 0 || i > count() - 1) return false;
     const QString value = ValueAt(i);
     if (value.isEmpty()) return false;
-    action.Command = InsertCommandValue(Action, value, true);
+    action.Command = InsertCommandValue(Action, value, true, ValueOrigin);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // hidden values, read from a list file, go into the action on a double-click.
 // An item too wide for the box shows its whole text as a tooltip over it.
 
+#include "engine/skCommandArgs.h"
 #include "engine/skControl.h"
 
 #include <QListWidget>
@@ -40,6 +41,9 @@ public:
     // The value of an item; empty for an index out of range.
     QString ValueAt(int index) const;
     int ItemIndex() const { return currentRow(); }
+    // Where the values came from: Own only for a list read from the
+    // program's archive; items filled or added otherwise are Outside.
+    TValueOrigin ValueOrigin = TValueOrigin::Outside;
 
     // Called on every double-click with the list box as sender.
     std::function<void(QObject* sender)> OnDblClick;

@@ -43,7 +43,8 @@ void TSkSpinEdit::ValueChanged() {
 }
 
 bool TSkSpinEdit::MakeClickAction(TSkStract&, RHelpAction& action) {
-    action.Command = InsertCommandValue(Action, text(), false);
+    // Typed text, however the box checks it.
+    action.Command = InsertCommandValue(Action, text(), false, TValueOrigin::Outside);
     return true;
 }
 

@@ -117,6 +117,7 @@ void TSkTree::LoadTreeFile(const QString& name) {
     setUpdatesEnabled(false);
     const auto restore = qScopeGuard([this] { setUpdatesEnabled(true); });
     BuildFromLines(lines);
+    ValueOrigin = OriginOfFile(name);
 }
 
 void TSkTree::ClearTree() {
@@ -143,6 +144,7 @@ std::pair<int, QString> TSkTree::CountIndent(const QString& text) {
 }
 
 void TSkTree::BuildFromLines(const QStringList& lines) {
+    ValueOrigin = TValueOrigin::Outside;
     m_records.reserve(m_records.size() + size_t(lines.size()));
     {
         // The nodes are made detached and join the tree together, also when
@@ -391,7 +393,7 @@ void TSkTree::FireClick() {
 bool TSkTree::MakeClickAction(TSkStract&, RHelpAction& action) {
     const QString value = SelectedAction();
     if (value.isEmpty()) return false;
-    action.Command = InsertCommandValue(Action, value, true);
+    action.Command = InsertCommandValue(Action, value, true, ValueOrigin);
     return true;
 }
 

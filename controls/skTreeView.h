@@ -6,6 +6,7 @@
 // menus, and paints the selected node in its own colour and font.
 
 #include "controls/skButton.h"
+#include "engine/skCommandArgs.h"
 #include "engine/skControl.h"
 
 #include <QColor>
@@ -53,6 +54,9 @@ public:
     void SetOpenBlock(bool on);
     QTreeWidgetItem* FindNodeByAction(const QString& action) const;
     QString SelectedAction() const;
+    // Where the nodes' actions came from: Own only for a tree file read
+    // from the program's archive; lines built in otherwise are Outside.
+    TValueOrigin ValueOrigin = TValueOrigin::Outside;
     void SelectNext();
     void SelectPrev();
     void UpdateNavButtons();

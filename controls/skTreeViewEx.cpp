@@ -78,11 +78,13 @@ void TSkTreeEx::LoadTreeFile(const QString& name) {
         m_records.clear();
     }
     BuildFromLines(LoadPackStrings(name, ReadLimits::ListFile));
+    ValueOrigin = OriginOfFile(name);
 }
 
 void TSkTreeEx::BuildFromLines(const QStringList& lines) {
     // Building selects nothing and sends nothing.
     const QSignalBlocker quiet(this);
+    ValueOrigin = TValueOrigin::Outside;
     QTreeWidgetItem* previous = nullptr;
     for (const QString& line : lines) {
         QString text;
@@ -212,7 +214,7 @@ void TSkTreeEx::SelectionChanged() {
 bool TSkTreeEx::MakeClickAction(TSkStract&, RHelpAction& action) {
     const QString value = SelectedAction();
     if (value.isEmpty()) return false;
-    action.Command = InsertCommandValue(Action, value, true);
+    action.Command = InsertCommandValue(Action, value, true, ValueOrigin);
     return true;
 }
 

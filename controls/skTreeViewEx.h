@@ -6,6 +6,7 @@
 // The scroll bars are the tree's own, styled by the skin
 // (TSkTreeEx QScrollBar {...}), so they follow the tree by themselves.
 
+#include "engine/skCommandArgs.h"
 #include "engine/skControl.h"
 
 #include <QString>
@@ -43,6 +44,9 @@ public:
     QTreeWidgetItem* FindItemByAction(const QString& text) const;
     // Empty without a selected item or for one without a record.
     QString SelectedAction() const;
+    // Where the items' actions came from: Own only for a tree file read
+    // from the program's archive; lines built in otherwise are Outside.
+    TValueOrigin ValueOrigin = TValueOrigin::Outside;
     void SelectNext();
     void SelectPrev();
     void SetSelectedCheck(bool on);

@@ -13,6 +13,7 @@
 #include "engine/skUseStract.h"
 #include "platform/Dialogs.h"
 #include "platform/Shell.h"
+#include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
 #include <QFileInfo>
@@ -76,7 +77,7 @@ void FormShow(TSkStract& engine, RHelpAction& work, TArgs p1, TArgs, TArgs) {
     if (work.Origin == aoDocument && FindPackSource(p1).Entry < 0) {
         qWarning("form_show: \"%s\" not shown: a document shows only the structures in the "
                  "program's archive",
-                 qUtf8Printable(p1));
+                 qUtf8Printable(EscapedForLog(p1)));
         return;
     }
     TSkStract* dialog = nullptr;
@@ -143,7 +144,7 @@ void Run(TSkStract&, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
     if (fromDocument && !InsideProgramFolder(p1, file)) {
         qWarning("run: \"%s\" not started: content starts only programs inside the program "
                  "folder",
-                 qUtf8Printable(file));
+                 qUtf8Printable(EscapedForLog(file)));
         return;
     }
     // Content names a program, never how it runs: options on its command line

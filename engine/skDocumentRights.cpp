@@ -1,4 +1,5 @@
 #include "engine/skDocumentRights.h"
+#include "platform/Strings.h"
 
 #include <QHash>
 #include <QThread>
@@ -171,7 +172,7 @@ const TDocumentRule* FindDocumentRule(const QString& keyword) {
 bool DocumentMayRun(const QString& keyword) {
     const TDocumentRule* rule = FindDocumentRule(keyword);
     if (rule && rule->Right != TDocumentRight::Refused) return true;
-    qWarning("\"%s\" from a document refused: %s", qUtf8Printable(keyword),
+    qWarning("\"%s\" from a document refused: %s", qUtf8Printable(EscapedForLog(keyword)),
              rule ? rule->Note : "no command a document may send");
     return false;
 }

@@ -5,6 +5,7 @@
 #include "archive/uUtils.h"
 #include "engine/skUseStract.h"
 #include "platform/PictureCheck.h"
+#include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,7 @@ void TSkStract::ShowSplash(const QString& value) {
     if (!m_splash) m_splash = std::make_unique<TSkSplash>();
     if (!m_splash->Apply(value)) {
         // No picture, no splash; the build goes on without one.
-        qWarning("splash: no readable picture in \"%s\"", qUtf8Printable(value));
+        qWarning("splash: no readable picture in \"%s\"", qUtf8Printable(EscapedForLog(value)));
         CloseSplash();
         return;
     }

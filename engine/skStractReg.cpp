@@ -5,6 +5,7 @@
 #include "engine/skPopMenu.h"
 #include "engine/skUseStract.h"
 #include "platform/Registry.h"
+#include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
 #include <QGuiApplication>
@@ -23,6 +24,18 @@ const QString NilAction = QStringLiteral("nil");
 QString ActionPart(const QString& entry) {
     const qsizetype p = entry.indexOf(u'=');
     return p < 0 ? QString() : entry.mid(p + 1);
+}
+
+// The item a favourite of that action and value replaces: the first with the
+// same action (letter case aside), but never another favourite whose value
+// was only cut to the same command: that one is an entry of its own.
+int SameActionItem(const TSkPopMenu& menu, const QString& action, const QString& value) {
+    for (int i = 0; i < menu.ItemCount(); ++i) {
+        const TSkItem* item = menu.ItemAt(i);
+        if (!AnsiSameText(item->ActionText, action)) continue;
+        if (item->Favorite.isEmpty() || AnsiSameText(item->Favorite, value)) return i;
+    }
+    return -1;
 }
 
 int FavoriteItems(const TSkPopMenu& menu) {
@@ -202,19 +215,30 @@ void TSkStract::AddFavorite(const QString& entry) {
             return;
         }
         if (menu->GlobAction != NilAction) {
-            const QString action = InsertCommandValue(menu->GlobAction, value, true);
-            if (TSkItem* same = menu->FindByAction(action); same && !same->Favorite.isEmpty()) {
+            // A stored entry is one value, whoever wrote it.
+            const QString action =
+                InsertCommandValue(menu->GlobAction, value, true, TValueOrigin::Outside);
+            const int same = SameActionItem(*menu, action, value);
+            if (same >= 0 && !menu->ItemAt(same)->Favorite.isEmpty()) {
                 // The older favourite of that action leaves the list; the new one stays first.
                 for (qsizetype i = 1; i < m_favorites.size(); ++i)
-                    if (AnsiSameText(ActionPart(m_favorites[i]), same->Favorite)) {
+                    if (AnsiSameText(ActionPart(m_favorites[i]), menu->ItemAt(same)->Favorite)) {
                         m_favorites.removeAt(i);
                         break;
                     }
             }
-            menu->DeleteByAction(action);
+            if (same >= 0) menu->DeleteItem(same);
             item = menu->InsertItem(menu->FixedCount, caption, QString(), action);
         } else {
-            if (menu->FindByAction(value)) return;
+            // The entry would run as the whole command: one that is more than
+            // one value gets no item (it stays in the list).
+            if (CommandValueEnd(value, TValueOrigin::Outside) < value.size()) {
+                qWarning("favourite \"%s\" not put into menu \"%s\": its action is more than "
+                         "one value",
+                         qUtf8Printable(EscapedForLog(value)), qUtf8Printable(name));
+                continue;
+            }
+            if (SameActionItem(*menu, value, value) >= 0) return;
             item = menu->InsertItem(menu->FixedCount, caption, QString(), value);
         }
         item->Favorite = value;

@@ -11,6 +11,7 @@
 #include "platform/AlignLayout.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
 #include <QHash>
@@ -464,7 +465,7 @@ void TSkStract::StopAllDispatches() {
 void TSkStract::ExecAction(const RHelpAction& action) {
     if (g_dispatchDepth >= MaxDispatchDepth) {
         qWarning("ExecAction: commands nested %d deep, \"%s\" dropped", g_dispatchDepth,
-                 qUtf8Printable(action.Command));
+                 qUtf8Printable(EscapedForLog(action.Command)));
         return;
     }
     const TDispatchLevel level;

@@ -1,4 +1,5 @@
 #include "platform/BoundedRead.h"
+#include "platform/Strings.h"
 
 #include <QFile>
 
@@ -25,8 +26,8 @@ QString SystemError(int code) {
 
 void SayPastLimit(const QString& path, const TReadLimit& limit) {
     if (!limit.What) return;
-    qWarning("%s: \"%s\" is longer than %lld bytes: %s", limit.What, qUtf8Printable(path),
-             qlonglong(limit.Bytes),
+    qWarning("%s: \"%s\" is longer than %lld bytes: %s", limit.What,
+             qUtf8Printable(EscapedForLog(path)), qlonglong(limit.Bytes),
              limit.Past == TPastLimit::Refuse ? "not read" : "only its first bytes are read");
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Exceptions.h"
 
+#include "platform/Strings.h"
+
 #include <QDebug>
 #include <QWidget>
 
@@ -7,7 +9,7 @@ namespace {
 
 void IgnoreException(const std::exception& e) {
     // The programs swallow what a handler let through; a log line helps the developer.
-    qDebug().noquote() << "ignored exception:" << QString::fromUtf8(e.what());
+    qDebug().noquote() << "ignored exception:" << EscapedForLog(QString::fromUtf8(e.what()));
 }
 
 TExceptionHandler& Handler() {

@@ -1,4 +1,5 @@
 #include "platform/PictureCheck.h"
+#include "platform/Strings.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -160,7 +161,8 @@ QString RefuseUnbounded(const QByteArray& bytes, const QString& name) {
     else if (walk.Segments > MaxJpegSegments)
         why = QStringLiteral("more than %1 comment or application segments").arg(MaxJpegSegments);
     if (!why.isEmpty())
-        qWarning("picture: \"%s\" has %s: not decoded", qUtf8Printable(name), qUtf8Printable(why));
+        qWarning("picture: \"%s\" has %s: not decoded", qUtf8Printable(EscapedForLog(name)),
+                 qUtf8Printable(why));
     return why;
 }
 

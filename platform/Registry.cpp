@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/SaveFile.h"
+#include "platform/Strings.h"
 
 #include <QDir>
 #include <QSettings>
@@ -19,7 +20,7 @@ void CheckWritten(const QSettings& settings) {
     }
     if (failureSaid) return;
     failureSaid = true;
-    qWarning("registry: cannot write %s", qPrintable(settings.fileName()));
+    qWarning("registry: cannot write %s", qUtf8Printable(EscapedForLog(settings.fileName())));
     ReportCannotWrite(nullptr, settings.fileName());
 }
 

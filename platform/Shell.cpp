@@ -2,6 +2,7 @@
 
 #include "platform/BoundedRead.h"
 #include "platform/Seam.h"
+#include "platform/Strings.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -302,7 +303,8 @@ bool OpenDocumentFile(const QString& file, const QString& parameters, const char
     const QString refusal =
         resolved.isEmpty() ? QStringLiteral("no such file") : DocumentRefusal(resolved);
     if (!refusal.isEmpty()) {
-        qWarning("%s: \"%s\" not opened: %s", asker, qUtf8Printable(file), qUtf8Printable(refusal));
+        qWarning("%s: \"%s\" not opened: %s", asker, qUtf8Printable(EscapedForLog(file)),
+                 qUtf8Printable(EscapedForLog(refusal)));
         return false;
     }
     return TShell::Current().OpenDocument(resolved, parameters);
@@ -335,8 +337,8 @@ QString AddressRefusal(const QString& address) {
 bool OpenAddress(const QString& address, const char* asker) {
     const QString refusal = AddressRefusal(address);
     if (!refusal.isEmpty()) {
-        qWarning("%s: \"%s\" not opened: %s", asker, qUtf8Printable(address),
-                 qUtf8Printable(refusal));
+        qWarning("%s: \"%s\" not opened: %s", asker, qUtf8Printable(EscapedForLog(address)),
+                 qUtf8Printable(EscapedForLog(refusal)));
         return false;
     }
     return TShell::Current().OpenDocument(address, QString());

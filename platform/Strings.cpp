@@ -62,3 +62,33 @@ QString ValueOf(const QStringList& lines, const QString& name) {
     const int i = IndexOfName(lines, name);
     return i < 0 ? QString() : ValueFromLine(lines[i]);
 }
+
+namespace {
+
+bool ActsInATerminal(char16_t c) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+    // Line and paragraph separators, and the marks and overrides that turn
+    // the order a line shows in.
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+} // namespace
+
+QString EscapedForLog(const QString& text) {
+    qsizetype i = 0;
+    while (i < text.size() && !ActsInATerminal(text.at(i).unicode()))
+        ++i;
+    if (i == text.size()) return text;
+    QString escaped = text.left(i);
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (!ActsInATerminal(c))
+            escaped += QChar(c);
+        else if (c < 0x100)
+            escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));
+        else
+            escaped += QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+    }
+    return escaped;
+}

@@ -27,3 +27,9 @@ QString ValueFromLine(const QString& line);
 int IndexOfName(const QStringList& lines, const QString& name);
 // Value of the first line named name, or empty.
 QString ValueOf(const QStringList& lines, const QString& name);
+
+// The text as a log line may quote it: every control character (C0, DEL,
+// C1), line and paragraph separator and bidirectional override written as
+// "\xHH" or "\uHHHH", so a terminal showing the log acts on none of them and
+// shows the words in the order they were written.
+QString EscapedForLog(const QString& text);

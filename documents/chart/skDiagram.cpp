@@ -60,7 +60,7 @@ void TskDiagram::LoadFromList(const QStringList& all) {
 
     if (all.size() > MaxRows)
         qWarning("diagram \"%s\": %lld lines, only the first %d are shown",
-                 qUtf8Printable(objectName()), qlonglong(all.size()), MaxRows);
+                 qUtf8Printable(EscapedForLog(objectName())), qlonglong(all.size()), MaxRows);
     const QStringList lines = all.mid(0, MaxRows);
 
     // A caption's value is that of the first line of that name, names

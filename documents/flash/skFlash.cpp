@@ -11,6 +11,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "platform/Strings.h"
 #include "platform/System.h"
 
 #include <QFileInfo>
@@ -109,7 +110,7 @@ void TSkFlash::FlashCommand(const QString& command, const QString& args) {
     if (m_inFrameCommand) {
         if (!m_reentryLogged)
             qWarning("Flash: \"%s\" dropped: a frame command entered frames of its own movie",
-                     qUtf8Printable(command + u'*' + args));
+                     qUtf8Printable(EscapedForLog(command + u'*' + args)));
         m_reentryLogged = true;
         return;
     }

@@ -126,10 +126,11 @@ TPictureWindowOpener SetPictureWindowOpener(TPictureWindowOpener opener) {
     return std::exchange(PictureWindowOpener(), std::move(opener));
 }
 
-// The entry is shown, then the menu's action runs with its file.
+// The entry is shown, then the menu's action runs with its file: the name
+// and anchor a page's link gave, so one value from outside.
 QString TSkHtml::HistoryCommand(const QString& name, int index, const QString& action) const {
     return QStringLiteral("%1*%2*%3//").arg(QLatin1String(kGoHistory), name).arg(index) +
-           InsertCommandValue(action, HistoryFile(index), true);
+           InsertCommandValue(action, HistoryFile(index), true, TValueOrigin::Outside);
 }
 
 TSkHtml::TSkHtml(QWidget* parent) : THtmlEx(parent) {
@@ -157,19 +158,24 @@ void TSkHtml::HotSpotClick(const QString& link, bool& handled) {
     QString rest = link, head;
     SplitFirst(rest, QStringLiteral("#"), head);
     const QString ext = LinkExtension(head);
-    // What a command link sends: the action and the link, or the link alone.
-    const auto withAction = [this](const QString& text) {
-        return Action.isEmpty() ? text : Action + u'*' + text;
-    };
-
     if (link.startsWith(u'$')) {
-        SendCommand(withAction(link.mid(1)));
+        // The text after "$" is the page's own command, sent with a
+        // document's rights.
+        const QString text = link.mid(1);
+        SendCommand(Action.isEmpty() ? text : Action + u'*' + text);
     } else if (ext == QLatin1String(".swf")) {
-        SendCommand(QStringLiteral("swf*") + ResolvePath(link, FolderOf(CurrentFile())));
+        // A movie's name is one value, whatever characters it holds.
+        SendCommand(InsertCommandValue(QStringLiteral("swf"),
+                                       ResolvePath(link, FolderOf(CurrentFile())), true,
+                                       TValueOrigin::Outside));
     } else if (IsPictureExtension(ext)) {
         handled = true;
         if (!PictureZoom) {
-            SendCommand(withAction(link));
+            // The picture's name goes to whoever takes the report (a thumbnail
+            // strip takes it as a name); into an action it goes as one value.
+            SendCommand(Action.isEmpty()
+                            ? link
+                            : InsertCommandValue(Action, link, true, TValueOrigin::Outside));
         } else if (const auto open = PictureWindowOpener()) {
             open(CurrentFile(), link);
         }

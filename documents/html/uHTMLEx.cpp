@@ -7,6 +7,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "platform/Strings.h"
 #include "platform/System.h"
 
 #include <QCryptographicHash>
@@ -139,7 +140,7 @@ QByteArray DataUrlPicture(const QUrl& url) {
                               .arg(HtmlLimits::MaxPageChars / 1024);
     const QString message =
         QString::fromUtf16(HtmlPageTooLarge) + (name.isEmpty() ? sizes : name + u' ' + sizes);
-    qWarning().noquote() << message;
+    qWarning().noquote() << EscapedForLog(message);
     throw EInOutError(message);
 }
 
@@ -273,7 +274,8 @@ QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFi
     if (over > 0)
         qWarning("HtmlView: %d style sheets of the page left out, from \"%s\" (the page with "
                  "its sheets at most %lld KB)",
-                 over, qUtf8Printable(firstOver), qint64(HtmlLimits::MaxPageChars / 1024));
+                 over, qUtf8Printable(EscapedForLog(firstOver)),
+                 qint64(HtmlLimits::MaxPageChars / 1024));
     result += QStringView(html).mid(done);
     return result;
 }
@@ -350,8 +352,8 @@ bool THtmlEx::PictureFits(QSize size, const QUrl& name) {
         const QString shown =
             name.scheme() == QLatin1String("data") ? QStringLiteral("data:") : DecodedName(name);
         qWarning("HtmlView: pictures past %lld million pixels a page left out, from %s (%dx%d)",
-                 HtmlLimits::MaxPagePicturePixels / (1024 * 1024), qUtf8Printable(shown),
-                 size.width(), size.height());
+                 HtmlLimits::MaxPagePicturePixels / (1024 * 1024),
+                 qUtf8Printable(EscapedForLog(shown)), size.width(), size.height());
         m_picturesCut = true;
     }
     return false;

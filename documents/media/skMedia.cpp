@@ -7,6 +7,7 @@
 #include "platform/BoundedRead.h"
 #include "platform/Exceptions.h"
 #include "platform/Shell.h"
+#include "platform/Strings.h"
 
 #include <QAudioOutput>
 #include <QEvent>
@@ -84,8 +85,9 @@ TSkMedia::TSkMedia(QWidget* display)
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error error, const QString& text) {
                 if (error == QMediaPlayer::NoError || !IsOpen()) return;
-                qWarning("TSkMedia: cannot play \"%s\": %s", qUtf8Printable(m_fileName),
-                         qUtf8Printable(text));
+                qWarning("TSkMedia: cannot play \"%s\": %s",
+                         qUtf8Printable(EscapedForLog(m_fileName)),
+                         qUtf8Printable(EscapedForLog(text)));
                 Unload();
             });
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
@@ -171,8 +173,8 @@ void TSkMedia::LoadMedia(const QString& name) {
     const QString file = ResolvedFile(path);
     const TOpenedFile opened(file);
     if (!opened.IsRegular()) {
-        qWarning("TSkMedia: \"%s\" not played: %s", qUtf8Printable(path),
-                 qUtf8Printable(opened.Error()));
+        qWarning("TSkMedia: \"%s\" not played: %s", qUtf8Printable(EscapedForLog(path)),
+                 qUtf8Printable(EscapedForLog(opened.Error())));
         return;
     }
     m_player->setSource(QUrl::fromLocalFile(file));

@@ -6,6 +6,7 @@
 #include "documents/skDocuments.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
+#include "platform/Strings.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -26,8 +27,9 @@ TNewMediaClip NewMediaClip() {
         auto found =
             library.load() ? reinterpret_cast<TNewMediaClip>(library.resolve(EntryPoint)) : nullptr;
         if (!found)
-            qWarning("media: cannot open the clip module %s: %s", qUtf8Printable(Path()),
-                     qUtf8Printable(library.errorString()));
+            qWarning("media: cannot open the clip module %s: %s",
+                     qUtf8Printable(EscapedForLog(Path())),
+                     qUtf8Printable(EscapedForLog(library.errorString())));
         // The library stays loaded: the clips' code lives there.
         return found;
     }();
@@ -60,7 +62,7 @@ void RegisterMedia() {
         if (!newClip) {
             // The rest of the window builds; commands then miss the clip.
             qWarning("media: no clip control \"%s\": the clip module is not open",
-                     qUtf8Printable(name));
+                     qUtf8Printable(EscapedForLog(name)));
             return nullptr;
         }
         QWidget* media = newClip(parent);

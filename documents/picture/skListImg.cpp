@@ -10,6 +10,7 @@
 #include "engine/skUseStract.h"
 #include "platform/AlignLayout.h"
 #include "platform/Graphics.h"
+#include "platform/Strings.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -104,17 +105,19 @@ TListImg::~TListImg() {
 
 void TListImg::LoadList(const QString& name) {
     PrepareList(LoadPackStrings(name, ReadLimits::ListFile));
+    ValueOrigin = OriginOfFile(name);
     BuildHtml();
 }
 
 void TListImg::PrepareList(const QStringList& lines) {
     m_items.clear();
+    ValueOrigin = TValueOrigin::Outside;
     m_pageBuilt = false;
     if (lines.isEmpty()) return;
     m_hints.clear();
     if (lines.size() > MaxItems)
         qWarning("list_img \"%s\": %lld lines, only the first %d are shown",
-                 qUtf8Printable(objectName()), qlonglong(lines.size()), MaxItems);
+                 qUtf8Printable(EscapedForLog(objectName())), qlonglong(lines.size()), MaxItems);
     for (const QString& line : lines.mid(0, MaxItems)) {
         const qsizetype equals = line.indexOf(u'=');
         const QString thumbnail = equals < 0 ? line : line.left(equals);
@@ -385,7 +388,11 @@ void TListImg::DoAction(RHelpAction& action) {
         SelectIndex(m_currentIndex + 1);
         action.Command = m_currentName;
     }
-    const QString text = Action.isEmpty() ? action.Command : Action + u'*' + action.Command;
+    // The item's name is a value: it becomes no further command, and from a
+    // list on disk no further argument either.
+    const QString text = Action.isEmpty()
+                             ? CommandValue(action.Command, ValueOrigin)
+                             : InsertCommandValue(Action, action.Command, true, ValueOrigin);
     {
         TViewerOff off(m_view);
         SelectName(action.Command);

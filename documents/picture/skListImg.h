@@ -11,6 +11,7 @@
 #include "controls/skButton.h"
 #include "documents/html/skHTML.h"
 #include "engine/skAction.h"
+#include "engine/skCommandArgs.h"
 #include "engine/skControl.h"
 
 #include <QList>
@@ -67,6 +68,9 @@ public:
     // Makes the items (and, for a non-empty list, the hints) of the first
     // MaxItems lines.
     void PrepareList(const QStringList& lines);
+    // Where the items' names came from: Own only for a list read from the
+    // program's archive; lines given otherwise are Outside.
+    TValueOrigin ValueOrigin = TValueOrigin::Outside;
     // The page of the present state, one line per entry.
     QStringList HtmlLines() const;
     // Loads that page; nothing without items.

@@ -190,7 +190,8 @@ TEST_F(ListsWindowTest, ClicksKeysAndCommandsReachTheHostAndFavouritesSurviveARe
     EXPECT_EQ(Engine().Favorites(), favourites);
     hostCommands.clear();
     Engine().GetPopMenu("fav")->ItemAt(1)->trigger();
-    EXPECT_THAT(hostCommands, ElementsAre("open*go*3"));
+    // A stored entry is one value: its "*" adds no argument.
+    EXPECT_THAT(hostCommands, ElementsAre("open*go"));
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include "engine/skCommandArgs.h"
 
+#include "engine/skCommand.h"
 #include "platform/testing/SeamDoubles.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +83,78 @@ TEST(InsertCommandValue, PutsTheValueIntoTheAction) {
         // A value that reads "insert" still counts as put in.
         {"go*insert", "insert", true, "go*insert"},
     };
+    for (const auto& c : cases)
+        for (const TValueOrigin origin : {TValueOrigin::Own, TValueOrigin::Outside}) {
+            SCOPED_TRACE(c.Action);
+            EXPECT_EQ(InsertCommandValue(QString::fromUtf8(c.Action), QString::fromUtf8(c.Value),
+                                         c.Append, origin),
+                      QString::fromUtf8(c.Expected));
+        }
+}
+
+// Whatever a value holds, the action stays the commands it was written as; a
+// value from outside stays one argument. Each cut is one line in the log.
+TEST(InsertCommandValue, AValueStartsNoCommandAndOneFromOutsideAddsNoArgument) {
+    using enum TValueOrigin;
+    const QString attack = QStringLiteral("p2.htm#top//run*/bin/sh*-c \"echo ran > marker\"");
+    const struct {
+        const char* Action;
+        QString Value;
+        bool Append;
+        TValueOrigin Origin;
+        const char* Expected;
+    } cases[] = {
+        {"open", attack, true, Outside, "open*p2.htm#top"},
+        {"open", attack, true, Own, "open*p2.htm#top"},
+        {"html_load*page*insert", attack, false, Outside, "html_load*page*p2.htm#top"},
+        // Only a value from the archive keeps the arguments its "*" gives.
+        {"open", "a*b", true, Outside, "open*a"},
+        {"open", "a*b", true, Own, "open*a*b"},
+        {"open", "*b", true, Outside, "open*"},
+        // Every line break a text file, Qt or a terminal knows.
+        {"open", "a\nb", true, Own, "open*a"},
+        {"open", "a\rb", true, Own, "open*a"},
+        {"open", "a\vb", true, Own, "open*a"},
+        {"open", "a\fb", true, Own, "open*a"},
+        {"open", QStringLiteral("a\u0085b"), true, Own, "open*a"},
+        {"open", QStringLiteral("a\u2028b"), true, Own, "open*a"},
+        {"open", QStringLiteral("a\u2029b"), true, Own, "open*a"},
+        {"open", "a/", true, Outside, "open*a/"},
+        {"open", "http://host/p", true, Outside, "open*http:"},
+        // A "//" made with the action's own "/" on either side.
+        {"load*insert/index.htm", "dir/", false, Own, "load*dir/index.htm"},
+        {"load*dir/insert", "/p.htm", false, Own, "load*dir/"},
+        {"load*dir/insert", "x", false, Own, "load*dir/x"},
+        {"a*insert//b*insert", "x*y", false, Outside, "a*x//b*x"},
+        {"a*insertinsert", "x/", false, Own, "a*xx/"},
+        // The harmless twins: whole.
+        {"open", "p2.htm#top", true, Outside, "open*p2.htm#top"},
+        {"open", "/abs/p2.htm", true, Outside, "open*/abs/p2.htm"},
+        {"open", "a:b c;d=e#f?g&h%0A", true, Outside, "open*a:b c;d=e#f?g&h%0A"},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Action);
-        EXPECT_EQ(
-            InsertCommandValue(QString::fromUtf8(c.Action), QString::fromUtf8(c.Value), c.Append),
-            QString::fromUtf8(c.Expected));
+        SCOPED_TRACE(c.Action + (" + " + c.Value).toStdString());
+        const TLogCapture log;
+        const QString action = QString::fromUtf8(c.Action);
+        const QString result = InsertCommandValue(action, c.Value, c.Append, c.Origin);
+        EXPECT_EQ(result, QString::fromUtf8(c.Expected));
+        EXPECT_EQ(TSkCommand(result).Count, TSkCommand(action).Count);
+        const bool whole =
+            result == (action.contains("insert") ? QString(action).replace("insert", c.Value)
+                                                 : action + u'*' + c.Value);
+        EXPECT_EQ(log.With("command: value").size(), whole ? 0 : 1);
     }
+}
+
+TEST(CommandValue, ACommandMadeOfAValueIsOneNameAndTheCutIsSaidEscaped) {
+    const TLogCapture log;
+    EXPECT_EQ(CommandValue("p.jpg", TValueOrigin::Outside), "p.jpg");
+    EXPECT_TRUE(log.Lines.isEmpty());
+    EXPECT_EQ(CommandValue("p.jpg*x\x1b[2J", TValueOrigin::Outside), "p.jpg");
+    EXPECT_EQ(CommandValue("p.jpg*x", TValueOrigin::Own), "p.jpg*x");
+    ASSERT_EQ(log.Lines.size(), 1);
+    EXPECT_TRUE(log.Lines[0].contains("p.jpg*x\\x1b[2J")) << log.Lines[0].toStdString();
+    EXPECT_FALSE(log.Lines[0].contains(QChar(0x1b)));
 }
 
 TEST(GetField, PicksTheNthStarSeparatedField) {

@@ -38,7 +38,8 @@ public:
     QString HistoryCommand(const QString& name, int i, const QString& action) const override {
         if (!m_page) return QStringLiteral("tree_go_history*%1*%2").arg(name).arg(i);
         return QStringLiteral("html_go_history*%1*%2//").arg(name).arg(i) +
-               InsertCommandValue(action, QStringLiteral("f%1.htm").arg(i), true);
+               InsertCommandValue(action, QStringLiteral("f%1.htm").arg(i), true,
+                                  TValueOrigin::Outside);
     }
     bool HistoryHasEntry(int i) const override { return i != Missing; }
     bool HistoryListsAll() const override { return !m_page; }

@@ -4,6 +4,7 @@
 #include "DispatchFixture.h"
 #include "engine/skPopMenu.h"
 #include "platform/Registry.h"
+#include "support/LogCapture.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -61,11 +62,12 @@ TEST_F(FavoritesTest, TheTwentyNewestStayInTheListAndInEveryMenu) {
     EXPECT_EQ(m1[1], "n20");
     EXPECT_EQ(m1[20], "n1");
     EXPECT_EQ(m1.last(), "close");
-    EXPECT_EQ(Menu("m1").ItemAt(1)->ActionText, "open*tree*20");
+    // A stored entry is one value: its "*" adds no argument.
+    EXPECT_EQ(Menu("m1").ItemAt(1)->ActionText, "open*tree");
     const QStringList m2 = MenuCaptions(Menu("m2"));
     ASSERT_EQ(m2.size(), 20);
     EXPECT_EQ(m2.first(), "n20");
-    EXPECT_EQ(Menu("m2").ItemAt(0)->ActionText, "go*tree*20");
+    EXPECT_EQ(Menu("m2").ItemAt(0)->ActionText, "go*tree");
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
@@ -112,13 +114,21 @@ TEST_F(FavoritesTest, DeletingNodeOneLeavesNodeTwelveInListAndMenus) {
 
 TEST_F(FavoritesTest, ANilMenuRunsTheActionPartAndSkipsOneItHolds) {
     Build("[main]\ntype=form\nreg_dat=Software\\Velmora\\Test\n[m]\ntype=pop_menu\nfavorite=1\n"
-          "glob_action=nil\ncaption=fixed\naction=t_note*x\n");
-    Engine().AddFavorite("Same=T_NOTE*X");
-    Engine().AddFavorite("Other=t_note*y");
+          "glob_action=nil\ncaption=fixed\naction=t_note\n");
+    const TLogCapture log;
+    Engine().AddFavorite("Same=T_NOTE");
+    Engine().AddFavorite("Other=t_host");
+    // A stored entry is one value: one that would run with arguments, or
+    // as more commands, gets no item and stays in the list.
+    Engine().AddFavorite("Args=t_note*y");
+    Engine().AddFavorite("More=t_host//t_note");
     EXPECT_EQ(MenuCaptions(Menu("m")), QStringList({"fixed", "Other"}));
-    EXPECT_EQ(Engine().Favorites(), QStringList({"Other=t_note*y", "Same=T_NOTE*X"}));
+    EXPECT_EQ(Engine().Favorites(),
+              QStringList({"More=t_host//t_note", "Args=t_note*y", "Other=t_host", "Same=T_NOTE"}));
+    EXPECT_EQ(log.With("not put into menu \"m\": its action is more than one value").size(), 2);
     Menu("m").ItemAt(1)->trigger();
-    EXPECT_EQ(Notes(), QStringList({"y|"}));
+    EXPECT_EQ(hostCommands, QStringList({"t_host"}));
+    EXPECT_TRUE(Notes().isEmpty());
 }
 
 TEST_F(FavoritesTest, WhatIsMissingIsReportedAndTheEntryStays) {
@@ -152,9 +162,9 @@ TEST_F(FavoritesTest, WhatIsMissingIsReportedAndTheEntryStays) {
 TEST_F(FavoritesTest, AFavoriteItemThatDeletesItselfOutlivesItsClick) {
     Build("[main]\ntype=form\nreg_dat=Software\\Velmora\\Test\n[m]\ntype=pop_menu\nfavorite=1\n"
           "glob_action=menu_del_favore\n");
-    Engine().AddFavorite("Глава=tree*3");
+    Engine().AddFavorite("Глава=page3.htm");
     QPointer<TSkItem> item = Menu("m").ItemAt(0);
-    ASSERT_EQ(item->ActionText, "menu_del_favore*tree*3");
+    ASSERT_EQ(item->ActionText, "menu_del_favore*page3.htm");
     item->trigger();
     EXPECT_TRUE(Engine().Favorites().isEmpty());
     EXPECT_EQ(Menu("m").ItemCount(), 0);
