@@ -3,15 +3,14 @@
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
+#include "controls/skItemTip.h"
 #include "controls/skKeySetters.h"
 #include "engine/skTypes.h"
 #include "engine/skUseStract.h"
 #include "platform/Exceptions.h"
-#include "platform/Graphics.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QToolTip>
 
 namespace {
 
@@ -90,9 +89,7 @@ bool TSkListBox::ShowWideItemHint(QHelpEvent* event) {
     if (!item) return false;
     const QString text = item->text();
     if (width() - kHintMargin >= fontMetrics().horizontalAdvance(text)) return false;
-    const QRect rect = visualItemRect(item);
-    QToolTip::showText(viewport()->mapToGlobal(rect.topLeft() - QPoint(2, 1)), PlainToolTip(text),
-                       viewport(), rect);
+    ShowTipOver(viewport(), visualItemRect(item), text);
     return true;
 }
 

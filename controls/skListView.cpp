@@ -2,6 +2,7 @@
 
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
+#include "controls/skItemTip.h"
 #include "platform/Exceptions.h"
 #include "platform/Graphics.h"
 #include "platform/SysUtils.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScopedValueRollback>
-#include <QToolTip>
 
 namespace {
 
@@ -201,7 +201,7 @@ bool TSkListView::viewportEvent(QEvent* event) {
 }
 
 // A cell too narrow for its text shows it cut with "…"; the hint gives it
-// whole, for as long as the mouse stays on that cell.
+// whole, over the cell, for as long as the mouse stays on that cell.
 bool TSkListView::ShowCutCellHint(QHelpEvent* event) {
     const QModelIndex index = indexAt(event->pos());
     if (!index.isValid()) return false;
@@ -213,6 +213,6 @@ bool TSkListView::ShowCutCellHint(QHelpEvent* event) {
     if (text.isEmpty() ||
         itemDelegateForIndex(index)->sizeHint(option, index).width() <= rect.width())
         return false;
-    QToolTip::showText(event->globalPos(), PlainToolTip(text), viewport(), rect);
+    ShowTipOver(viewport(), rect, text);
     return true;
 }

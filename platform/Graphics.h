@@ -28,5 +28,5 @@ struct TFont {
 
 // A hint as the data wrote it, for a tool tip: Qt would take text that looks
 // like markup for rich text and load the pictures it names itself, unbounded,
-// so the hint goes as escaped plain text.
+// so the hint goes as escaped plain text, on one line as written.
 QString PlainToolTip(const QString& text);

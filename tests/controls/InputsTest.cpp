@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <QWindow>
 
 #include <gmock/gmock.h>
 
@@ -327,10 +328,14 @@ TEST_F(InputsTest, ListBoxValueRule) {
     }
 }
 
-TEST_F(InputsTest, ListBoxShowsTheWholeTextOfAWideItemAsItsHint) {
+// The tip of a wide item shows its text as written, on one line, lying over
+// the item (not below the pointer, over the next rows) and letting the
+// mouse through to it; an item that fits leaves the box's own hint.
+TEST_F(InputsTest, ListBoxShowsTheWholeTextOfAWideItemOnOneLineOverIt) {
     const QString wide = QStringLiteral("Очень длинное название страницы, шире списка");
     // An item that looks like markup shows as written.
-    const QString marked = QStringLiteral("<b>Жирно</b> и тоже шире списка, чем он сам");
+    const QString marked =
+        QStringLiteral("<img src=\"x.png\"><b>Жирно</b> и тоже шире списка, чем он сам");
     WriteList("pages.txt", "Коротко#;#a\r\n" + wide + "#;#b\r\n" + marked + "#;#c\r\n");
     BuildBody("[lb]\ntype=list_box\nload=pages.txt\nwidth=120\nheight=100\n");
     form->show();
@@ -343,8 +348,19 @@ TEST_F(InputsTest, ListBoxShowsTheWholeTextOfAWideItemAsItsHint) {
         QApplication::sendEvent(lb->viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(ShownTipText(hintAt(1)), wide);
-    EXPECT_EQ(ShownTipText(hintAt(2)), marked);
+    for (int row : {1, 2}) {
+        const QString text = lb->item(row)->text();
+        SCOPED_TRACE(text.toStdString());
+        hintAt(row);
+        EXPECT_TRUE(TipShowsOneLine(text));
+        const QLabel* tip = ShownTipLabel();
+        ASSERT_TRUE(tip);
+        const QPoint item =
+            lb->viewport()->mapToGlobal(lb->visualItemRect(lb->item(row)).topLeft());
+        EXPECT_EQ(tip->pos(), item - QPoint(2, 1));
+        ASSERT_TRUE(tip->windowHandle());
+        EXPECT_TRUE(tip->windowHandle()->flags() & Qt::WindowTransparentForInput);
+    }
     EXPECT_EQ(hintAt(0), "Список страниц");
     QToolTip::hideText();
 }

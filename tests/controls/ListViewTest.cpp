@@ -233,12 +233,15 @@ TEST_F(ListViewTest, AReloadKeepsTheWidthsThePlayerGaveTheColumns) {
     EXPECT_EQ(lv.columnWidth(1), lv.viewport()->width() - 70);
 }
 
-TEST_F(ListViewTest, ACellCutShortShowsItsWholeTextAsItsHint) {
+// Its text as written, on one line, over the cell.
+TEST_F(ListViewTest, ACellCutShortShowsItsWholeTextOnOneLineOverItAsItsHint) {
     const QString wide = QStringLiteral("Анастасия Александровна Константинопольская");
+    const QString marked = QStringLiteral("<img src=\"x.png\">Борис Борисович");
     TSkListView lv;
     lv.resize(300, 150);
     lv.show();
-    lv.FillFromList({"Имя[80]&&Дата", wide + "&&12.12.2026", "Аня&&12.12.2026"});
+    lv.FillFromList(
+        {"Имя[80]&&Дата", wide + "&&12.12.2026", "Аня&&12.12.2026", marked + "&&1.1.2026"});
     lv.setToolTip("Рекорды");
     auto hintAt = [&](int row, int column) {
         QToolTip::hideText();
@@ -247,7 +250,16 @@ TEST_F(ListViewTest, ACellCutShortShowsItsWholeTextAsItsHint) {
         QApplication::sendEvent(lv.viewport(), &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
-    EXPECT_EQ(ShownTipText(hintAt(0, 0)), wide);
+    for (int row : {0, 2}) {
+        const QString text = lv.topLevelItem(row)->text(0);
+        SCOPED_TRACE(text.toStdString());
+        hintAt(row, 0);
+        EXPECT_TRUE(TipShowsOneLine(text));
+        const QLabel* tip = ShownTipLabel();
+        ASSERT_TRUE(tip);
+        const QRect cell = lv.visualRect(lv.model()->index(row, 0));
+        EXPECT_EQ(tip->pos(), lv.viewport()->mapToGlobal(cell.topLeft()) - QPoint(2, 1));
+    }
     EXPECT_EQ(hintAt(1, 0), "Рекорды") << "a whole text leaves the view's own hint";
     EXPECT_EQ(hintAt(0, 1), "Рекорды");
     QToolTip::hideText();

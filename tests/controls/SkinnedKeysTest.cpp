@@ -179,11 +179,13 @@ TEST_F(SkinnedKeysTest, ALabelWithoutASkinObjectReadsUnderEveryShippedSkin) {
     }
 }
 
-// Every family of controls stands on the window's page under every skin,
-// and those the games put on their side panel stand there as well; each
-// one's text reads against what it stands on: the text's own pixels, found
-// by showing the control once more without them, against their ground.
-TEST_F(SkinnedKeysTest, EveryControlFamilyReadsUnderEveryShippedSkin) {
+// Every family of controls, enabled and disabled, on every surface the
+// skins name (the window's page, the side panel, a card), under every
+// shipped skin. Its text reads against what it stands on: the text's own
+// pixels, found by showing the control once more without them, against
+// their ground. A disabled control's text still reads, in an ink that
+// clearly differs from the enabled one's.
+TEST_F(SkinnedKeysTest, EveryControlFamilyReadsOnEverySurfaceEnabledOrNot) {
     const auto clearButton = [](QWidget* w) { qobject_cast<QAbstractButton*>(w)->setText({}); };
     const auto clearTree = [](QWidget* w) {
         auto* tree = qobject_cast<QTreeWidget*>(w);
@@ -197,86 +199,105 @@ TEST_F(SkinnedKeysTest, EveryControlFamilyReadsUnderEveryShippedSkin) {
     const struct {
         const char* Family;
         const char* Keys; // null: the games' records list, which they make themselves
-        bool AlsoOnSide;
         std::function<void(QWidget*)> Fill, Clear;
     } cases[] = {
         {"label",
          "type=label\ncaption=Метка",
-         true,
          {},
          [](QWidget* w) { qobject_cast<QLabel*>(w)->setText({}); }},
-        {"button", "type=button\ncaption=Кнопка", true, {}, clearButton},
-        {"speed button", "type=sp_button\ncaption=Кнопка", true, {}, clearButton},
-        {"check box", "type=check_box\ncaption=Флажок", true, {}, clearButton},
-        {"radio button", "type=r_button\ncaption=Выбор", true, {}, clearButton},
-        {"edit box", "type=edit_box", false,
+        {"button", "type=button\ncaption=Кнопка", {}, clearButton},
+        {"speed button", "type=sp_button\ncaption=Кнопка", {}, clearButton},
+        {"check box", "type=check_box\ncaption=Флажок", {}, clearButton},
+        {"radio button", "type=r_button\ncaption=Выбор", {}, clearButton},
+        {"edit box", "type=edit_box",
          [](QWidget* w) { qobject_cast<QLineEdit*>(w)->setText("Текст в поле"); },
          [](QWidget* w) { qobject_cast<QLineEdit*>(w)->setText({}); }},
         // The special text of the smallest value is a blank.
-        {"spin edit", "type=spin_edit\nmin=0\nmax=100", false,
+        {"spin edit", "type=spin_edit\nmin=0\nmax=100",
          [](QWidget* w) {
              auto* spin = qobject_cast<QSpinBox*>(w);
              spin->setSpecialValueText(" ");
              spin->setValue(42);
          },
          [](QWidget* w) { qobject_cast<QSpinBox*>(w)->setValue(0); }},
-        {"combo box", "type=combo_box\nload=lines.txt", false,
+        {"combo box", "type=combo_box\nload=lines.txt",
          [](QWidget* w) { qobject_cast<QComboBox*>(w)->setCurrentIndex(0); },
          [](QWidget* w) { qobject_cast<QComboBox*>(w)->setCurrentIndex(-1); }},
         {"list box",
          "type=list_box\nload=lines.txt",
-         false,
          {},
          [](QWidget* w) {
              auto* list = qobject_cast<QListWidget*>(w);
              for (int i = 0; i < list->count(); ++i)
                  list->item(i)->setText({});
          }},
-        {"tree", "type=tree\nload=tree.txt", false, {}, clearTree},
-        {"check-box tree", "type=tree_ex\nload=checks.txt", false, {}, clearTree},
-        {"records list view", nullptr, false, fillRecords,
+        {"tree", "type=tree\nload=tree.txt", {}, clearTree},
+        {"check-box tree", "type=tree_ex\nload=checks.txt", {}, clearTree},
+        {"records list view", nullptr, fillRecords,
          [](QWidget* w) {
              auto* view = qobject_cast<QTreeWidget*>(w);
              for (int i = 0; i < view->topLevelItemCount(); ++i)
                  for (int c = 0; c < view->columnCount(); ++c)
                      view->topLevelItem(i)->setText(c, {});
          }},
-        {"records list header", nullptr, false, fillRecords,
+        {"records list header", nullptr, fillRecords,
          [](QWidget* w) {
              auto* view = qobject_cast<QTreeWidget*>(w);
              for (int c = 0; c < view->columnCount(); ++c)
                  view->headerItem()->setText(c, {});
          }},
     };
-    const QString side = "[side]\ntype=panel\nskin=side\nleft=0\ntop=0\nwidth=300\nheight=160\n";
+    // The track bar and the progress bar show no text.
+    const struct {
+        const char* Name;
+        const char* SkinObject; // null: the page itself
+    } surfaces[] = {{"page", nullptr}, {"side panel", "side"}, {"card", "card"}};
     const QStringList skins = ShippedSkins();
     const QStringList names = ShippedSkinNames();
     for (int i = 0; i < skins.size(); ++i) {
         ASSERT_FALSE(skins[i].isEmpty()) << names[i].toStdString();
         for (const auto& c : cases) {
-            for (const bool onSide : {false, true}) {
-                if (onSide && !c.AlsoOnSide) continue;
-                SCOPED_TRACE((names[i] + ": " + c.Family + (onSide ? " on the side panel" : ""))
-                                 .toStdString());
+            for (const auto& surface : surfaces) {
+                SCOPED_TRACE(
+                    (names[i] + ": " + c.Family + " on the " + surface.Name).toStdString());
+                const QString host =
+                    surface.SkinObject
+                        ? QStringLiteral("[host]\ntype=panel\nskin=%1\nleft=0\ntop=0\nwidth=300\n"
+                                         "height=160\n")
+                              .arg(surface.SkinObject)
+                        : QString();
                 const QString keys =
                     QStringLiteral("[x]\nleft=10\ntop=10\nwidth=260\nheight=120\n") +
-                    (onSide ? "master=side\n" : "") + c.Keys + u'\n';
-                BuildSkinned(skins[i], (onSide ? side : QString()) + (c.Keys ? keys : QString()));
-                QWidget* control = c.Keys ? Widget("x") : new TSkListView(Engine().Page());
-                ASSERT_TRUE(control);
-                if (!c.Keys) {
-                    control->setGeometry(10, 10, 260, 120);
-                    control->show();
+                    (surface.SkinObject ? "master=host\n" : "") + c.Keys + u'\n';
+                TShownText shown[2]; // disabled, enabled
+                for (const bool enabled : {true, false}) {
+                    BuildSkinned(skins[i], host + (c.Keys ? keys : QString()));
+                    QWidget* parent = surface.SkinObject ? Widget("host") : Engine().Page();
+                    QWidget* control = c.Keys ? Widget("x") : new TSkListView(parent);
+                    ASSERT_TRUE(control);
+                    if (!c.Keys) {
+                        control->setGeometry(10, 10, 260, 120);
+                        control->show();
+                    }
+                    control->setEnabled(enabled);
+                    if (c.Fill) c.Fill(control);
+                    // A text cursor would count as ink where it moves.
+                    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+                    QCoreApplication::processEvents();
+                    const QRect box(control->mapTo(form.get(), QPoint()), control->size());
+                    const QImage withText = form->grab().toImage().copy(box);
+                    c.Clear(control);
+                    const QImage withoutText = form->grab().toImage().copy(box);
+                    shown[enabled] = ShownText(withText, withoutText);
                 }
-                if (c.Fill) c.Fill(control);
-                // A text cursor would count as ink where it moves.
-                if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
-                QCoreApplication::processEvents();
-                const QRect box(control->mapTo(form.get(), QPoint()), control->size());
-                const QImage withText = form->grab().toImage().copy(box);
-                c.Clear(control);
-                const QImage withoutText = form->grab().toImage().copy(box);
-                EXPECT_GE(TextContrast(withText, withoutText), ReadableContrast);
+                const auto colours = [](const TShownText& t) {
+                    return t.Ink.name().toStdString() + " on " + t.Ground.name().toStdString();
+                };
+                EXPECT_GE(shown[1].Contrast, ReadableContrast) << "enabled: " << colours(shown[1]);
+                EXPECT_GE(shown[0].Contrast, DisabledReadableContrast)
+                    << "disabled: " << colours(shown[0]);
+                EXPECT_GE(Contrast(shown[0].Ink, shown[1].Ink), DistinctInkContrast)
+                    << "disabled in the ink of enabled: " << shown[0].Ink.name().toStdString();
             }
         }
     }

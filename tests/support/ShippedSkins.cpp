@@ -91,17 +91,27 @@ double InkContrast(QWidget* window, QWidget* control) {
 }
 
 double TextContrast(const QImage& withText, const QImage& withoutText) {
-    if (withText.size() != withoutText.size()) return 1;
+    return ShownText(withText, withoutText).Contrast;
+}
+
+TShownText ShownText(const QImage& withText, const QImage& withoutText) {
+    TShownText shown;
+    if (withText.size() != withoutText.size()) return shown;
     QRect ink;
     for (int y = 0; y < withText.height(); ++y)
         for (int x = 0; x < withText.width(); ++x)
             if (withText.pixel(x, y) != withoutText.pixel(x, y)) ink |= QRect(x, y, 1, 1);
-    if (ink.isEmpty()) return 1;
-    const QColor ground = GroundColour(withoutText, ink);
-    double best = 1;
+    if (ink.isEmpty()) return shown;
+    shown.Ground = GroundColour(withoutText, ink);
     for (int y = ink.top(); y <= ink.bottom(); ++y)
         for (int x = ink.left(); x <= ink.right(); ++x)
-            if (withText.pixel(x, y) != withoutText.pixel(x, y))
-                best = std::max(best, Contrast(ground, QColor::fromRgb(withText.pixel(x, y))));
-    return best;
+            if (withText.pixel(x, y) != withoutText.pixel(x, y)) {
+                const QColor c = QColor::fromRgb(withText.pixel(x, y));
+                const double contrast = Contrast(shown.Ground, c);
+                if (contrast > shown.Contrast || !shown.Ink.isValid()) {
+                    shown.Contrast = std::max(shown.Contrast, contrast);
+                    shown.Ink = c;
+                }
+            }
+    return shown;
 }

@@ -19,6 +19,11 @@ QStringList ShippedSkinNames();
 double Contrast(const QColor& a, const QColor& b);
 // Text this far from its ground reads (WCAG 2, level AA).
 inline constexpr double ReadableContrast = 4.5;
+// A disabled control's text reads when this far from its ground (WCAG 2's
+// bound for large text and for the parts of a control).
+inline constexpr double DisabledReadableContrast = 3;
+// Two inks this far apart look different to the eye, not merely to a meter.
+inline constexpr double DistinctInkContrast = 1.5;
 
 // The most common colour in the box.
 QColor GroundColour(const QImage& image, const QRect& box);
@@ -32,3 +37,13 @@ double InkContrast(QWidget* window, QWidget* control);
 // ground the most common colour of the other picture around them. 1 when
 // nothing differs. Borders, marks and frames drawn anyway do not count.
 double TextContrast(const QImage& withText, const QImage& withoutText);
+
+// The same pair of pictures: the text's ink (the differing pixel farthest
+// from the ground), its ground and their contrast; no ink, and a contrast
+// of 1, when nothing differs.
+struct TShownText {
+    QColor Ink;
+    QColor Ground;
+    double Contrast = 1;
+};
+TShownText ShownText(const QImage& withText, const QImage& withoutText);

@@ -5,6 +5,8 @@
 #include "engine/skTypes.h"
 #include "platform/Win1251.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QTextDocument>
 
 QStringList& CreatedControls() {
@@ -104,4 +106,25 @@ QString ShownTipText(const QString& tip) {
     else
         shown.setPlainText(tip);
     return shown.toPlainText();
+}
+
+QLabel* ShownTipLabel() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) return qobject_cast<QLabel*>(w);
+    return nullptr;
+}
+
+::testing::AssertionResult TipShowsOneLine(const QString& text) {
+    const QLabel* tip = ShownTipLabel();
+    if (!tip) return ::testing::AssertionFailure() << "no tip is shown";
+    const QString shown = ShownTipText(tip->text());
+    if (shown != text)
+        return ::testing::AssertionFailure() << "the tip shows \"" << shown.toStdString() << '"';
+    const QFontMetrics metrics(tip->font());
+    if (tip->height() >= 2 * metrics.lineSpacing() ||
+        tip->width() < metrics.horizontalAdvance(text))
+        return ::testing::AssertionFailure()
+               << "the tip is " << tip->width() << "x" << tip->height() << " for a text of "
+               << metrics.horizontalAdvance(text) << "x" << metrics.lineSpacing();
+    return ::testing::AssertionSuccess();
 }

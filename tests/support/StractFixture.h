@@ -10,6 +10,7 @@
 #include "support/ArchiveFixture.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QStringList>
 #include <QWidget>
 
@@ -68,3 +69,9 @@ protected:
 // The text a tool tip shows for that tip as Qt takes it: markup when it
 // looks like markup, plain otherwise.
 QString ShownTipText(const QString& tip);
+
+// Qt's tip window while one is shown, or null.
+QLabel* ShownTipLabel();
+// Whether the tip shown now gives the text as written and on one line: as
+// high as one line of its font, as wide as the text.
+::testing::AssertionResult TipShowsOneLine(const QString& text);

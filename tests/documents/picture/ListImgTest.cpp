@@ -11,6 +11,7 @@
 #include <QCursor>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QMouseEvent>
 #include <QRect>
@@ -19,6 +20,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextFrame>
+#include <QToolTip>
 
 #include <functional>
 #include <ostream>
@@ -377,6 +379,9 @@ TEST_F(ListImgTest, TheKeysSetTheViewAndTheStrip) {
 
 // --- on screen ---------------------------------------------------------------------------
 
+// The third thumbnail's hint: wider than a tip Qt would wrap, and like markup.
+const QString kLongHint = QStringLiteral("<img src=\"x.png\">Третья картинка с подписью длиннее");
+
 class ListImgScreenTest : public ListImgTest {
 protected:
     // Three thumbnails from the archive, green, blue and yellow, in a strip
@@ -384,7 +389,8 @@ protected:
     TListImg* Shown() {
         EXPECT_TRUE(fx.Open({
             TextEntry("pics\\list.txt", "pics\\ta.png=a.jpg;Первая\r\npics\\tb.png=b.jpg;B\r\n"
-                                        "pics\\tc.png=c.jpg;C\r\n"),
+                                        "pics\\tc.png=c.jpg;" +
+                                            kLongHint + "\r\n"),
             {"pics\\ta.png", PictureBytes(QSize(40, 40), Qt::green, "PNG"), 0},
             {"pics\\tb.png", PictureBytes(QSize(40, 40), Qt::blue, "PNG"), 1},
             {"pics\\tc.png", PictureBytes(QSize(40, 40), Qt::yellow, "PNG"), 0},
@@ -435,6 +441,17 @@ TEST_F(ListImgScreenTest, OverAThumbnailTheZoomCursorAndItsHintShow) {
     EXPECT_EQ(ShownTipText(strip->View()->toolTip()), "Первая");
     EXPECT_EQ(viewport->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(viewport->cursor().pixmap().toImage(), EngineCursor(141).pixmap().toImage());
+
+    // A long hint shows on one line, as written.
+    const QRect yellow = BoxOf(viewport->grab().toImage(), Qt::yellow);
+    ASSERT_FALSE(yellow.isEmpty());
+    MoveMouse(viewport, yellow.center());
+    QToolTip::hideText();
+    const QPoint at = viewport->mapTo(strip->View(), yellow.center());
+    QHelpEvent help(QEvent::ToolTip, at, strip->View()->mapToGlobal(at));
+    QApplication::sendEvent(strip->View(), &help);
+    EXPECT_TRUE(TipShowsOneLine(kLongHint));
+    QToolTip::hideText();
 
     MoveMouse(viewport, QPoint(390, 70));
     EXPECT_EQ(strip->View()->toolTip(), QString());
