@@ -397,6 +397,13 @@ bool TSkTree::MakeClickAction(TSkStract&, RHelpAction& action) {
     return true;
 }
 
+bool TSkTree::WritesFavorite(const QString& value) const {
+    if (Action.isEmpty() || !value.startsWith(Action + u'*')) return false;
+    const QStringView place = QStringView(value).mid(Action.size() + 1);
+    return !place.isEmpty() &&
+           std::all_of(place.begin(), place.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 void TSkTree::keyReleaseEvent(QKeyEvent* event) {
     Guarded([&] {
         QTreeWidget::keyReleaseEvent(event);

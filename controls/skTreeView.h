@@ -57,6 +57,8 @@ public:
     // Where the nodes' actions came from: Own only for a tree file read
     // from the program's archive; lines built in otherwise are Outside.
     TValueOrigin ValueOrigin = TValueOrigin::Outside;
+    // The tree's own action, "*" and a node's place.
+    bool WritesFavorite(const QString& value) const override;
     void SelectNext();
     void SelectPrev();
     void UpdateNavButtons();

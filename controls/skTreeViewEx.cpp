@@ -147,6 +147,12 @@ QString TSkTreeEx::SelectedAction() const {
     return m_records.at(static_cast<size_t>(index.toInt())).Action;
 }
 
+bool TSkTreeEx::WritesFavorite(const QString& value) const {
+    if (ValueOrigin != TValueOrigin::Own) return false;
+    return std::any_of(m_records.begin(), m_records.end(),
+                       [&](const TData& record) { return record.Action == value; });
+}
+
 void TSkTreeEx::SelectNext() {
     const QScopedValueRollback noExpand(AutoExpand, false);
     QTreeWidgetItem* item = currentItem();

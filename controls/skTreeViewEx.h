@@ -47,6 +47,8 @@ public:
     // Where the items' actions came from: Own only for a tree file read
     // from the program's archive; lines built in otherwise are Outside.
     TValueOrigin ValueOrigin = TValueOrigin::Outside;
+    // An item's action, read from the program's archive.
+    bool WritesFavorite(const QString& value) const override;
     void SelectNext();
     void SelectPrev();
     void SetSelectedCheck(bool on);

@@ -36,6 +36,14 @@ public:
         Q_UNUSED(key);
         return {};
     }
+
+    // Whether the control would write that favourite's action part from the
+    // program's own text: such a stored favourite keeps its arguments, any
+    // other is one value.
+    virtual bool WritesFavorite(const QString& value) const {
+        Q_UNUSED(value);
+        return false;
+    }
 };
 
 // Containers that keep a size in percent of their parent and a centred

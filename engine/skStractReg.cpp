@@ -2,6 +2,7 @@
 // in the registry: the window position of its form and the favourites.
 
 #include "engine/skCommandArgs.h"
+#include "engine/skControl.h"
 #include "engine/skPopMenu.h"
 #include "engine/skUseStract.h"
 #include "platform/Registry.h"
@@ -36,6 +37,18 @@ int SameActionItem(const TSkPopMenu& menu, const QString& action, const QString&
         if (item->Favorite.isEmpty() || AnsiSameText(item->Favorite, value)) return i;
     }
     return -1;
+}
+
+// A stored favourite is the program's own text only when one of the engine's
+// controls would write it so from its own: a tree's action with a node's
+// place, or a check-box tree item's action from the archive. Any other is one
+// value, whoever wrote it.
+TValueOrigin FavoriteOrigin(const TComponentList& controls, const QString& value) {
+    for (QObject* object : controls.Items())
+        if (const auto* control = dynamic_cast<const TSkControl*>(object);
+            control && control->WritesFavorite(value))
+            return TValueOrigin::Own;
+    return TValueOrigin::Outside;
 }
 
 int FavoriteItems(const TSkPopMenu& menu) {
@@ -201,6 +214,7 @@ void TSkStract::AddFavorite(const QString& entry) {
     const QString caption = equal < 0 ? entry : entry.left(equal);
     const QString value = equal < 0 ? QString() : entry.mid(equal + 1);
 
+    const TValueOrigin origin = FavoriteOrigin(AllObjects(), value);
     const std::shared_ptr<TSkStract*> self = Self();
     for (const QString& name : FavoriteMenus.split(u';')) {
         TSkPopMenu* menu = nullptr;
@@ -215,9 +229,7 @@ void TSkStract::AddFavorite(const QString& entry) {
             return;
         }
         if (menu->GlobAction != NilAction) {
-            // A stored entry is one value, whoever wrote it.
-            const QString action =
-                InsertCommandValue(menu->GlobAction, value, true, TValueOrigin::Outside);
+            const QString action = InsertCommandValue(menu->GlobAction, value, true, origin);
             const int same = SameActionItem(*menu, action, value);
             if (same >= 0 && !menu->ItemAt(same)->Favorite.isEmpty()) {
                 // The older favourite of that action leaves the list; the new one stays first.
@@ -232,7 +244,7 @@ void TSkStract::AddFavorite(const QString& entry) {
         } else {
             // The entry would run as the whole command: one that is more than
             // one value gets no item (it stays in the list).
-            if (CommandValueEnd(value, TValueOrigin::Outside) < value.size()) {
+            if (CommandValueEnd(value, origin) < value.size()) {
                 qWarning("favourite \"%s\" not put into menu \"%s\": its action is more than "
                          "one value",
                          qUtf8Printable(EscapedForLog(value)), qUtf8Printable(name));

@@ -2,6 +2,7 @@
 
 #include "platform/BoundedRead.h"
 #include "platform/Exceptions.h"
+#include "platform/Strings.h"
 #include "platform/Win1251.h"
 
 #include <QPointer>
@@ -248,8 +249,8 @@ void TFlashPlayer::LoadMovieBytes(const QByteArray& bytes, const QString& name) 
     m_movie = ReadFlashMovie(bytes);
     if (m_movie.DroppedCommands > 0)
         qWarning("Flash: \"%s\": %d frame commands past %d a frame or %d a movie dropped",
-                 qUtf8Printable(name), m_movie.DroppedCommands, FlashMovieLimits::MaxFrameCommands,
-                 FlashMovieLimits::MaxMovieCommands);
+                 qUtf8Printable(EscapedForLog(name)), m_movie.DroppedCommands,
+                 FlashMovieLimits::MaxFrameCommands, FlashMovieLimits::MaxMovieCommands);
     m_frame = 0;
     m_entered = false;
     m_timer.setInterval(Interval());

@@ -190,8 +190,8 @@ TEST_F(ListsWindowTest, ClicksKeysAndCommandsReachTheHostAndFavouritesSurviveARe
     EXPECT_EQ(Engine().Favorites(), favourites);
     hostCommands.clear();
     Engine().GetPopMenu("fav")->ItemAt(1)->trigger();
-    // A stored entry is one value: its "*" adds no argument.
-    EXPECT_THAT(hostCommands, ElementsAre("open*go"));
+    // What the window's own tree wrote keeps its node's place.
+    EXPECT_THAT(hostCommands, ElementsAre("open*go*3"));
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
 }
 

@@ -111,7 +111,8 @@ TEST_F(MenuWindowTest, MenusKeysFavouritesAndThePlaceWorkAndSurviveARebuild) {
     EXPECT_EQ(Captions(*menu),
               QStringList({"Открыть\tF5", "Сохранить", "Глава 9", "Глава 7", "Закрыть"}));
     menu->ItemAt(3)->trigger();
-    // A stored entry is one value: its "*" adds no argument.
+    // No tree of the window writes "tree*7": a stored entry it is not is one
+    // value, and its "*" adds no argument.
     EXPECT_EQ(hostCommands.last(), "open_node*tree");
 
     engines.clear();

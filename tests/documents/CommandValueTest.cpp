@@ -336,3 +336,54 @@ TEST_F(CommandValueTest, ALogLineQuotingADocumentCarriesNoControlCharacter) {
                          c.unicode() == 0x202e)
                 << line.toStdString();
 }
+
+// A stored favourite keeps its "*" only when a tree of the window writes it
+// so from the program's own text: the tree's action with a node's place, or
+// an item's action from the archive. Any other entry, however it came into
+// the registry, is one value: a "glob_action" menu runs it cut, a "nil" menu
+// (where the entry is the whole command) makes no item of it.
+TEST_F(CommandValueTest, AStoredFavouriteKeepsItsArgumentsOnlyWhenTheWindowsTreeWritesIt) {
+    const QString tree = "args;t_all*b\r\n";
+    ASSERT_TRUE(fx.Open({TextEntry("own\\tree.txt", tree)}));
+    fx.WriteFile("disk/tree.txt", Win1251::Encode(tree));
+    struct TCase {
+        const char* Folder;
+        QString Entry;
+        QString Glob; // what t_all receives from the glob_action menu's item
+        QString Nil;  // what it receives from the nil menu's item; none when empty
+    };
+    const TCase cases[] = {
+        // The tree's own action and a node's place: kept whole.
+        {"own", "Глава=t_all*0", "t_all*0", "0"},
+        {"disk", "Глава=t_all*0", "t_all*0", "0"},
+        // A check-box tree item's action: kept from the archive only.
+        {"own", "Урок=t_all*b", "t_all*b", "b"},
+        {"disk", "Урок=t_all*b", "t_all", ""},
+        // Written into the registry by anyone else.
+        {"own", "Ложь=run*/bin/sh", "run", ""},
+        {"own", "Ложь=t_all*0//run*x", "t_all", ""},
+        {"own", "Ложь=t_all*0x", "t_all", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(QString(c.Folder + (u' ' + c.Entry)).toStdString());
+        engines.clear();
+        Build("[main]\ntype=form\nreg_dat=" + kRegKey + "\n[tr]\ntype=tree\naction=t_all\nload=" +
+              c.Folder + "/tree.txt\n[tx]\ntype=tree_ex\naction=t_all\nload=" + c.Folder +
+              "/tree.txt\n[fav]\ntype=pop_menu\nfavorite=1\nglob_action=t_all\n"
+              "[nil]\ntype=pop_menu\nfavorite=1\nglob_action=nil\n");
+        ran.clear();
+        Engine().AddFavorite(c.Entry);
+        Engine().GetPopMenu("fav")->ItemAt(0)->trigger();
+        TSkPopMenu* nil = Engine().GetPopMenu("nil");
+        if (!c.Nil.isEmpty()) {
+            ASSERT_EQ(nil->ItemCount(), 1);
+            nil->ItemAt(0)->trigger();
+            EXPECT_THAT(ran, ElementsAre(c.Glob, c.Nil));
+        } else {
+            EXPECT_EQ(nil->ItemCount(), 0);
+            EXPECT_THAT(ran, ElementsAre(c.Glob));
+        }
+        Engine().DelFavorite(c.Entry.mid(c.Entry.indexOf(u'=') + 1));
+    }
+    EXPECT_THAT(shell.Started, IsEmpty());
+}
