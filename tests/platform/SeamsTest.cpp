@@ -528,6 +528,9 @@ TEST(Shell, AFifoIsNeitherProgramNorDocumentAndIsNeverWaitedFor) {
     swapper.join();
     EXPECT_EQ(judged, 2000);
     EXPECT_TRUE(shell.Opened.isEmpty());
+    // Found under the name, or there when the program was looked at: the
+    // FIFO was never opened.
+    EXPECT_EQ(opens.Opens(), 0);
 }
 
 // Of a mail link only addresses and the fields to, cc, bcc, subject and body
@@ -601,7 +604,7 @@ TEST(Shell, AMailLinkReachesTheDesktopOnlyAsAddressesAndMailFields) {
         const QList<QUrl> got = web.Urls + mail.Urls;
         if (c.Link) {
             ASSERT_EQ(got.size(), 1);
-            EXPECT_EQ(got[0].toString(QUrl::FullyEncoded), QString(c.Link));
+            EXPECT_EQ(got[0].toString(QUrl::FullyEncoded).toStdString(), c.Link);
         } else {
             EXPECT_TRUE(got.isEmpty());
         }

@@ -23,7 +23,9 @@ public:
     TOpenWatch& operator=(const TOpenWatch&) = delete;
 
     bool Watching() const { return m_watching; }
-    // The opens since the last call; the events are queued when they happen.
+    // The opens since the last call, as queued when they happened. The
+    // kernel merges back-to-back events of one kind, so opens in a row may
+    // count as one: tell none from some, not how many.
     int Opens() {
         int opens = 0;
         alignas(inotify_event) char buffer[4096];
