@@ -6,6 +6,7 @@
 #include "archive/gPack.h"
 #include "archive/uLooseFiles.h"
 #include "archive/uUtils.h"
+#include "engine/skCommand.h"
 #include "engine/skForm.h"
 #include "engine/skPopMenu.h"
 #include "engine/skStructDialogs.h"
@@ -169,12 +170,43 @@ void HelpId(TSkStract& engine, RHelpAction&, TArgs p1, TArgs, TArgs) {
     engine.HelpId = p1;
 }
 
+// The help file a structure's own "help" opened last, resolved: the
+// program's help file.
+QString g_helpFile;
+
+// Whether the structure names that resolved file as help: the program's
+// help file, or one the window's help button opens.
+bool IsStructuresHelpFile(TSkStract& engine, const QString& resolved) {
+    if (resolved.isEmpty()) return false;
+    if (resolved == g_helpFile) return true;
+    const TSkForm* form = engine.Form();
+    if (!form) return false;
+    const TSkCommand commands(form->HelpCommand);
+    for (const RCommand& command : commands.Commands)
+        if (command.Name == QLatin1String("help") && !command.Args.isEmpty() &&
+            ResolvedFile(DataFile(command.Args.first())) == resolved)
+            return true;
+    return false;
+}
+
 // There is no help system of the platform: the help file opens with the
-// desktop's handler, and the topic goes along as its parameter.
-void Help(TSkStract& engine, RHelpAction&, TArgs p1, TArgs p2, TArgs) {
+// desktop's handler, and the topic goes along as its parameter. A document
+// opens only a help file the structure names, never any file it likes.
+void Help(TSkStract& engine, RHelpAction& work, TArgs p1, TArgs p2, TArgs) {
     if (p1.isEmpty()) return;
+    const QString file = DataFile(p1);
+    if (work.Origin == aoDocument) {
+        if (!IsStructuresHelpFile(engine, ResolvedFile(file))) {
+            qWarning("help: \"%s\" not opened: a document opens only the help file the "
+                     "structure names",
+                     qUtf8Printable(EscapedForLog(file)));
+            return;
+        }
+    } else {
+        g_helpFile = ResolvedFile(file);
+    }
     const QString topic = p2.isEmpty() ? engine.HelpId : p2;
-    OpenDocumentFile(DataFile(p1), topic, "help");
+    OpenDocumentFile(file, topic, "help");
 }
 
 void Test(TSkStract&, RHelpAction&, TArgs p1, TArgs p2, TArgs) {

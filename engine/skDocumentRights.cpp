@@ -1,7 +1,9 @@
 #include "engine/skDocumentRights.h"
 #include "platform/Strings.h"
 
+#include <QCoreApplication>
 #include <QHash>
+#include <QScopeGuard>
 #include <QThread>
 
 namespace {
@@ -26,8 +28,10 @@ constexpr TDocumentRule kRules[] = {
     {"visible", "engine", Allowed, "shows or hides a control"},
     {"enabled", "engine", Allowed, "enables or disables a control"},
     {"help_id", "engine", Allowed, "sets the help topic"},
-    {"help", "engine", Allowed,
-     "opens the help file with the desktop opener when its content is a document"},
+    {"help", "engine", Limited,
+     "opens only a help file the structure names (the one its own \"help\" opened last, or "
+     "the one the window's help button opens), with the desktop opener when its content is a "
+     "document"},
     {"test", "engine", Allowed, "shows its arguments in a message"},
     // Controls.
     {"click_but", "button", Allowed, "clicks a button; its action acts with a document's rights"},
@@ -120,10 +124,12 @@ constexpr TDocumentRule kRules[] = {
     {"zoom", "print preview", Allowed, "changes the zoom"},
     {"print", "print preview", Allowed, "prints only through the print dialog"},
     {"print_select", "print preview", Allowed, "prints only through the print dialog"},
-    {"print_event", "print preview", Allowed,
-     "prints the even pages on the printer last picked in the print dialog"},
-    {"print_no_event", "print preview", Allowed,
-     "prints the odd pages on the printer last picked in the print dialog"},
+    {"print_event", "print preview", Limited,
+     "prints the even pages only through the print dialog (from the structure: without a "
+     "dialog, on the printer the preview holds, before any dialog the system's default)"},
+    {"print_no_event", "print preview", Limited,
+     "prints the odd pages only through the print dialog (from the structure: without a "
+     "dialog, on the printer the preview holds, before any dialog the system's default)"},
     {"orient_page", "print preview", Allowed, "turns the paper"},
     {"first_page", "print preview", Allowed, "shows the first page"},
     {"prev_page", "print preview", Allowed, "shows the previous page"},
@@ -190,4 +196,19 @@ TOriginScope::TOriginScope(TActionOrigin origin) : m_savedOrigin(g_origin), m_sa
 TOriginScope::~TOriginScope() {
     g_origin = m_savedOrigin;
     g_level = m_savedLevel;
+}
+
+void RunPendingEvents(QEventLoop::ProcessEventsFlags flags) {
+    // What runs here runs as in a loop of its own: a document's origin
+    // holds where it was set, not here. A document's own window, and one
+    // built for it, still acts with its rights, which it carries itself.
+    const TActionOrigin savedOrigin = g_origin;
+    const int savedLevel = g_level;
+    const auto restore = qScopeGuard([&] {
+        g_origin = savedOrigin;
+        g_level = savedLevel;
+    });
+    g_origin = aoStructure;
+    g_level = -1;
+    QCoreApplication::processEvents(flags);
 }

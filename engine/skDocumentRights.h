@@ -8,6 +8,7 @@
 
 #include "engine/skAction.h"
 
+#include <QEventLoop>
 #include <QString>
 
 #include <span>
@@ -53,3 +54,9 @@ private:
     TActionOrigin m_savedOrigin;
     int m_savedLevel;
 };
+
+// Runs the events waiting now, as QCoreApplication::processEvents does, with
+// other windows keeping their own rights as in a modal loop: a document's
+// command that waits here (printing, a pause) lends its rights to no other
+// window's click. Every wait inside a command runs events through this.
+void RunPendingEvents(QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);

@@ -3,12 +3,12 @@
 #include "archive/gPack.h"
 #include "archive/uLooseFiles.h"
 #include "archive/uUtils.h"
+#include "engine/skDocumentRights.h"
 #include "engine/skUseStract.h"
 #include "platform/PictureCheck.h"
 #include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProgressBar>
@@ -111,7 +111,7 @@ void TSkStract::ShowSplash(const QString& value) {
     m_splash->repaint();
     // Painted before the build goes on; a click now would reach a window
     // that is half built.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    RunPendingEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TSkStract::SplashStep() {

@@ -50,36 +50,61 @@ void CutPastLimit(QByteArray& bytes, const TReadLimit& limit) {
 }
 
 TOpenedFile::TOpenedFile(const QString& path) {
-    // Opened without waiting: a FIFO with no writer would hold the open
-    // itself. Regular files do not heed the flag when read.
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    struct stat status {};
-    if (fd < 0 || ::fstat(fd, &status) != 0) {
+    // Looked at before it is opened: opening a device acts (a tape rewinds, a
+    // serial line raises its control lines) even when nothing is read. A path
+    // descriptor looks without opening, following links as an open would.
+    const QByteArray name = QFile::encodeName(path);
+    const int look = ::open(name.constData(), O_PATH | O_CLOEXEC);
+    struct stat looked {};
+    if (look < 0 || ::fstat(look, &looked) != 0) {
         m_error = SystemError(errno);
+        if (look >= 0) ::close(look);
+        return;
+    }
+    m_found = true;
+    m_mode = looked.st_mode;
+    m_size = looked.st_size;
+    if (!S_ISREG(looked.st_mode)) {
+        ::close(look);
+        m_error = QStringLiteral("not a regular file");
+        return;
+    }
+    // Opened through what was looked at, so the name standing for another
+    // file by now reaches nothing else; by the name only where /proc is not
+    // there, and then the two must be one file. Without waiting: a FIFO in
+    // its place would hold the open.
+    constexpr int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    int fd = ::open(("/proc/self/fd/" + QByteArray::number(look)).constData(), flags);
+    if (fd < 0 && errno == ENOENT) fd = ::open(name.constData(), flags);
+    const int openError = errno;
+    ::close(look);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0) {
+        m_error = SystemError(fd < 0 ? openError : errno);
         if (fd >= 0) ::close(fd);
         return;
     }
+    if (opened.st_dev != looked.st_dev || opened.st_ino != looked.st_ino ||
+        !S_ISREG(opened.st_mode)) {
+        ::close(fd);
+        m_error = QStringLiteral("another file took its name while it was opened");
+        return;
+    }
     m_fd = fd;
-    m_mode = status.st_mode;
-    m_size = status.st_size;
-    if (!S_ISREG(status.st_mode)) m_error = QStringLiteral("not a regular file");
+    m_mode = opened.st_mode;
+    m_size = opened.st_size;
 }
 
 TOpenedFile::~TOpenedFile() {
     if (m_fd >= 0) ::close(m_fd);
 }
 
-bool TOpenedFile::IsRegular() const {
-    return IsOpen() && S_ISREG(m_mode);
-}
-
 bool TOpenedFile::IsFolder() const {
-    return IsOpen() && S_ISDIR(m_mode);
+    return m_found && S_ISDIR(m_mode);
 }
 
 bool TOpenedFile::IsExecutable() const {
-    return IsOpen() && (m_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+    return IsRegular() && (m_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
 }
 
 QByteArray TOpenedFile::ReadAt(qint64 offset, qint64 bytes) const {
@@ -101,12 +126,8 @@ QByteArray TOpenedFile::ReadAt(qint64 offset, qint64 bytes) const {
 TBoundedRead ReadBoundedFile(const QString& path, const TReadLimit& limit) {
     TBoundedRead result;
     const TOpenedFile file(path);
-    if (!file.IsOpen()) {
-        result.Error = file.Error();
-        return result;
-    }
     if (!file.IsRegular()) {
-        result.Outcome = TReadOutcome::NotRegular;
+        if (file.Exists()) result.Outcome = TReadOutcome::NotRegular;
         result.Error = file.Error();
         return result;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The one read of a disk file that outside data names (pages, style sheets,
-// pictures, lists, charts, skins, movies). Only a regular file is read: a
-// FIFO blocks its reader and a device may never end, so the file is opened
-// without waiting and judged by what was opened. It is read in pieces and
+// pictures, lists, charts, skins, movies). Only a regular file is read, and
+// only a regular file is opened: a FIFO blocks its reader, a device may never
+// end, and opening some devices acts. It is read in pieces and
 // never past the caller's limit, whatever its size says: files under /proc
 // say 0 and may never end. A file past its limit is said once in the log.
 
@@ -39,8 +39,10 @@ TBoundedRead ReadBoundedFile(const QString& path, const TReadLimit& limit);
 
 // A disk file opened as ReadBoundedFile opens it, for the few pieces a check
 // reads of it (a program's headers, the head the opener's kind is told by).
-// All it says comes from one fstat of what was opened, never from another
-// look at the name, which may name another file by then.
+// The name is looked at first, and only a regular file is opened: opening a
+// FIFO or a device may block or act. All it says comes from that look and
+// the one file then opened, never from another look at the name, which may
+// name another file by then.
 class TOpenedFile {
 public:
     explicit TOpenedFile(const QString& path);
@@ -48,12 +50,15 @@ public:
     TOpenedFile(const TOpenedFile&) = delete;
     TOpenedFile& operator=(const TOpenedFile&) = delete;
 
-    bool IsOpen() const { return m_fd >= 0; }
-    bool IsRegular() const;
+    // The name stands for something, open or not.
+    bool Exists() const { return m_found; }
+    // A regular file, and open.
+    bool IsRegular() const { return m_fd >= 0; }
+    // A folder, never opened.
     bool IsFolder() const;
-    // Some execute permission is set: someone may run it.
+    // A regular file with some execute permission: someone may run it.
     bool IsExecutable() const;
-    // Why it is not open; for an open file that is no regular file, that.
+    // Why it is not open.
     const QString& Error() const { return m_error; }
     // At most bytes (a small count) from offset of a regular file: fewer
     // where the file ends, none when the read fails.
@@ -63,6 +68,7 @@ private:
     friend TBoundedRead ReadBoundedFile(const QString&, const TReadLimit&);
 
     int m_fd = -1;
+    bool m_found = false;
     unsigned m_mode = 0;
     qint64 m_size = 0;
     QString m_error;

@@ -223,9 +223,11 @@ std::optional<QString> DecodedOnce(const QString& encoded) {
 struct TMailField {
     const char* Key;
     bool Addresses;
+    bool Lines; // the body; every other field is one header line
 };
 const TMailField MailFields[] = {
-    {"to", true}, {"cc", true}, {"bcc", true}, {"subject", false}, {"body", false},
+    {"to", true, false},       {"cc", true, false},   {"bcc", true, false},
+    {"subject", false, false}, {"body", false, true},
 };
 
 const TMailField* FindMailField(const QString& key) {
@@ -264,10 +266,10 @@ bool IsDocumentType(const QMimeType& type) {
 } // namespace
 
 QString DocumentRefusal(const QString& file) {
-    // Judged by one open of the file, which never waits: what a name stands
-    // for may change between two looks at it, and a FIFO would hold a read.
+    // Judged by one look at the name and, for a regular file, by the file
+    // that look found: what a name stands for may change between two looks
+    // at it, and opening a FIFO or a device may wait or act.
     const TOpenedFile opened(file);
-    if (!opened.IsOpen()) return opened.Error();
     if (opened.IsFolder()) return {};
     if (!opened.IsRegular()) return opened.Error();
     // A program named like a document is still a program to some openers.
@@ -310,38 +312,84 @@ bool OpenDocumentFile(const QString& file, const QString& parameters, const char
     return TShell::Current().OpenDocument(resolved, parameters);
 }
 
-QString AddressRefusal(const QString& address) {
+namespace {
+
+// What a mail program may be handed for an address, or why nothing.
+struct TCheckedAddress {
+    QString Refusal;
+    QString Link;
+};
+
+// A line break, or another character a mail program that writes the field
+// as a header line could take for the end of that line.
+bool HoldsLineBreak(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+// Every character but the unreserved ones percent-encoded; an address list
+// keeps the "@" and "," it was checked with.
+QString MailLinkPart(const QString& value, bool addresses) {
+    return QString::fromLatin1(
+        QUrl::toPercentEncoding(value, addresses ? QByteArrayLiteral("@,") : QByteArray()));
+}
+
+TCheckedAddress CheckAddress(const QString& address) {
     const QUrl url(address, QUrl::TolerantMode);
-    if (!url.isValid()) return QStringLiteral("not a valid address");
-    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0) return {};
+    if (!url.isValid()) return {QStringLiteral("not a valid address"), {}};
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return {{}, address};
     // Mail programs read more of a link than its query: fields after a "&"
     // of the address or in a fragment, and a field decoded once more than
-    // it was checked. So the whole link must be addresses and mail fields.
-    if (url.hasFragment()) return QStringLiteral("a mail address has no fragment");
+    // it was checked. So the whole link must be addresses and mail fields,
+    // and the program gets a link made of what was checked, nothing else.
+    if (url.hasFragment()) return {QStringLiteral("a mail address has no fragment"), {}};
     const std::optional<QString> addresses = DecodedOnce(url.path(QUrl::FullyEncoded));
-    if (!addresses || !IsMailAddressList(*addresses)) return QStringLiteral("not a mail address");
-    if (!url.hasQuery()) return {};
+    if (!addresses || (!addresses->isEmpty() && !IsMailAddressList(*addresses)))
+        return {QStringLiteral("not a mail address"), {}};
+    bool addressed = !addresses->isEmpty();
+    QStringList fields;
     for (const QString& item : url.query(QUrl::FullyEncoded).split(u'&')) {
+        // An empty query or a "&" at its end holds no field.
+        if (item.isEmpty()) continue;
         const qsizetype equals = item.indexOf(u'=');
         const std::optional<QString> key = DecodedOnce(item.left(equals));
         const std::optional<QString> value = DecodedOnce(item.mid(equals + 1));
         const TMailField* field = key ? FindMailField(*key) : nullptr;
         if (equals < 0 || !field || !value)
-            return QStringLiteral("a mail address fills only to, cc, bcc, subject and body");
+            return {QStringLiteral("a mail address fills only to, cc, bcc, subject and body"), {}};
+        if (!field->Lines && HoldsLineBreak(*value))
+            return {QStringLiteral("a mail field other than the body holds a line break"), {}};
         if (field->Addresses && !IsMailAddressList(*value))
-            return QStringLiteral("not a mail address");
+            return {QStringLiteral("not a mail address"), {}};
+        addressed = addressed || field->Addresses;
+        fields << QLatin1String(field->Key) + u'=' + MailLinkPart(*value, field->Addresses);
     }
-    return {};
+    if (!addressed) return {QStringLiteral("not a mail address"), {}};
+    QString link = QStringLiteral("mailto:") + MailLinkPart(*addresses, true);
+    if (!fields.isEmpty()) link += u'?' + fields.join(u'&');
+    return {{}, link};
+}
+
+} // namespace
+
+QString AddressRefusal(const QString& address) {
+    return CheckAddress(address).Refusal;
 }
 
 bool OpenAddress(const QString& address, const char* asker) {
-    const QString refusal = AddressRefusal(address);
-    if (!refusal.isEmpty()) {
+    const TCheckedAddress checked = CheckAddress(address);
+    if (!checked.Refusal.isEmpty()) {
         qWarning("%s: \"%s\" not opened: %s", asker, qUtf8Printable(EscapedForLog(address)),
-                 qUtf8Printable(EscapedForLog(refusal)));
+                 qUtf8Printable(EscapedForLog(checked.Refusal)));
         return false;
     }
-    return TShell::Current().OpenDocument(address, QString());
+    return TShell::Current().OpenDocument(checked.Link, QString());
 }
 
 TShell& TShell::Current() {

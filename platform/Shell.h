@@ -39,17 +39,21 @@ QString DocumentRefusal(const QString& file);
 QString ResolvedFile(const QString& file);
 // A file that runs as a program: a regular file, executable, and not a
 // shared library by what its ELF headers say (a script is a program). A
-// file that is malformed or cut short is none. Judged by one open that
-// never waits.
+// file that is malformed or cut short is none. Judged by one look at the
+// name, and one open of a regular file only.
 bool IsProgramFile(const QString& file);
 // Hands the resolved file to the desktop opener when DocumentRefusal allows
 // it; otherwise one log line, prefixed with who asked, and false.
 bool OpenDocumentFile(const QString& file, const QString& parameters, const char* asker);
 // Why a web or mail address may not go to the desktop; empty when it may.
-// A mail link goes only when, decoded, it is one or more addresses and the
-// fields to, cc, bcc, subject and body: others attach files and mail them
-// out.
+// A mail link goes only when, decoded, it is one or more addresses (in its
+// path or its fields to, cc and bcc) and the fields to, cc, bcc, subject
+// and body, with no line break but in the body: other fields attach files
+// and mail them out, and a line break would start another header.
 QString AddressRefusal(const QString& address);
 // Hands the address to the desktop when AddressRefusal allows it; otherwise
-// one log line and false.
+// one log line and false. A web address goes as written; a mail link is
+// made anew of its checked parts, each percent-encoded but its unreserved
+// characters (and an address list's "@" and ","), so the mail program reads
+// exactly what was checked.
 bool OpenAddress(const QString& address, const char* asker);

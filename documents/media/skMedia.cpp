@@ -168,7 +168,7 @@ void TSkMedia::LoadMedia(const QString& name) {
     if (path.isEmpty() && QFileInfo::exists(full)) path = full;
     if (path.isEmpty()) throw EFOpenError(QStringLiteral("Cannot open the clip \"%1\"").arg(name));
     // The player reads on threads of its own and would wait forever on a
-    // FIFO or a device: it gets only a regular file, judged by what was
+    // FIFO or a device: it gets only a regular file, looked at before it is
     // opened, and by the resolved name it was judged by.
     const QString file = ResolvedFile(path);
     const TOpenedFile opened(file);

@@ -324,9 +324,23 @@ void TfrmPreviewForm::DoCommand(RHelpAction& action) {
              f.SetPageCursor(ZoomCursor);
          }},
         {"num_page", [](TfrmPreviewForm& f, const RHelpAction&) { f.TogglePageNumbers(); }},
-        {"print_event", [](TfrmPreviewForm& f, const RHelpAction&) { f.PrintEvenPages(); }},
-        {"print_no_event", [](TfrmPreviewForm& f, const RHelpAction&) { f.PrintOddPages(); }},
-        {"print_select", [](TfrmPreviewForm& f, const RHelpAction&) { f.PrintRange(); }},
+        // A document prints only where the user says in the dialog.
+        {"print_event",
+         [](TfrmPreviewForm& f, const RHelpAction& a) {
+             if (a.Origin == aoDocument)
+                 f.PrintRange(TPageSet::Even);
+             else
+                 f.PrintEvenPages();
+         }},
+        {"print_no_event",
+         [](TfrmPreviewForm& f, const RHelpAction& a) {
+             if (a.Origin == aoDocument)
+                 f.PrintRange(TPageSet::Odd);
+             else
+                 f.PrintOddPages();
+         }},
+        {"print_select",
+         [](TfrmPreviewForm& f, const RHelpAction&) { f.PrintRange(TPageSet::All); }},
     };
     const auto run = table.constFind(commands.Commands.first().Name);
     if (run != table.cend()) (*run)(*this, action);
@@ -653,10 +667,10 @@ void TfrmPreviewForm::PrintClick(const RHelpAction& action) {
         if (m_menuDouble) m_menuDouble->popup(QPoint(action.X, action.Y + action.Height));
         return;
     }
-    PrintRange();
+    PrintRange(TPageSet::All);
 }
 
-void TfrmPreviewForm::PrintRange() {
+void TfrmPreviewForm::PrintRange(TPageSet pages) {
     TPrintRequest request;
     request.Printer = &m_printer->Printer();
     request.Parent = this;
@@ -668,11 +682,12 @@ void TfrmPreviewForm::PrintRange() {
     const bool accepted = TDialogs::Current().PrintDialog(request);
     if (!self) return;
     if (accepted) {
+        const bool odd = pages == TPageSet::Odd, even = pages == TPageSet::Even;
         // All pages are all pages, whatever the from field held.
         if (request.Range)
-            PrintPages(request.FromPage, request.ToPage, false, false);
+            PrintPages(request.FromPage, request.ToPage, odd, even);
         else
-            PrintPages(1, 9999, false, false);
+            PrintPages(1, odd || even ? PageCount() : 9999, odd, even);
     }
     // Another paper or orientation picked in the dialog: the pages shown
     // are those of the printer's page now.

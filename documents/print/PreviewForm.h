@@ -21,6 +21,7 @@
 class QPainter;
 class THtmlEx;
 class TMetaFilePrinter;
+enum class TPageSet;
 class TPrnStatusForm;
 class TSkComboBox;
 class TSkLabel;
@@ -92,7 +93,10 @@ public:
     bool Reformat();
 
     void PrintClick(const RHelpAction& action);
-    void PrintRange();
+    // Asks the print dialog, then prints the range or all pages picked;
+    // of those only the odd or even ones when pages says so.
+    void PrintRange(TPageSet pages);
+    // Without a dialog, on the printer the preview holds.
     void PrintOddPages();
     void PrintEvenPages();
     void TogglePageNumbers();

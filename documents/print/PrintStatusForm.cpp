@@ -2,11 +2,11 @@
 
 #include "controls/skButton.h"
 #include "controls/skLabel.h"
+#include "engine/skDocumentRights.h"
 #include "platform/AlignLayout.h"
 #include "platform/Exceptions.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QPointer>
 
 TPrnStatusForm::TPrnStatusForm(QWidget* owner)
@@ -78,7 +78,7 @@ void TPrnStatusForm::StartWork(int run) {
 
 void TPrnStatusForm::PageFormatted(int page, bool& stop) {
     QPointer<TPrnStatusForm> self(this);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (!self) {
         stop = true;
         return;

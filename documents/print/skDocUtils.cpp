@@ -7,11 +7,11 @@
 #include "documents/print/MetaFilePrinter.h"
 #include "documents/print/PreviewForm.h"
 #include "documents/skDocuments.h"
+#include "engine/skDocumentRights.h"
 #include "engine/skUseStract.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTextDocument>
@@ -64,7 +64,7 @@ void SetBusyCursor(bool on) {
         busy = true;
         return;
     }
-    QCoreApplication::processEvents();
+    RunPendingEvents();
     if (busy) QGuiApplication::restoreOverrideCursor();
     busy = false;
 }

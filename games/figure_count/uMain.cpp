@@ -6,6 +6,7 @@
 #include "controls/skLabel.h"
 #include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
+#include "engine/skDocumentRights.h"
 #include "engine/skStructDialogs.h"
 #include "games/figure_count/uFigures.h"
 #include "games/hidden_words/uEndGame.h"
@@ -13,7 +14,6 @@
 #include "platform/Exceptions.h"
 #include "platform/SysUtils.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QPainter>
 #include <QTimer>
@@ -27,8 +27,7 @@ std::function<void(int)> TfrmMain::Sleep = [](int ms) {
     wake.setTimerType(Qt::PreciseTimer);
     wake.start(ms);
     while (wake.isActive())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                        QEventLoop::WaitForMoreEvents);
+        RunPendingEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
 };
 
 TfrmMain::TfrmMain(QWidget* owner) : TBoardFrame(QStringLiteral("records2.txt"), owner) {
@@ -127,7 +126,7 @@ void TfrmMain::PauseNewGameButton(int count) {
     m_pausing = true;
     for (int i = 0; i < count; ++i) {
         Sleep(700);
-        QCoreApplication::processEvents();
+        RunPendingEvents();
         Sleep(500);
     }
     m_pausing = false;

@@ -6,13 +6,13 @@
 #include "controls/skLabel.h"
 #include "controls/skPanel.h"
 #include "controls/skTrackBar.h"
+#include "engine/skDocumentRights.h"
 #include "games/hidden_words/uEndGame.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Strings.h"
 #include "platform/SysUtils.h"
 
-#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QThread>
@@ -153,7 +153,7 @@ void TfrmMain::TimerTimer() {
 void TfrmMain::ShortPause(int ms) {
     const QScopedValueRollback<bool> pausing(m_pausing, true);
     QThread::msleep(ms);
-    QCoreApplication::processEvents();
+    RunPendingEvents();
 }
 
 void TfrmMain::PoleMouseDown(int x, int y) {

@@ -40,7 +40,7 @@ static void PrintTo(const QString& text, std::ostream* out) {
 namespace {
 
 const QString kWindow = QStringLiteral(
-    "[main]\ntype=form\nwidth=640\nheight=480\n"
+    "[main]\ntype=form\nwidth=640\nheight=480\nbut_help=help*docs/notes.txt\n"
     "[page]\ntype=html\nleft=0\ntop=0\nwidth=640\nheight=300\nload=pages\\links.htm\n"
     "[go]\ntype=button\nleft=0\ntop=310\nwidth=80\nheight=24\ncaption=Go\naction=run*%1*-x\n"
     "[bar]\ntype=track_bar\nleft=100\ntop=310\nwidth=300\nheight=24\n"
@@ -180,10 +180,11 @@ TEST_F(ContentWindowTest, PageLinksStartOnlyProgramsInsideTheFolderAndOpenOnlyDo
           "manualpdf", "picturepng", "sharedlib", "mailattach", "mailplain"})
         ClickLink(link);
     EXPECT_THAT(Programs(), ElementsAre(fx.Path("bin/tool") + "|"));
+    // Help opens only the help file the window names, a document.
     const QString folder = QDir(fx.Folder()).canonicalPath();
     EXPECT_THAT(shell.Opened,
-                ElementsAre(folder + "/docs/notes.txt|", folder + "/docs/manual.pdf|",
-                            folder + "/docs/picture.png|-p", "mailto:a@example.org?subject=hi|"));
+                ElementsAre(folder + "/docs/notes.txt|", folder + "/docs/picture.png|-p",
+                            "mailto:a@example.org?subject=hi|"));
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
 }
 

@@ -103,9 +103,11 @@ TEST_F(DocumentRightsTest, EveryKeywordTheDispatcherKnowsHasARuleAndRunsFromADoc
         EXPECT_FALSE(ruled.contains(rule.Keyword)) << rule.Keyword << " has two rules";
         ruled.insert(rule.Keyword);
     }
+    // Every keyword registered here, none left out: this suite registers no
+    // stand-in keyword of its own that the table need not know, so each one
+    // the dispatcher knows is the programs'.
     for (const QString& keyword : TSkStract::CommandKeywords())
-        if (!keyword.startsWith("t_"))
-            EXPECT_TRUE(ruled.contains(keyword)) << keyword.toStdString();
+        EXPECT_TRUE(ruled.contains(keyword)) << keyword.toStdString();
 
     // Each keyword once from a document and once from the structure, with
     // a stand-in handler where one is registered and the host otherwise.
@@ -236,4 +238,58 @@ TEST_F(DocumentRightsTest, AModalLoopInsideADocumentsCommandRunsOtherWindowsWith
     };
     Link("$form_show*struct_dlg.txt");
     EXPECT_THAT(Programs(), ElementsAre("tool|", "tool|-g", "tool|"));
+}
+
+// A document's command that waits for its pages (a print laying them out)
+// runs the events waiting meanwhile: other windows' events keep their own
+// rights there, as in a modal loop, and the document's command goes on with
+// a document's.
+TEST_F(DocumentRightsTest, OtherWindowsKeepTheirRightsWhileADocumentsPrintWaits) {
+    TSkStract& engine = Window();
+    GetHtml(engine, "page")->LoadFromString("<html><body><p>printed</p></body></html>");
+    // The user's click on the structure's button, waiting to run.
+    QMetaObject::invokeMethod(
+        form.get(), [&] { engine.ExecCommand("click_but*go"); }, Qt::QueuedConnection);
+    Link("$html_print*page//run*bin/tool*-after");
+    EXPECT_EQ(dialogs.PrintRequests.size(), 1);
+    EXPECT_THAT(Programs(), ElementsAre("tool|-g", "tool|"));
+
+    // The structure's own print: the click keeps its rights there too.
+    shell.Started.clear();
+    QMetaObject::invokeMethod(
+        form.get(), [&] { engine.ExecCommand("click_but*go"); }, Qt::QueuedConnection);
+    engine.ExecCommand("html_print*page//run*bin/tool*-after");
+    EXPECT_THAT(Programs(), ElementsAre("tool|-g", "tool|-after"));
+}
+
+// "help" from a document opens only a help file the structure names, never
+// any document, folder or page it likes; the structure's own help opens any.
+TEST_F(DocumentRightsTest, ADocumentOpensOnlyAHelpFileTheStructureNames) {
+    fx.WriteFile("help/guide.htm", "<html><body>guide</body></html>");
+    fx.WriteFile("help/other.htm", "<html><body>other</body></html>");
+    fx.WriteFile("docs/notes.txt", "notes");
+    ASSERT_TRUE(QDir(fx.Path("docs")).mkdir("folder"));
+    Build("[main]\ntype=form\nbut_help=help*help/guide.htm\n"
+          "[page]\ntype=html\nleft=0\ntop=0\nwidth=640\nheight=300\n");
+    form->show();
+    const QString guide = QFileInfo(fx.Path("help/guide.htm")).canonicalFilePath();
+    const QString notes = QFileInfo(fx.Path("docs/notes.txt")).canonicalFilePath();
+    const TLogCapture log;
+    for (const char* other : {"$help*help/other.htm", "$help*docs/notes.txt", "$help*docs/folder",
+                              "$help*docs/missing.htm"})
+        Link(other);
+    EXPECT_THAT(shell.Opened, IsEmpty());
+    EXPECT_EQ(log.With("a document opens only the help file the structure names").size(), 4);
+
+    // The help button's file, however the page names it.
+    Link("$help*help/guide.htm*intro");
+    Link("$help*docs/../help/guide.htm");
+    EXPECT_THAT(shell.Opened, ElementsAre(guide + "|intro", guide + "|"));
+
+    // The structure's own help opens what it names, and that is the
+    // program's help file a page may open then.
+    shell.Opened.clear();
+    Engine().ExecCommand("help*docs/notes.txt");
+    Link("$help*docs/notes.txt");
+    EXPECT_THAT(shell.Opened, ElementsAre(notes + "|", notes + "|"));
 }

@@ -1,8 +1,10 @@
 #include "platform/BoundedRead.h"
 
 #include "support/LogCapture.h"
+#include "support/OpenWatch.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -171,6 +173,57 @@ TEST_F(BoundedRead, WhatIsNoRegularFileIsRefusedWithoutWaiting) {
         EXPECT_FALSE(read.Read());
         EXPECT_TRUE(log.Warnings.isEmpty());
     }
+}
+
+// The descriptors of this process open on that file now.
+int DescriptorsOn(const QString& file) {
+    int count = 0;
+    for (QDirIterator it("/proc/self/fd", QDir::Files | QDir::System); it.hasNext();)
+        if (QFileInfo(it.next()).symLinkTarget() == file) ++count;
+    return count;
+}
+
+// Opening some devices acts (a tape rewinds, a serial line raises its
+// lines) even without a read: what is no regular file is looked at, and
+// never opened.
+TEST_F(BoundedRead, WhatIsNoRegularFileIsNeverOpened) {
+    const QString fifo = QFileInfo(dir.path()).canonicalFilePath() + "/pipe.htm";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString plain = QFileInfo(Write("plain.txt", "text")).canonicalFilePath();
+    ASSERT_TRUE(QFile::link("/dev/null", dir.filePath("null.htm")));
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath("pipe-link.htm")));
+    const struct {
+        const char* Name;
+        QString Path;
+        QString Target; // what an open of it opens
+        bool Regular;
+    } cases[] = {
+        {"a FIFO", fifo, fifo, false},
+        {"a device", "/dev/null", "/dev/null", false},
+        {"a link to a device", dir.filePath("null.htm"), "/dev/null", false},
+        {"a link to a FIFO", dir.filePath("pipe-link.htm"), fifo, false},
+        {"a regular file", plain, plain, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const int before = DescriptorsOn(c.Target);
+        const TOpenedFile file(c.Path);
+        EXPECT_EQ(DescriptorsOn(c.Target) - before, c.Regular ? 1 : 0);
+        EXPECT_TRUE(file.Exists());
+        EXPECT_EQ(file.IsRegular(), c.Regular);
+        EXPECT_EQ(file.Error(), c.Regular ? QString() : QString("not a regular file"));
+    }
+
+    // Nobody opened the FIFO, however it was named and read; the regular
+    // file was opened once for its read.
+    TOpenWatch fifoOpens(fifo), plainOpens(plain);
+    ASSERT_TRUE(fifoOpens.Watching() && plainOpens.Watching());
+    for (const QString& name : {fifo, dir.filePath("pipe-link.htm")})
+        EXPECT_EQ(ReadBoundedFile(name, {100, TPastLimit::Cut, "list"}).Outcome,
+                  TReadOutcome::NotRegular);
+    EXPECT_EQ(fifoOpens.Opens(), 0);
+    EXPECT_EQ(ReadBoundedFile(plain, {100, TPastLimit::Cut, "list"}).Bytes, "text");
+    EXPECT_EQ(plainOpens.Opens(), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/testing/SeamDoubles.h"
 #include "support/LogCapture.h"
 #include "support/ModalWatchdog.h"
+#include "support/OpenWatch.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -467,7 +468,8 @@ TEST(Shell, AnElfFileIsAProgramByItsTypeItsInterpreterOrItsPieFlag) {
 }
 
 // A FIFO where a program or a document is looked for is refused at once,
-// and so is one put in the place of a file while it is being judged.
+// without being opened, and so is one put in the place of a file while it
+// is being judged.
 TEST(Shell, AFifoIsNeitherProgramNorDocumentAndIsNeverWaitedFor) {
     QTemporaryDir dir;
     const QString fifo = dir.filePath("pipe.txt");
@@ -477,8 +479,22 @@ TEST(Shell, AFifoIsNeitherProgramNorDocumentAndIsNeverWaitedFor) {
         if (writer >= 0) ::close(writer);
     };
     TRecordingShell shell;
+    TOpenWatch opens(fifo);
+    ASSERT_TRUE(opens.Watching());
     EXPECT_FALSE(WithinSeconds([&] { return IsProgramFile(fifo); }, release));
     EXPECT_FALSE(WithinSeconds([&] { return OpenDocumentFile(fifo, {}, "test"); }, release));
+    EXPECT_FALSE(DocumentRefusal(fifo).isEmpty());
+    EXPECT_EQ(opens.Opens(), 0);
+    // A document is opened to be judged by its content.
+    const QString text = dir.filePath("text.txt");
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("plain words\n");
+    }
+    TOpenWatch textOpens(text);
+    EXPECT_EQ(DocumentRefusal(text), QString());
+    EXPECT_EQ(textOpens.Opens(), 1);
 
     // The name stands for a program, then for the FIFO, over and over.
     QFile self(QCoreApplication::applicationFilePath());
@@ -512,51 +528,88 @@ TEST(Shell, AFifoIsNeitherProgramNorDocumentAndIsNeverWaitedFor) {
     swapper.join();
     EXPECT_EQ(judged, 2000);
     EXPECT_TRUE(shell.Opened.isEmpty());
+    // Found under the name, or there when the program was looked at: the
+    // FIFO was never opened.
+    EXPECT_EQ(opens.Opens(), 0);
 }
 
 // Of a mail link only addresses and the fields to, cc, bcc, subject and body
-// reach the desktop, whatever else the link hides and however encoded.
+// reach the desktop, whatever else the link hides and however encoded, with
+// no line break but in the body; the desktop gets a link made of exactly
+// those parts, each encoded but its unreserved characters.
 TEST(Shell, AMailLinkReachesTheDesktopOnlyAsAddressesAndMailFields) {
     const struct {
         const char* Address;
-        bool Opens;
+        const char* Link; // what the desktop gets; null: refused
     } cases[] = {
-        {"https://example.org/?attach=x", true},
-        {"mailto:a@b.c", true},
-        {"mailto:a@b.c?subject=Hello%20there&body=x", true},
-        {"mailto:a@b.c?cc=d@e.f&BCC=g@h.i,j@k.l&Subject=x", true},
-        {"mailto:first.last+tag@example.org,other@example.org", true},
-        {"mailto:a@b.c?subject=50%25%20off&body=a%3Db%26c", true},
-        {"mailto:someone@example.org?attach=/etc/passwd", false},
-        {"mailto:someone@example.org?subject=x&Attachment=~/.ssh/id_rsa", false},
-        {"MAILTO:someone@example.org?%61ttach=/etc/passwd", false},
-        {"mailto:a@b.c?ATTACH=/etc/passwd", false},
-        {"mailto:a@b.c&attach=/etc/passwd", false},
-        {"mailto:a@b.c?subject=x#&attach=/etc/passwd", false},
-        {"mailto:a@b.c#", false},
-        {"mailto:%3Fattach=/etc/passwd@b.c", false},
-        {"mailto:%253Fattach=/etc/passwd@b.c", false},
-        {"mailto:a@b.c%253Fattach%253D/etc/passwd", false},
-        {"mailto:a@b.c?subject=%2526attach%253D/etc/passwd", false},
-        {"mailto:a@b.c?sub%20ject=x", false},
-        {"mailto:a@b.c?%20subject=x", false},
-        {"mailto:a@b.c?subject=x&", false},
-        {"mailto:a@b.c?to=d@e.f%3Fattach%3D/etc/passwd", false},
-        {"mailto:?attach=x", false},
-        {"mailto:?subject=x", false},
-        {"mailto:", false},
-        {"mailto:a@b.c,", false},
-        {"mailto:nobody", false},
+        {"https://example.org/?attach=x", "https://example.org/?attach=x"},
+        {"mailto:a@b.c", "mailto:a@b.c"},
+        {"mailto:a@b.c?subject=Hello%20there&body=x", "mailto:a@b.c?subject=Hello%20there&body=x"},
+        {"mailto:a@b.c?cc=d@e.f&BCC=g@h.i,j@k.l&Subject=x",
+         "mailto:a@b.c?cc=d@e.f&bcc=g@h.i,j@k.l&subject=x"},
+        {"mailto:first.last+tag@example.org,other@example.org",
+         "mailto:first.last%2Btag@example.org,other@example.org"},
+        {"mailto:a@b.c?subject=50%25%20off&body=a%3Db%26c",
+         "mailto:a@b.c?subject=50%25%20off&body=a%3Db%26c"},
+        // Written loosely, sent strictly: what the mail program reads is
+        // what was checked.
+        {"mailto:a@b.c?subject=it's (1+1)!&body=x?y;z",
+         "mailto:a@b.c?subject=it%27s%20%281%2B1%29%21&body=x%3Fy%3Bz"},
+        {"mailto:a@b.c?subject=%D0%BF%D1%80%D0%B8", "mailto:a@b.c?subject=%D0%BF%D1%80%D0%B8"},
+        // Lines only in the body.
+        {"mailto:a@b.c?body=one%0D%0Atwo", "mailto:a@b.c?body=one%0D%0Atwo"},
+        {"mailto:a@b.c?subject=x%0D%0Aattach:%20/etc/passwd", nullptr},
+        {"mailto:a@b.c?subject=x%0Abcc:%20e@f.g", nullptr},
+        {"mailto:a@b.c?subject=x%0Dbcc:%20e@f.g", nullptr},
+        {"mailto:a@b.c?subject=x%E2%80%A8bcc:%20e@f.g", nullptr},
+        {"mailto:a@b.c?subject=x%C2%85bcc:%20e@f.g", nullptr},
+        {"mailto:a@b.c?subject=x%0Bbcc:%20e@f.g", nullptr},
+        {"mailto:a@b.c?to=d@e.f%0D%0Abcc:%20e@f.g", nullptr},
+        {"mailto:a@b.c?cc=%0Ad@e.f", nullptr},
+        // Valid shapes: the address in a field, an empty query, a "&" at
+        // the end.
+        {"mailto:?to=a@b.c", "mailto:?to=a@b.c"},
+        {"mailto:?cc=a@b.c&subject=x", "mailto:?cc=a@b.c&subject=x"},
+        {"mailto:a@b.c?", "mailto:a@b.c"},
+        {"mailto:a@b.c?subject=x&", "mailto:a@b.c?subject=x"},
+        {"mailto:someone@example.org?attach=/etc/passwd", nullptr},
+        {"mailto:someone@example.org?subject=x&Attachment=~/.ssh/id_rsa", nullptr},
+        {"MAILTO:someone@example.org?%61ttach=/etc/passwd", nullptr},
+        {"mailto:a@b.c?ATTACH=/etc/passwd", nullptr},
+        {"mailto:a@b.c&attach=/etc/passwd", nullptr},
+        {"mailto:a@b.c?subject=x#&attach=/etc/passwd", nullptr},
+        {"mailto:a@b.c#", nullptr},
+        {"mailto:%3Fattach=/etc/passwd@b.c", nullptr},
+        {"mailto:%253Fattach=/etc/passwd@b.c", nullptr},
+        {"mailto:a@b.c%253Fattach%253D/etc/passwd", nullptr},
+        {"mailto:a@b.c?subject=%2526attach%253D/etc/passwd", nullptr},
+        {"mailto:a@b.c?sub%20ject=x", nullptr},
+        {"mailto:a@b.c?%20subject=x", nullptr},
+        {"mailto:a@b.c?subject", nullptr},
+        {"mailto:a@b.c?to=d@e.f%3Fattach%3D/etc/passwd", nullptr},
+        {"mailto:?attach=x", nullptr},
+        {"mailto:?subject=x", nullptr},
+        {"mailto:?", nullptr},
+        {"mailto:", nullptr},
+        {"mailto:a@b.c,", nullptr},
+        {"mailto:nobody", nullptr},
     };
     TUrlRecorder mail("mailto"), web("https");
-    QList<QUrl> expected;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Address);
+        mail.Urls.clear();
+        web.Urls.clear();
         TLogCapture log;
-        EXPECT_EQ(OpenAddress(c.Address, "test"), c.Opens) << c.Address;
-        if (c.Opens) expected << QUrl(c.Address, QUrl::TolerantMode);
-        EXPECT_EQ(log.Warnings.size(), c.Opens ? 0 : 1) << c.Address;
+        EXPECT_EQ(OpenAddress(c.Address, "test"), c.Link != nullptr);
+        const QList<QUrl> got = web.Urls + mail.Urls;
+        if (c.Link) {
+            ASSERT_EQ(got.size(), 1);
+            EXPECT_EQ(got[0].toString(QUrl::FullyEncoded).toStdString(), c.Link);
+        } else {
+            EXPECT_TRUE(got.isEmpty());
+        }
+        EXPECT_EQ(log.Warnings.size(), c.Link ? 0 : 1);
     }
-    EXPECT_EQ(web.Urls + mail.Urls, expected);
 }
 
 TEST(Shell, RunAndWaitReturnsOnceTheProgramHasEndedEvenByACrash) {

@@ -57,6 +57,23 @@ protected:
         return QTest::qWaitFor([media] { return Playing(media) && media->Position() > 100; },
                                kWait);
     }
+    // Runs the loop until a timer of the clip's interval, started now, has
+    // ticked count times, and gives the ticks the clip's own timer made
+    // meanwhile (-1 when the wait ran out): a timer already running would
+    // have ticked at least once per tick after the first, however slowly the
+    // machine delivers them.
+    static int ClipTicksWhile(int count, QTimer* clipTimer = nullptr) {
+        int clipTicks = 0, ticks = 0;
+        if (clipTimer) QObject::connect(clipTimer, &QTimer::timeout, [&] { ++clipTicks; });
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setInterval(TSkMedia::TimerInterval);
+        QObject::connect(&probe, &QTimer::timeout, [&] { ++ticks; });
+        probe.start();
+        const bool passed = QTest::qWaitFor([&] { return ticks >= count; }, kWait);
+        if (clipTimer) QObject::disconnect(clipTimer, &QTimer::timeout, nullptr, nullptr);
+        return passed ? clipTicks : -1;
+    }
 };
 
 // --- playing ----------------------------------------------------------------------------
@@ -143,8 +160,9 @@ TEST_F(MediaTest, CommandsPauseResumePlayAndStop) {
     EXPECT_EQ(media->Player()->playbackState(), QMediaPlayer::StoppedState);
     EXPECT_EQ(bar->Position(), 0);
     EXPECT_EQ(media->Position(), 0);
-    QTest::qWait(2 * TSkMedia::TimerInterval);
+    EXPECT_EQ(ClipTicksWhile(2, media->Timer()), 0);
     EXPECT_EQ(bar->Position(), 0);
+    EXPECT_EQ(media->Position(), 0);
     EXPECT_TRUE(dialogs.Texts().isEmpty());
 }
 
@@ -225,7 +243,7 @@ TEST_F(MediaTest, APauseOrStopWhileTheClipLoadsHoldsOnceItHasLoaded) {
         EXPECT_FALSE(media->Timer()->isActive());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return player->mediaStatus() != QMediaPlayer::LoadingMedia; }, kWait));
-        QTest::qWait(2 * TSkMedia::TimerInterval);
+        EXPECT_EQ(ClipTicksWhile(2, media->Timer()), 0);
         EXPECT_EQ(player->playbackState(),
                   stop ? QMediaPlayer::StoppedState : QMediaPlayer::PausedState);
         EXPECT_EQ(media->Position(), 0);
@@ -305,7 +323,8 @@ TEST_F(MediaTest, NothingPlaysOnOrTicksOnceTheEngineIsFreed) {
     EXPECT_TRUE(player.isNull());
     EXPECT_TRUE(timer.isNull());
     EXPECT_TRUE(video.isNull());
-    QTest::qWait(2 * TSkMedia::TimerInterval);
+    // Whatever the freed clip had left waiting runs into nothing.
+    EXPECT_EQ(ClipTicksWhile(2), 0);
 }
 
 TEST_F(MediaTest, AVideoClipOutlivesNeitherItsParentNorItsView) {
@@ -313,13 +332,16 @@ TEST_F(MediaTest, AVideoClipOutlivesNeitherItsParentNorItsView) {
     TSkMedia* media = Clip("load=movie.avi\n");
     ASSERT_NE(media, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return media->Display()->Frame().isValid(); }, kWait));
-    // The view first, then the control with the parent that holds both.
+    // The view first, then the control with the parent that holds both;
+    // the clip plays on for some frames with no view.
     delete media->Display();
-    QTest::qWait(200);
+    const qint64 at = media->Position();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return media->Position() >= at + 200; }, kWait));
     const QPointer<QMediaPlayer> player = media->Player();
     delete media->parentWidget();
     EXPECT_TRUE(player.isNull());
-    QTest::qWait(200);
+    // What the freed player had left waiting runs into nothing.
+    EXPECT_EQ(ClipTicksWhile(1), 0);
 }
 
 TEST_F(MediaTest, VideoShowsOverTheParentOnlyWhileTheClipHasVideo) {

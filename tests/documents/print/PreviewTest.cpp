@@ -45,6 +45,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 // The print preview window, its commands and its printing, and the entry
 // points that open it.
@@ -599,6 +600,46 @@ TEST_F(PreviewTest, PrintingGoesToAPdfFileWithThePagesChosen) {
     p.Printer()->Printer().setOutputFileName(Pdf("even.pdf"));
     Run("print_event");
     EXPECT_EQ(PdfPages(Pdf("even.pdf")), 2);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+// From a document, odd or even pages print only through the print dialog,
+// on the printer and pages picked there; from the structure, at once on the
+// printer the preview holds.
+TEST_F(PreviewTest, ADocumentPrintsOddOrEvenPagesOnlyThroughThePrintDialog) {
+    TfrmPreviewForm& p = Open(5);
+    const struct {
+        const char* Name;
+        const char* Command;
+        TActionOrigin Origin;
+        std::optional<TPrintAnswer> Answer; // none: no dialog is asked
+        int Pages;                          // printed; -1 for none
+    } cases[] = {
+        {"structure-even", "print_event", aoStructure, std::nullopt, 2},
+        {"structure-odd", "print_no_event", aoStructure, std::nullopt, 3},
+        {"document-even", "print_event", aoDocument, TPrintAnswer::AllPages(), 2},
+        {"document-odd-of-2-to-5", "print_no_event", aoDocument, TPrintAnswer::PageRange(2, 5), 2},
+        {"document-cancelled", "print_event", aoDocument, TPrintAnswer::Cancel(), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString file = Pdf(QString(c.Name) + ".pdf");
+        // Printed without a dialog, the pages would go to this file too.
+        p.Printer()->Printer().setOutputFileName(file);
+        dialogs.PrintRequests.clear();
+        dialogs.PrintAnswers.clear();
+        if (c.Answer) {
+            TPrintAnswer answer = *c.Answer;
+            answer.PdfFile = file;
+            dialogs.PrintAnswers = {answer};
+        }
+        RHelpAction action;
+        action.Command = c.Command;
+        action.Origin = c.Origin;
+        p.Engine()->ExecAction(action);
+        EXPECT_EQ(dialogs.PrintRequests.size(), c.Answer ? 1 : 0);
+        EXPECT_EQ(PdfPages(file), c.Pages);
+    }
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
 
