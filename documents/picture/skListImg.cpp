@@ -103,12 +103,13 @@ TListImg::~TListImg() {
 }
 
 void TListImg::LoadList(const QString& name) {
-    PrepareList(LoadPackStrings(name, ReadLimits::ListFile));
+    PrepareList(LoadPackStrings(name, ReadLimits::ListFile), HtmlOriginOf(name));
     BuildHtml();
 }
 
-void TListImg::PrepareList(const QStringList& lines) {
+void TListImg::PrepareList(const QStringList& lines, THtmlOrigin origin) {
     m_items.clear();
+    m_origin = origin;
     m_pageBuilt = false;
     if (lines.isEmpty()) return;
     m_hints.clear();
@@ -163,7 +164,7 @@ QStringList TListImg::HtmlLines() const {
 
 void TListImg::BuildHtml() {
     if (m_items.isEmpty()) return;
-    m_view->LoadFromString(HtmlLines().join(u'\n'));
+    m_view->LoadFromString(HtmlLines().join(u'\n'), m_origin);
     m_pageBuilt = true;
     m_pageShape = Shape();
     m_pageName = m_currentName;

@@ -65,8 +65,8 @@ public:
     // and renders it; the current item stays as it was.
     void LoadList(const QString& name);
     // Makes the items (and, for a non-empty list, the hints) of the first
-    // MaxItems lines.
-    void PrepareList(const QStringList& lines);
+    // MaxItems lines; origin says where the lines were read from.
+    void PrepareList(const QStringList& lines, THtmlOrigin origin);
     // The page of the present state, one line per entry.
     QStringList HtmlLines() const;
     // Loads that page; nothing without items.
@@ -124,6 +124,9 @@ private:
     bool MoveFrameInPlace();
 
     TSkHtml* m_view = nullptr;
+    // Where the items came from: the page made of them is tried when it is
+    // from outside the program.
+    THtmlOrigin m_origin = THtmlOrigin::Program;
     // The page on view: built from the present items and that shape, with
     // that item framed and that index deciding the arrows.
     bool m_pageBuilt = false;

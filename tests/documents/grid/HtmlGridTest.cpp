@@ -328,7 +328,7 @@ TEST_F(HtmlGridTest, ASectionRendersOnceAfterAllItsKeys) {
 
     // A later load renders at once.
     TMemoryStream stream(Win1251::Encode("1#1\r\nz\r\n"));
-    grid->LoadTable(stream);
+    grid->LoadTable(stream, THtmlOrigin::Program);
     EXPECT_EQ(renders.value("g"), 2);
     EXPECT_EQ(grid->toPlainText().simplified(), "z");
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
@@ -394,7 +394,7 @@ TEST_F(HtmlGridTest, ATableFilePastTheCellLimitIsRefusedInTheLog) {
     ASSERT_NE(grid, nullptr);
     // The programs' handler swallows the error: only the log tells.
     TPack pack("big.txt");
-    EXPECT_THROW(grid->LoadTable(pack), EConvertError);
+    EXPECT_THROW(grid->LoadTable(pack, THtmlOrigin::Program), EConvertError);
     EXPECT_EQ(grid->Table().RowCount(), 1);
     EXPECT_EQ(grid->Table().ColCount(), 1);
     const QStringList said = log.With("html_grid");

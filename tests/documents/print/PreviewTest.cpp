@@ -123,7 +123,7 @@ protected:
     }
 
     TfrmPreviewForm& Open(int pages) {
-        viewer->LoadFromString(PagedHtml(pages));
+        viewer->LoadFromString(PagedHtml(pages), THtmlOrigin::Program);
         preview = TfrmPreviewForm::Create(opener.get(), viewer);
         EXPECT_TRUE(preview != nullptr);
         preview->show();
@@ -754,17 +754,17 @@ TEST_F(PreviewTest, CancelOrCloseDuringTheLayoutOpensNoPreview) {
             else
                 s.CancelButtonClick();
         };
-        viewer->LoadFromString(PagedHtml(3));
+        viewer->LoadFromString(PagedHtml(3), THtmlOrigin::Program);
         PreviewHtml(opener.get(), viewer);
         EXPECT_EQ(previewRuns, 0);
     }
     // The factory says so.
-    viewer->LoadFromString(PagedHtml(2));
+    viewer->LoadFromString(PagedHtml(2), THtmlOrigin::Program);
     EXPECT_FALSE(TfrmPreviewForm::Create(opener.get(), viewer));
 }
 
 TEST_F(PreviewTest, WithoutPrintersNoPreviewOpens) {
-    viewer->LoadFromString(PagedHtml(2));
+    viewer->LoadFromString(PagedHtml(2), THtmlOrigin::Program);
     system.Default.clear();
     PreviewHtml(opener.get(), viewer);
     EXPECT_EQ(dialogs.Texts(), QStringList({"Принтер не найден."}));
@@ -780,7 +780,7 @@ TEST_F(PreviewTest, WithoutPrintersNoPreviewOpens) {
 }
 
 TEST_F(PreviewTest, PreviewHtmlShowsTheWindowAndFreesIt) {
-    viewer->LoadFromString(PagedHtml(3));
+    viewer->LoadFromString(PagedHtml(3), THtmlOrigin::Program);
     QPointer<TfrmPreviewForm> shown;
     int pages = 0;
     onPreview = [&](TfrmPreviewForm& p) {
@@ -795,7 +795,7 @@ TEST_F(PreviewTest, PreviewHtmlShowsTheWindowAndFreesIt) {
 }
 
 TEST_F(PreviewTest, PrintHtmlOffersTheViewersPagesAndPrintsThem) {
-    viewer->LoadFromString(PagedHtml(3));
+    viewer->LoadFromString(PagedHtml(3), THtmlOrigin::Program);
     dialogs.PrintAnswers = {TPrintAnswer::AllPages(Pdf("three.pdf")),
                             TPrintAnswer::PageRange(2, 2, Pdf("two.pdf")), TPrintAnswer::Cancel()};
     PrintHtml(viewer);
@@ -915,7 +915,7 @@ protected:
 
 TEST_F(PreviewCommandsTest, HtmlPreviewAndPrintWorkOnAPageAndReportAMissingOne) {
     TSkStract& e = Build("[main]\ntype=form\n[page]\ntype=html\n");
-    GetHtml(e, "page")->LoadFromString(PagedHtml(2));
+    GetHtml(e, "page")->LoadFromString(PagedHtml(2), THtmlOrigin::Program);
     e.ExecCommand("html_preview*page//after1");
     EXPECT_EQ(previews, QList<int>({2}));
     EXPECT_EQ(hostCommands, QStringList({"after1"}));
@@ -981,7 +981,7 @@ TEST_F(PreviewCommandsTest, TheControlsParentGoingDuringThePreviewFreesEachPageO
 TEST_F(PreviewCommandsTest, HtmlPrintStopsWhenThePageGoesWhileItsPagesAreCounted) {
     TSkStract& e = Build("[main]\ntype=form\n[page]\ntype=html\n");
     QPointer<TSkHtml> page = GetHtml(e, "page");
-    page->LoadFromString(PagedHtml(2));
+    page->LoadFromString(PagedHtml(2), THtmlOrigin::Program);
     // Queued before the count: the busy cursor's end lets it run.
     QMetaObject::invokeMethod(
         qApp, [page] { delete page.data(); }, Qt::QueuedConnection);
