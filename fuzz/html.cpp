@@ -72,7 +72,9 @@ QStringList Links(const QTextDocument& document) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Fuzz::Initialize(argc, argv);
     // The harness finds slow pages itself: no trial refuses them first.
-    SetHtmlTrialSettings({.On = false});
+    THtmlTrialSettings noTrial;
+    noTrial.On = false;
+    SetHtmlTrialSettings(noTrial);
     Fuzz::WriteFile(QStringLiteral("pic.png"), PictureBytes());
     Fuzz::WriteFile(QStringLiteral("main.css"), QByteArrayLiteral("h1 { color: #FF0000; }\r\n"));
     Fuzz::WriteFile(QStringLiteral("other.htm"),

@@ -15,7 +15,9 @@
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Fuzz::Initialize(argc, argv);
     // The harness finds slow pages itself: no trial refuses them first.
-    SetHtmlTrialSettings({.On = false});
+    THtmlTrialSettings noTrial;
+    noTrial.On = false;
+    SetHtmlTrialSettings(noTrial);
     return 0;
 }
 

@@ -34,7 +34,9 @@ void CountPictures(const QTextDocument* document, int& pictures, int& linked) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Fuzz::Initialize(argc, argv);
     // The harness finds slow pages itself: no trial refuses them first.
-    SetHtmlTrialSettings({.On = false});
+    THtmlTrialSettings noTrial;
+    noTrial.On = false;
+    SetHtmlTrialSettings(noTrial);
     return 0;
 }
 

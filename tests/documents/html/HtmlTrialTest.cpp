@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -79,25 +81,30 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
         for (;;)
             ::pause();
     };
+    using std::chrono::milliseconds;
     const struct {
         const char* Name;
-        THtmlTrialSettings Limits;
+        std::function<void(THtmlTrialSettings&)> Limit;
         QString Reason;
     } cases[] = {
-        {"slow.htm", {true, std::chrono::milliseconds(50)}, "(показ дольше 50 мс)"},
-        {"large.htm",
-         {true, HtmlTrialLimits::Cpu, 32LL * 1024 * 1024},
+        {"slow.htm", [](THtmlTrialSettings& s) { s.Cpu = milliseconds(50); },
+         "(показ дольше 50 мс)"},
+        {"large.htm", [](THtmlTrialSettings& s) { s.MemoryBytes = 32LL * 1024 * 1024; },
          "(показ занял бы больше 32 МБ памяти)"},
         {"plain.htm",
-         {true, HtmlTrialLimits::Cpu, HtmlTrialLimits::MemoryBytes, std::chrono::milliseconds(300),
-          stuck},
+         [&](THtmlTrialSettings& s) {
+             s.Wall = milliseconds(300);
+             s.InChild = stuck;
+         },
          "(показ не закончился за 300 мс)"},
     };
     view.SetHistoryMaxCount(10);
     view.LoadFile("first.htm");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        SetHtmlTrialSettings(c.Limits);
+        THtmlTrialSettings limits;
+        c.Limit(limits);
+        SetHtmlTrialSettings(limits);
         dialogs.Messages.clear();
         TLogCapture log;
         QElapsedTimer wall;
@@ -115,12 +122,23 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
     }
 }
 
-TEST_F(HtmlTrial, AnOrdinaryPageFromDiskShowsWithItsPicture) {
+TEST_F(HtmlTrial, AnOrdinaryPageFromDiskShowsWithItsPictures) {
+    // A large translucent picture: Qt converts it for drawing in the
+    // threads of its pool.
+    QImage photo(800, 600, QImage::Format_ARGB32);
+    photo.fill(QColor(0, 0, 255, 128));
     fx.WriteFile("red.png", PictureBytes(QSize(40, 40), Qt::red, "PNG"));
-    fx.WriteFile("page.htm", Win1251::Encode(Page("Страница", "<img src=\"red.png\"><p>текст</p>")));
+    fx.WriteFile("photo.png", PictureBytes(photo, "PNG"));
+    fx.WriteFile("page.htm",
+                 Win1251::Encode(Page("Страница", "<img src=\"red.png\"><p>текст</p>"
+                                                  "<img src=\"photo.png\" width=80 height=60>")));
     view.SetHistoryMaxCount(10);
+    // The pool's threads at work before the loads, as after a picture shown:
+    // the child does not have them.
+    EXPECT_FALSE(photo.convertToFormat(QImage::Format_ARGB32_Premultiplied).isNull());
     // Many times over: a child that inherits a lock held by another thread
-    // of the window would stall, and be refused, now and then.
+    // of the window, or counts on a thread it does not have, stalls and is
+    // refused.
     for (int i = 0; i < 50; ++i)
         view.LoadFile("page.htm");
     EXPECT_TRUE(dialogs.Messages.isEmpty());
