@@ -3,8 +3,8 @@
 // list on disk and a table file on disk, each loaded many times with the
 // trial and without it, timed until the view has painted. Prints the medians
 // and the difference. With "busy", other threads of the process allocate,
-// lay text out and post events to the window all along (what a fork may catch
-// half done), and the loads count the pages refused, which must be none.
+// and post events to the window all along (what a fork may catch half done),
+// and the loads count the pages refused, which must be none.
 // Run by hand: trial_bench [rounds, 200] [busy]. Offscreen unless DISPLAY
 // is set.
 
@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -61,22 +60,19 @@ void Write(const QString& name, const QByteArray& bytes) {
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
 }
 
-// Threads that keep the allocator, the font engine and the window's event
-// queue busy while the window forks.
+// Threads that keep the allocator and the window's event queue busy while
+// the window forks, as the window system's reader thread does.
 class TBusy {
 public:
     explicit TBusy(QObject* window) {
         for (int i = 0; i < 3; ++i)
-            m_threads.emplace_back(QThread::create([this, window, i] {
+            m_threads.emplace_back(QThread::create([this, window] {
                 while (!m_stop) {
                     std::vector<std::unique_ptr<char[]>> blocks;
                     for (int k = 0; k < 200; ++k)
                         blocks.emplace_back(new char[64 + k * 97]);
-                    QImage image(200, 40, QImage::Format_ARGB32_Premultiplied);
-                    QPainter painter(&image);
-                    painter.drawText(image.rect(), QStringLiteral("Текст %1").arg(i));
-                    painter.end();
                     QCoreApplication::postEvent(window, new QEvent(QEvent::User));
+                    QThread::usleep(200);
                 }
             }));
         for (auto& thread : m_threads)
@@ -109,14 +105,16 @@ int main(int argc, char** argv) {
     // A help page: some 30 KB of text in headings, paragraphs, a list and a
     // table, a style sheet and four pictures.
     QString body;
+    // One of them large and translucent: Qt converts it for drawing in the
+    // threads of its pool.
     for (int i = 0; i < 4; ++i) {
-        QImage picture(160, 120, QImage::Format_RGB32);
-        picture.fill(QColor::fromHsv(i * 80, 200, 220));
+        QImage picture(i == 0 ? QSize(640, 400) : QSize(160, 120), QImage::Format_ARGB32);
+        picture.fill(QColor::fromHsv(i * 80, 200, 220, i == 0 ? 128 : 255));
         picture.save(folder + QStringLiteral("p%1.png").arg(i));
     }
-    for (int s = 0; s < 12; ++s) {
+    for (int s = 0; s < 36; ++s) {
         body += QStringLiteral("<h2>Раздел %1</h2>").arg(s);
-        if (s % 3 == 0) body += QStringLiteral("<p><img src=\"p%1.png\"></p>").arg(s / 3);
+        if (s % 9 == 0) body += QStringLiteral("<p><img src=\"p%1.png\"></p>").arg(s / 9);
         for (int p = 0; p < 4; ++p)
             body += QStringLiteral("<p class=\"t\">Игрок выбирает карточку и переносит её на "
                                    "поле; <b>очки</b> считаются по <a href=\"s%1.htm\">правилам"
@@ -191,6 +189,7 @@ int main(int argc, char** argv) {
             SetHtmlTrialSettings(previous);
             median[on] = Median(times);
         }
+        std::fflush(stdout);
         std::printf("%-10s without %6.1f ms  with %6.1f ms  added %6.1f ms  refused %d of %d\n",
                     c.Name, median[0], median[1], median[1] - median[0], refused[1], rounds);
     }

@@ -141,12 +141,14 @@ THtmlTrialResult RunHtmlTrial(const std::function<void()>& work) {
     // it ends, and wakes the wait at once.
     int ends[2];
     if (base < 0 || ::pipe2(ends, O_CLOEXEC) != 0) return result;
-    // Qt converts and scales large pictures in the threads of its pool. An
-    // idle thread of the pool is gone in the child while the pool still
-    // counts on it: work handed to it never runs and the child waits for
-    // good. Idle threads end here (new ones start at the next need); only
-    // a pool busy at this moment leaves the child to the wall clock.
-    QThreadPool::globalInstance()->waitForDone(0);
+    // Qt converts and scales large pictures in the threads of its pool. A
+    // thread of the pool is gone in the child while the pool still counts on
+    // it: work handed to it never runs and the child waits for good. The
+    // pool's threads end here once idle (new ones start at the next need);
+    // threads that finished a picture for the window a moment ago may not
+    // have told the pool yet. Only a pool kept busy past the wait leaves the
+    // child to the wall clock.
+    QThreadPool::globalInstance()->waitForDone(int(HtmlTrialLimits::PoolWait.count()));
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     const pid_t parent = ::getpid();

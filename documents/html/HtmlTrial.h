@@ -25,6 +25,8 @@ inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
 // A child that waits on something (a lock another thread of the window held
 // at the fork) uses no processor time: the wall clock ends it.
 inline constexpr std::chrono::milliseconds Wall{1500};
+// How long the fork waits for Qt's pool of threads to fall idle.
+inline constexpr std::chrono::milliseconds PoolWait{100};
 // How often the child's time and memory are looked at.
 inline constexpr std::chrono::milliseconds Poll{2};
 } // namespace HtmlTrialLimits
