@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -103,6 +104,10 @@ double SinceMs(const timespec& start) {
     const rlim_t seconds = rlim_t(cpuMs / 1000 + 2);
     const rlimit cpu{seconds, seconds + 1};
     ::setrlimit(RLIMIT_CPU, &cpu);
+    // Threads the child starts (Qt's pool converting a large picture) take
+    // no GLib main context: GLib's allocator lock may have been held by
+    // another thread of the window at the fork, and would never be freed.
+    ::setenv("QT_NO_GLIB", "1", 1);
     qInstallMessageHandler(&Silent);
     static TSilentDialogs silent;
     TDialogs::Install(&silent);
