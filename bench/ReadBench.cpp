@@ -96,8 +96,8 @@ bool RunCase(const QString& name, const QString& folder) {
              THtmlEx view;
              view.resize(400, 300);
              view.LoadFromString("<html><head><link rel=stylesheet href=\"" + folder +
-                                 "/a.css\"></head><body><p>text<img src=\"" + folder +
-                                 "/a.png\"></body>",
+                                     "/a.css\"></head><body><p>text<img src=\"" + folder +
+                                     "/a.png\"></body>",
                                  THtmlOrigin::Program);
              view.show();
              Settle();

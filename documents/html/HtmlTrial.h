@@ -59,10 +59,10 @@ enum class THtmlTrialOutcome {
 
 struct THtmlTrialResult {
     THtmlTrialOutcome Outcome = THtmlTrialOutcome::Failed;
-    double CpuMs = 0;     // the child's processor time, as last seen
-    qint64 Growth = 0;    // its memory beyond the start, as last seen
-    double WallMs = 0;    // from the fork to the end of the child
-    int Status = 0;       // waitpid's status
+    double CpuMs = 0;  // the child's processor time, as last seen
+    qint64 Growth = 0; // its memory beyond the start, as last seen
+    double WallMs = 0; // from the fork to the end of the child
+    int Status = 0;    // waitpid's status
 };
 
 // Runs work in a child process under the settings' limits and waits for it

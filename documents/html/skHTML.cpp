@@ -217,8 +217,7 @@ QString TSkHtml::LoadPicture(const QString& baseFile, const QString& pictureName
     return resolved;
 }
 
-void TSkHtml::LoadCentered(const QString& content, const QString& alignment,
-                           THtmlOrigin origin) {
+void TSkHtml::LoadCentered(const QString& content, const QString& alignment, THtmlOrigin origin) {
     const QString align = alignment.isEmpty() ? QStringLiteral("center") : alignment;
     LoadStrings({QStringLiteral("<table width=\"100%\" height=\"100%\" border=\"0\"><tr><td>"
                                 "<div align=\"") +

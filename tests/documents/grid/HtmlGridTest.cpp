@@ -390,8 +390,9 @@ TEST_F(HtmlGridTest, ATableFileFromDiskIsTriedAndOneFromTheArchiveIsNot) {
     EXPECT_EQ(Grid("own")->toPlainText().simplified(), "а b c d");
     EXPECT_TRUE(dialogs.Texts().isEmpty());
     // Refused as a page past its size is: the error ends the build.
-    EXPECT_THROW(Build("[main]\ntype=form\n[disk]\ntype=html_grid\nload=disk.txt\n", "struct_disk.txt"),
-                 EInOutError);
+    EXPECT_THROW(
+        Build("[main]\ntype=form\n[disk]\ntype=html_grid\nload=disk.txt\n", "struct_disk.txt"),
+        EInOutError);
     ASSERT_EQ(dialogs.Texts().size(), 1);
     EXPECT_TRUE(dialogs.Texts().first().startsWith(QString::fromUtf16(HtmlPageTooComplex)));
 }

@@ -165,7 +165,8 @@ TEST_F(HtmlTrial, OnlyWhatComesFromOutsideTheArchiveIsTried) {
     EXPECT_EQ(view.HistoryCount(), 2);
 
     // A page, a picture shown as the page, a string from a file on disk.
-    EXPECT_TRUE(Refused("disk.htm").startsWith(QString::fromUtf16(HtmlPageTooComplex) + "disk.htm"));
+    EXPECT_TRUE(
+        Refused("disk.htm").startsWith(QString::fromUtf16(HtmlPageTooComplex) + "disk.htm"));
     view.FollowLink("own.htm");
     EXPECT_TRUE(Refused("pic.png").startsWith(QString::fromUtf16(HtmlPageTooComplex) + "pic.png"));
     EXPECT_THROW(view.LoadFromString("<p>строка</p>", THtmlOrigin::Outside), EInOutError);

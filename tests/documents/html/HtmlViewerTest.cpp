@@ -306,7 +306,8 @@ TEST_F(HtmlViewer, StringLoadsResolveAgainstTheProgramFolderAndStayOutOfHistory)
                          TextEntry("a.htm", Page("A", "a"))}));
     view.SetHistoryMaxCount(20);
     view.LoadFile("a.htm");
-    view.LoadFromString("<body style=\"margin:0\"><img src=\"pics\\red.png\"></body>", THtmlOrigin::Program);
+    view.LoadFromString("<body style=\"margin:0\"><img src=\"pics\\red.png\"></body>",
+                        THtmlOrigin::Program);
     EXPECT_EQ(view.CurrentFile(), fx.Folder());
     const int margin = int(view.document()->documentMargin());
     EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
@@ -518,7 +519,8 @@ TEST_F(HtmlViewer, PicturesPastTheLimitsAreLeftOut) {
     // 100,000 never show.
     TLogCapture log;
     const TThreadClock timer;
-    view.LoadStrings({"<p>" + Repeat("<img src=\"p.png\"> ", 100000) + "конец</p>"}, THtmlOrigin::Program);
+    view.LoadStrings({"<p>" + Repeat("<img src=\"p.png\"> ", 100000) + "конец</p>"},
+                     THtmlOrigin::Program);
     Settle();
     EXPECT_LT(timer.Elapsed(), 10000);
     EXPECT_EQ(ImageCounts(*view.document()), std::make_pair(MaxImagesPerBlock, MaxImagesPerBlock));
