@@ -167,12 +167,14 @@ LoadHtmlDocument(const QString& name, THtmlDocumentKind kind, const QString& pre
 
     if (kind == THtmlDocumentKind::Picture) {
         load.Text = QStringLiteral("<img src=\"%1\">").arg(fileName.toHtmlEscaped());
+        load.FromArchive = FindPackSource(load.CurrentFile).Entry >= 0;
         return load;
     }
     // The page beside the previous one is the page whose folder its links
     // resolve against, so its text comes from there too, not from the name
     // as passed (which may be another file of the same name).
     const QString readFrom = besidePrevious ? load.CurrentFile : fileName;
+    load.FromArchive = FindPackSource(readFrom).Entry >= 0;
     // The caller says the refusal itself: the limit names no kind for the log.
     TMemoryStream page;
     const TPackRead read =

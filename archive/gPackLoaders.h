@@ -25,6 +25,9 @@ struct THtmlDocumentLoad {
     QString CurrentFile; // what the page's relative links and pictures resolve against
     QString Anchor;      // the part after "#", empty when none
     THtmlDocumentKind Kind = THtmlDocumentKind::Html;
+    // The text (for a picture, the picture) comes from an entry of the
+    // program's archive, not from the disk.
+    bool FromArchive = false;
 };
 
 inline constexpr char16_t HtmlFileNotFound[] = u"Не найден файл (HtmlView): ";

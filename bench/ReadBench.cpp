@@ -86,7 +86,8 @@ bool RunCase(const QString& name, const QString& folder) {
              THtmlEx view;
              view.resize(400, 300);
              view.LoadFromString("<html><head><link rel=stylesheet href=\"/proc/self/pagemap\">"
-                                 "</head><body><p>text<img src=\"/proc/self/pagemap\"></body>");
+                                 "</head><body><p>text<img src=\"/proc/self/pagemap\"></body>",
+                                 TValueOrigin::Own);
              view.show();
              Settle();
          }},
@@ -95,8 +96,9 @@ bool RunCase(const QString& name, const QString& folder) {
              THtmlEx view;
              view.resize(400, 300);
              view.LoadFromString("<html><head><link rel=stylesheet href=\"" + folder +
-                                 "/a.css\"></head><body><p>text<img src=\"" + folder +
-                                 "/a.png\"></body>");
+                                     "/a.css\"></head><body><p>text<img src=\"" + folder +
+                                     "/a.png\"></body>",
+                                 TValueOrigin::Own);
              view.show();
              Settle();
          }},

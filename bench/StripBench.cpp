@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     strip->PrevDisabledImage = QStringLiteral("pv_off.png");
     auto* next = new TSkButton(&window);
     strip->SetNextButton(next);
-    strip->PrepareList(lines);
+    strip->PrepareList(lines, TValueOrigin::Own);
     strip->BuildHtml();
     window.show();
     QApplication::setActiveWindow(&window);

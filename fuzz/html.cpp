@@ -6,6 +6,7 @@
 
 #include "FuzzSupport.h"
 
+#include "documents/html/HtmlTrial.h"
 #include "documents/html/uHTMLEx.h"
 #include "platform/Win1251.h"
 #include "tests/support/DocumentShape.h"
@@ -70,6 +71,10 @@ QStringList Links(const QTextDocument& document) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Fuzz::Initialize(argc, argv);
+    // The harness finds slow pages itself: no trial refuses them first.
+    THtmlTrialSettings noTrial;
+    noTrial.On = false;
+    SetHtmlTrialSettings(noTrial);
     Fuzz::WriteFile(QStringLiteral("pic.png"), PictureBytes());
     Fuzz::WriteFile(QStringLiteral("main.css"), QByteArrayLiteral("h1 { color: #FF0000; }\r\n"));
     Fuzz::WriteFile(QStringLiteral("other.htm"),

@@ -7,12 +7,17 @@
 #include "archive/gPack.h"
 #include "documents/grid/skHtmlGrid.h"
 #include "documents/grid/uGridHtml.h"
+#include "documents/html/HtmlTrial.h"
 
 #include <exception>
 #include <memory>
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Fuzz::Initialize(argc, argv);
+    // The harness finds slow pages itself: no trial refuses them first.
+    THtmlTrialSettings noTrial;
+    noTrial.On = false;
+    SetHtmlTrialSettings(noTrial);
     return 0;
 }
 
@@ -23,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     grid->resize(300, 200);
     try {
         TPack pack(QStringLiteral("table.txt"));
-        grid->LoadTable(pack);
+        grid->LoadTable(pack, TValueOrigin::Outside);
     } catch (const std::exception&) {
         // A header that is not a number, or a size no page shows.
     }

@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 
+#include "documents/html/HtmlTrial.h"
 #include "documents/picture/skListImg.h"
 
 #include <QTextBlock>
@@ -32,6 +33,10 @@ void CountPictures(const QTextDocument* document, int& pictures, int& linked) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     Fuzz::Initialize(argc, argv);
+    // The harness finds slow pages itself: no trial refuses them first.
+    THtmlTrialSettings noTrial;
+    noTrial.On = false;
+    SetHtmlTrialSettings(noTrial);
     return 0;
 }
 

@@ -255,7 +255,8 @@ void TSkGrid::PrintGrid() {
     // A font given in pixels has no point size of its own.
     const int points = CellFont.Font.pointSize();
     viewer->SetDefFontSize(points > 0 ? points : QFontInfo(CellFont.Font).pointSize());
-    viewer->LoadStrings(PrintLines());
+    // The cells are what the program and the user put there.
+    viewer->LoadStrings(PrintLines(), TValueOrigin::Own);
     SpaceTables(*viewer->document());
     if (ShowPreview) ShowPreview(owner, *viewer);
     delete viewer.data();

@@ -17,9 +17,9 @@ void TskHtmlGrid::Render() {
     if (!m_renderEnabled) return;
     const QStringList& lines = m_table.BuildHtml();
     if (m_center)
-        LoadCentered(lines.join(u'\n'), QStringLiteral("center"));
+        LoadCentered(lines.join(u'\n'), QStringLiteral("center"), m_origin);
     else
-        LoadStrings(lines);
+        LoadStrings(lines, m_origin);
 }
 
 void TskHtmlGrid::SetRenderEnabled(bool on) {
@@ -27,8 +27,9 @@ void TskHtmlGrid::SetRenderEnabled(bool on) {
     Render();
 }
 
-void TskHtmlGrid::LoadTable(TMemoryStream& stream) {
+void TskHtmlGrid::LoadTable(TMemoryStream& stream, TValueOrigin origin) {
     m_table.LoadFromStream(stream);
+    m_origin = origin;
     Render();
 }
 
@@ -79,7 +80,7 @@ void RegisterHtmlGrid() {
          SkTypes::Key<G>([](G& g, const QString& v) { g.SetDefFontSize(StrToInt(v)); })},
         {"load", SkTypes::Key<G>([](G& g, const QString& v) {
              TPack pack(v, ReadLimits::ListFile);
-             g.LoadTable(pack);
+             g.LoadTable(pack, OriginOfFile(v));
          })},
     };
     SkTypes::Register(std::move(type));

@@ -29,11 +29,14 @@ public:
     // Shows the table's HTML, unless rendering is off.
     void Render();
     void SetRenderEnabled(bool on);
-    // Reads a table file from the stream, then renders.
-    void LoadTable(TMemoryStream& stream);
+    // Reads a table file from the stream, then renders; origin says where
+    // the stream was read from.
+    void LoadTable(TMemoryStream& stream, TValueOrigin origin);
 
 private:
     bool m_renderEnabled = true;
+    // Where the table's cells came from: the structure's keys, or a file.
+    TValueOrigin m_origin = TValueOrigin::Own;
     bool m_center = false;
     TGridHtml m_table;
 };

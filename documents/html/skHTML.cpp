@@ -218,16 +218,18 @@ void TSkHtml::SyncTree(const QString& fileName) {
 
 QString TSkHtml::LoadPicture(const QString& baseFile, const QString& pictureName) {
     const QString resolved = ResolvePath(pictureName, FolderOf(baseFile));
-    LoadStrings({QStringLiteral("<img src=\"") + resolved.toHtmlEscaped() + QStringLiteral("\">")});
+    LoadStrings({QStringLiteral("<img src=\"") + resolved.toHtmlEscaped() + QStringLiteral("\">")},
+                OriginOfFile(resolved));
     return resolved;
 }
 
-void TSkHtml::LoadCentered(const QString& content, const QString& alignment) {
+void TSkHtml::LoadCentered(const QString& content, const QString& alignment, TValueOrigin origin) {
     const QString align = alignment.isEmpty() ? QStringLiteral("center") : alignment;
     LoadStrings({QStringLiteral("<table width=\"100%\" height=\"100%\" border=\"0\"><tr><td>"
                                 "<div align=\"") +
                      align.toHtmlEscaped() + QStringLiteral("\">"),
-                 content, QStringLiteral("</div></td></tr></table>")});
+                 content, QStringLiteral("</div></td></tr></table>")},
+                origin);
 }
 
 void TSkHtml::SetDragScroll(bool on) {

@@ -48,10 +48,11 @@ public:
     void HotSpotClick(const QString& link, bool& handled);
     // Marks the page in the linked tree (the check tree when both are linked).
     void SyncTree(const QString& fileName);
-    // The page becomes one picture; returns the picture's resolved name.
+    // The page becomes one picture; returns the picture's resolved name. A
+    // picture on disk is tried as a page from outside.
     QString LoadPicture(const QString& baseFile, const QString& pictureName);
     // The content centred in a full-size table; empty alignment = "center".
-    void LoadCentered(const QString& content, const QString& alignment);
+    void LoadCentered(const QString& content, const QString& alignment, TValueOrigin origin);
 
     bool DragScroll() const { return m_dragScroll; }
     // Also switches text selection off while on: a press starts a drag.

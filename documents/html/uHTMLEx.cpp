@@ -4,12 +4,15 @@
 #include "archive/gPackLoaders.h"
 #include "archive/skUtils.h"
 #include "archive/uUtils.h"
+#include "documents/html/HtmlTrial.h"
+#include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/Strings.h"
 #include "platform/System.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
@@ -18,6 +21,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -144,6 +148,39 @@ QByteArray DataUrlPicture(const QUrl& url) {
     throw EInOutError(message);
 }
 
+// Says why the trial refused the page, to the user and in the log, and
+// throws as a page too large does.
+[[noreturn]] void RefuseComplexPage(const QString& name, const THtmlTrialResult& trial) {
+    const THtmlTrialSettings& limits = HtmlTrialSettings();
+    QString reason;
+    switch (trial.Outcome) {
+    case THtmlTrialOutcome::OverCpu:
+        reason = QStringLiteral("(показ дольше %1 мс)").arg(limits.Cpu.count());
+        break;
+    case THtmlTrialOutcome::OverMemory:
+        reason = QStringLiteral("(показ занял бы больше %1 МБ памяти)")
+                     .arg(limits.MemoryBytes / (1024 * 1024));
+        break;
+    case THtmlTrialOutcome::OverTime:
+        reason = QStringLiteral("(показ не закончился за %1 мс)").arg(limits.Wall.count());
+        break;
+    default:
+        reason = QStringLiteral("(показ не удался)");
+        break;
+    }
+    const QString message =
+        QString::fromUtf16(HtmlPageTooComplex) + (name.isEmpty() ? reason : name + u' ' + reason);
+    qWarning().noquote() << message
+                         << QStringLiteral("[trial: %1 ms of processor time, %2 MB more memory, "
+                                           "%3 ms, status %4]")
+                                .arg(qRound(trial.CpuMs))
+                                .arg(trial.Growth / (1024 * 1024))
+                                .arg(qRound(trial.WallMs))
+                                .arg(trial.Status);
+    ShowMessage(message);
+    throw EInOutError(message);
+}
+
 } // namespace
 
 THtmlEx::THtmlEx(QWidget* parent) : QTextBrowser(parent) {
@@ -163,13 +200,13 @@ THtmlEx::~THtmlEx() = default;
 
 // --- loading ---------------------------------------------------------------------
 
-void THtmlEx::LoadFromString(const QString& html) {
-    ShowHtml(html, GetProgramFolder(), QString());
+void THtmlEx::LoadFromString(const QString& html, TValueOrigin origin) {
+    ShowHtml(html, GetProgramFolder(), QString(), origin);
     SyncScrollBars();
 }
 
-void THtmlEx::LoadStrings(const QStringList& lines) {
-    ShowHtml(lines.join(u'\n'), QString(), QString());
+void THtmlEx::LoadStrings(const QStringList& lines, TValueOrigin origin) {
+    ShowHtml(lines.join(u'\n'), QString(), QString(), origin);
     SyncScrollBars();
 }
 
@@ -187,7 +224,9 @@ void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory)
     const QString text =
         picture ? QStringLiteral("<img src=\"%1\">").arg(load.CurrentFile.toHtmlEscaped())
                 : load.Text;
-    ShowHtml(text, load.CurrentFile, load.Anchor, name.left(name.indexOf(u'#')));
+    ShowHtml(text, load.CurrentFile, load.Anchor,
+             load.FromArchive ? TValueOrigin::Own : TValueOrigin::Outside,
+             name.left(name.indexOf(u'#')));
     if (enterHistory) {
         QString file = load.CurrentFile;
         if (name.contains(u'#')) file += u'#' + load.Anchor;
@@ -197,10 +236,13 @@ void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory)
 }
 
 void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QString& anchor,
-                       const QString& name) {
+                       TValueOrigin origin, const QString& name) {
     if (html.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, html.size());
     const QString page = InlineStyleSheets(html, currentFile);
     if (page.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, page.size());
+    const QString bounded = BoundHtml(page);
+    if (origin == TValueOrigin::Outside && HtmlTrialSettings().On)
+        TryPage(bounded, currentFile, name);
     m_currentFile = currentFile;
     m_missing.clear();
     m_pictures.clear();
@@ -210,8 +252,58 @@ void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QS
     document()->setDefaultFont(m_pageFont.resolve(font()));
     // Pictures are asked for while the text is laid out, so the current
     // file must be in place before.
-    setHtml(BoundHtml(page));
+    setHtml(bounded);
     if (!anchor.isEmpty()) scrollToAnchor(anchor);
+}
+
+void THtmlEx::TryPage(const QString& page, const QString& currentFile, const QString& name) {
+    const QFont pageFont = m_defFont.resolve(font());
+    const QSize view = viewport()->size().expandedTo(QSize(1, 1));
+    const QTextDocument& shown = *document();
+    const THtmlTrialResult trial = RunHtmlTrial([&] {
+        // The child's copy of the view, set as the load is about to set it.
+        m_currentFile = currentFile;
+        m_missing.clear();
+        m_pictures.clear();
+        m_picturePixels = 0;
+        m_picturesCut = false;
+        // A document of its own, with the view's settings and pictures:
+        // the view itself would post updates, move its bars and tell the
+        // accessibility bus (over a socket the window shares) of the change.
+        class TTrialDocument : public QTextDocument {
+        public:
+            explicit TTrialDocument(THtmlEx& view) : m_view(view) {}
+
+        protected:
+            QVariant loadResource(int type, const QUrl& name) override {
+                return m_view.loadResource(type, name);
+            }
+
+        private:
+            THtmlEx& m_view;
+        };
+        TTrialDocument document(*this);
+        document.setDefaultFont(pageFont);
+        document.setDefaultTextOption(shown.defaultTextOption());
+        document.setDefaultStyleSheet(shown.defaultStyleSheet());
+        document.setDocumentMargin(shown.documentMargin());
+        document.setIndentWidth(shown.indentWidth());
+        document.setUseDesignMetrics(shown.useDesignMetrics());
+        document.setBaseUrl(shown.baseUrl());
+        document.setHtml(page);
+        // The whole page, as the view lays it out for its bars.
+        document.setTextWidth(view.width());
+        document.documentLayout()->documentSize();
+        QImage first(view, QImage::Format_ARGB32_Premultiplied);
+        first.fill(m_defBackground);
+        QPainter painter(&first);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = palette();
+        context.clip = QRectF(QPointF(0, 0), view);
+        document.documentLayout()->draw(&painter, context);
+        painter.end();
+    });
+    if (trial.Outcome != THtmlTrialOutcome::Passed) RefuseComplexPage(name, trial);
 }
 
 QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFile) const {

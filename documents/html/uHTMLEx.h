@@ -11,6 +11,7 @@
 // (FollowLink) unless the handler marked it handled.
 
 #include "documents/html/HtmlBounds.h"
+#include "engine/skCommandArgs.h"
 
 #include <QColor>
 #include <QFont>
@@ -22,6 +23,13 @@
 #include <functional>
 
 inline constexpr char16_t HtmlPageTooLarge[] = u"Страница слишком велика (HtmlView): ";
+inline constexpr char16_t HtmlPageTooComplex[] = u"Страница слишком сложна (HtmlView): ";
+
+// A page's text of the program's own (its archive, its code, what the user
+// typed) is shown as it is; one read from outside it (a page or a picture on
+// disk, a page made from a list or table file on disk) is tried first, laid
+// out and painted in a child process under limits (documents/html/HtmlTrial.h),
+// and refused when it passes them: TValueOrigin (engine/skCommandArgs.h) says which.
 
 class THtmlEx : public QTextBrowser {
     Q_OBJECT
@@ -32,13 +40,15 @@ public:
 
     // --- loading --------------------------------------------------------------
     // The text, with the program folder as the reference for its links and
-    // pictures.
-    void LoadFromString(const QString& html);
+    // pictures; the caller says where the text came from.
+    void LoadFromString(const QString& html, TValueOrigin origin);
     // The lines as one document, with no reference: names are looked up as
     // written (absolute ones, or archive keys).
-    void LoadStrings(const QStringList& lines);
+    void LoadStrings(const QStringList& lines, TValueOrigin origin);
     // The file ("name#anchor") as the current document, entered in the
-    // history. A missing file throws EInOutError and the page shown stays.
+    // history. A missing file throws EInOutError and the page shown stays;
+    // so does a page from disk that fails its trial (HtmlPageTooComplex,
+    // said in a message box and the log), which enters no history.
     void LoadFile(const QString& name);
     // What relative links and pictures resolve against; empty after a
     // string load without reference.
@@ -126,9 +136,13 @@ private:
     // changes when it is missing.
     void LoadDocument(const QString& name, bool picture, bool enterHistory);
     // Throws EInOutError (HtmlPageTooLarge) before anything changes when the
-    // page, with its style sheets, passes MaxPageChars.
+    // page, with its style sheets, passes MaxPageChars, and (HtmlPageTooComplex)
+    // when a page from outside fails its trial.
     void ShowHtml(const QString& html, const QString& currentFile, const QString& anchor,
-                  const QString& name = QString());
+                  TValueOrigin origin, const QString& name = QString());
+    // Lays the page out and paints its first view in a child process, as the
+    // window is about to; refuses it when the child passes its limits.
+    void TryPage(const QString& page, const QString& currentFile, const QString& name);
     void EnterHistory(const THistoryEntry& entry);
     QString InlineStyleSheets(const QString& html, const QString& currentFile) const;
     // Whether a picture of the size its header gives fits in what is left

@@ -104,14 +104,13 @@ TListImg::~TListImg() {
 }
 
 void TListImg::LoadList(const QString& name) {
-    PrepareList(LoadPackStrings(name, ReadLimits::ListFile));
-    ValueOrigin = OriginOfFile(name);
+    PrepareList(LoadPackStrings(name, ReadLimits::ListFile), OriginOfFile(name));
     BuildHtml();
 }
 
-void TListImg::PrepareList(const QStringList& lines) {
+void TListImg::PrepareList(const QStringList& lines, TValueOrigin origin) {
     m_items.clear();
-    ValueOrigin = TValueOrigin::Outside;
+    m_origin = origin;
     m_pageBuilt = false;
     if (lines.isEmpty()) return;
     m_hints.clear();
@@ -166,7 +165,7 @@ QStringList TListImg::HtmlLines() const {
 
 void TListImg::BuildHtml() {
     if (m_items.isEmpty()) return;
-    m_view->LoadFromString(HtmlLines().join(u'\n'));
+    m_view->LoadFromString(HtmlLines().join(u'\n'), m_origin);
     m_pageBuilt = true;
     m_pageShape = Shape();
     m_pageName = m_currentName;
@@ -391,8 +390,8 @@ void TListImg::DoAction(RHelpAction& action) {
     // The item's name is a value: it becomes no further command, and from a
     // list on disk no further argument either.
     const QString text = Action.isEmpty()
-                             ? CommandValue(action.Command, ValueOrigin)
-                             : InsertCommandValue(Action, action.Command, true, ValueOrigin);
+                             ? CommandValue(action.Command, ValueOrigin())
+                             : InsertCommandValue(Action, action.Command, true, ValueOrigin());
     {
         TViewerOff off(m_view);
         SelectName(action.Command);

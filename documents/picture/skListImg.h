@@ -66,11 +66,11 @@ public:
     // and renders it; the current item stays as it was.
     void LoadList(const QString& name);
     // Makes the items (and, for a non-empty list, the hints) of the first
-    // MaxItems lines.
-    void PrepareList(const QStringList& lines);
+    // MaxItems lines; origin says where the lines were read from.
+    void PrepareList(const QStringList& lines, TValueOrigin origin);
     // Where the items' names came from: Own only for a list read from the
-    // program's archive; lines given otherwise are Outside.
-    TValueOrigin ValueOrigin = TValueOrigin::Outside;
+    // program's archive.
+    TValueOrigin ValueOrigin() const { return m_origin; }
     // The page of the present state, one line per entry.
     QStringList HtmlLines() const;
     // Loads that page; nothing without items.
@@ -128,6 +128,9 @@ private:
     bool MoveFrameInPlace();
 
     TSkHtml* m_view = nullptr;
+    // Where the items came from: the page made of them is tried when it is
+    // from outside the program.
+    TValueOrigin m_origin = TValueOrigin::Own;
     // The page on view: built from the present items and that shape, with
     // that item framed and that index deciding the arrows.
     bool m_pageBuilt = false;

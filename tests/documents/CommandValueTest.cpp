@@ -187,7 +187,7 @@ protected:
                  // The strip reports to whoever takes its moves; here a
                  // dispatcher's reading of the report.
                  auto* strip = Get<TListImg>("strip");
-                 strip->PrepareList({"thumb.jpg=" + v});
+                 strip->PrepareList({"thumb.jpg=" + v}, TValueOrigin::Outside);
                  strip->OnCommand = [this](RHelpAction& report) { Dispatch(report.Command); };
                  RHelpAction click;
                  click.Command = strip->Items().at(0).Name;

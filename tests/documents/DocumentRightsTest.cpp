@@ -246,7 +246,8 @@ TEST_F(DocumentRightsTest, AModalLoopInsideADocumentsCommandRunsOtherWindowsWith
 // a document's.
 TEST_F(DocumentRightsTest, OtherWindowsKeepTheirRightsWhileADocumentsPrintWaits) {
     TSkStract& engine = Window();
-    GetHtml(engine, "page")->LoadFromString("<html><body><p>printed</p></body></html>");
+    GetHtml(engine, "page")
+        ->LoadFromString("<html><body><p>printed</p></body></html>", TValueOrigin::Own);
     // The user's click on the structure's button, waiting to run.
     QMetaObject::invokeMethod(
         form.get(), [&] { engine.ExecCommand("click_but*go"); }, Qt::QueuedConnection);

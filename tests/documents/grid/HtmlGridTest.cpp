@@ -5,6 +5,7 @@
 #include "controls/skControls.h"
 #include "documents/grid/skHtmlGrid.h"
 #include "documents/grid/uGridHtml.h"
+#include "documents/html/HtmlTrial.h"
 #include "documents/skDocuments.h"
 #include "engine/skTypes.h"
 #include "platform/Exceptions.h"
@@ -18,6 +19,8 @@
 #include <QTextTable>
 
 #include <gmock/gmock.h>
+
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -328,7 +331,7 @@ TEST_F(HtmlGridTest, ASectionRendersOnceAfterAllItsKeys) {
 
     // A later load renders at once.
     TMemoryStream stream(Win1251::Encode("1#1\r\nz\r\n"));
-    grid->LoadTable(stream);
+    grid->LoadTable(stream, TValueOrigin::Own);
     EXPECT_EQ(renders.value("g"), 2);
     EXPECT_EQ(grid->toPlainText().simplified(), "z");
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
@@ -372,6 +375,28 @@ TEST_F(HtmlGridTest, TakesNoneOfThePageControlsKeys) {
     EXPECT_FALSE(grid->OnCommand);
 }
 
+TEST_F(HtmlGridTest, ATableFileFromDiskIsTriedAndOneFromTheArchiveIsNot) {
+    ASSERT_TRUE(fx.Open({TextEntry("own.txt", kTable)}));
+    fx.WriteFile("disk.txt", Win1251::Encode(kTable));
+    // Every trial fails: what it refuses was tried.
+    THtmlTrialSettings failing;
+    failing.InChild = [] { ::_exit(7); };
+    struct TRestore {
+        THtmlTrialSettings Previous;
+        ~TRestore() { SetHtmlTrialSettings(Previous); }
+    } restore{SetHtmlTrialSettings(failing)};
+    Build("[main]\ntype=form\n[own]\ntype=html_grid\nload=own.txt\n");
+    ASSERT_NE(Grid("own"), nullptr);
+    EXPECT_EQ(Grid("own")->toPlainText().simplified(), "а b c d");
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+    // Refused as a page past its size is: the error ends the build.
+    EXPECT_THROW(
+        Build("[main]\ntype=form\n[disk]\ntype=html_grid\nload=disk.txt\n", "struct_disk.txt"),
+        EInOutError);
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(dialogs.Texts().first().startsWith(QString::fromUtf16(HtmlPageTooComplex)));
+}
+
 TEST_F(HtmlGridTest, AMissingTableFileIsReportedAndChangesNothing) {
     Build("[main]\ntype=form\n[g]\ntype=html_grid\nline=1\nrow=1\nload=none.txt\n");
     TskHtmlGrid* grid = Grid("g");
@@ -394,7 +419,7 @@ TEST_F(HtmlGridTest, ATableFilePastTheCellLimitIsRefusedInTheLog) {
     ASSERT_NE(grid, nullptr);
     // The programs' handler swallows the error: only the log tells.
     TPack pack("big.txt");
-    EXPECT_THROW(grid->LoadTable(pack), EConvertError);
+    EXPECT_THROW(grid->LoadTable(pack, TValueOrigin::Own), EConvertError);
     EXPECT_EQ(grid->Table().RowCount(), 1);
     EXPECT_EQ(grid->Table().ColCount(), 1);
     const QStringList said = log.With("html_grid");

@@ -457,7 +457,7 @@ TEST_F(HtmlPageTest, APicturePageNamesThePictureEscapedAndCentredContentStaysMar
     EXPECT_EQ(page->toPlainText().trimmed(), QString(QChar::ObjectReplacementCharacter));
 
     for (const char* align : {"", "right"}) {
-        page->LoadCentered("<b>bold</b>", align);
+        page->LoadCentered("<b>bold</b>", align, TValueOrigin::Own);
         const QTextCursor found = page->document()->find("bold");
         ASSERT_FALSE(found.isNull());
         EXPECT_TRUE(found.charFormat().fontWeight() >= QFont::Bold);

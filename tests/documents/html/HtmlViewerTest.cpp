@@ -306,24 +306,25 @@ TEST_F(HtmlViewer, StringLoadsResolveAgainstTheProgramFolderAndStayOutOfHistory)
                          TextEntry("a.htm", Page("A", "a"))}));
     view.SetHistoryMaxCount(20);
     view.LoadFile("a.htm");
-    view.LoadFromString("<body style=\"margin:0\"><img src=\"pics\\red.png\"></body>");
+    view.LoadFromString("<body style=\"margin:0\"><img src=\"pics\\red.png\"></body>",
+                        TValueOrigin::Own);
     EXPECT_EQ(view.CurrentFile(), fx.Folder());
     const int margin = int(view.document()->documentMargin());
     EXPECT_EQ(PixelAt({margin + 20, margin + 20}), QColor(Qt::red));
 
-    view.LoadStrings({"<p>один</p>", "<p>два</p>"});
+    view.LoadStrings({"<p>один</p>", "<p>два</p>"}, TValueOrigin::Own);
     EXPECT_EQ(view.CurrentFile(), QString());
     EXPECT_EQ(view.toPlainText(), "один\nдва");
     EXPECT_EQ(view.HistoryCount(), 1);
 }
 
 TEST_F(HtmlViewer, DefaultsApplyToPagesLoadedAfterwards) {
-    view.LoadStrings({"<p>прежняя</p>"});
+    view.LoadStrings({"<p>прежняя</p>"}, TValueOrigin::Own);
     const int before = view.document()->defaultFont().pointSize();
     view.SetDefFontSize(before + 7);
     view.SetDefFontName("Serif");
     EXPECT_EQ(view.document()->defaultFont().pointSize(), before);
-    view.LoadStrings({"<p>новая</p>"});
+    view.LoadStrings({"<p>новая</p>"}, TValueOrigin::Own);
     EXPECT_EQ(view.document()->defaultFont().pointSize(), before + 7);
     EXPECT_EQ(view.document()->defaultFont().family(), "Serif");
     EXPECT_EQ(view.DefFontSize(), before + 7);
@@ -518,7 +519,8 @@ TEST_F(HtmlViewer, PicturesPastTheLimitsAreLeftOut) {
     // 100,000 never show.
     TLogCapture log;
     const TThreadClock timer;
-    view.LoadStrings({"<p>" + Repeat("<img src=\"p.png\"> ", 100000) + "конец</p>"});
+    view.LoadStrings({"<p>" + Repeat("<img src=\"p.png\"> ", 100000) + "конец</p>"},
+                     TValueOrigin::Own);
     Settle();
     EXPECT_LT(timer.Elapsed(), 10000);
     EXPECT_EQ(ImageCounts(*view.document()), std::make_pair(MaxImagesPerBlock, MaxImagesPerBlock));
@@ -562,7 +564,7 @@ TEST_F(HtmlViewer, APagePastItsSizeIsRefusedAndThePageShownStays) {
         EXPECT_EQ(view.HistoryCount(), 1);
     }
     // A text is held to the same size.
-    EXPECT_THROW(view.LoadStrings({huge}), EInOutError);
+    EXPECT_THROW(view.LoadStrings({huge}, TValueOrigin::Own), EInOutError);
     EXPECT_TRUE(view.toPlainText().contains("первая"));
 }
 
@@ -580,7 +582,7 @@ TEST_F(HtmlViewer, OnePictureUnderManySpellingsIsDecodedOnce) {
     QString body;
     for (const QString& name : archived + onDisk)
         body += "<img src=\"" + name + "\">";
-    view.LoadStrings({body});
+    view.LoadStrings({body}, TValueOrigin::Own);
     Settle();
     view.viewport()->grab();
     const auto cacheKey = [&](const QString& name) {
@@ -646,7 +648,7 @@ TEST_F(HtmlViewer, DataPicturesAreDecodedByTheView) {
     QString body;
     for (const auto& c : cases)
         body += "<img src=\"" + c.Url.toHtmlEscaped() + "\" width=4 height=4>";
-    view.LoadStrings({body});
+    view.LoadStrings({body}, TValueOrigin::Own);
     for (const auto& c : cases)
         EXPECT_EQ(PictureSize(*view.document(), c.Url), c.Shown ? QSize(4, 4) : QSize(1, 1))
             << c.Name;
@@ -676,7 +678,7 @@ TEST_F(HtmlViewer, APagesPicturesDecodeWithinItsPixels) {
     view.hide();
     for (int load = 0; load < 2; ++load) {
         TLogCapture log;
-        view.LoadStrings({body});
+        view.LoadStrings({body}, TValueOrigin::Own);
         EXPECT_EQ(PictureSize(*view.document(), "a.png"), QSize(Side, Side));
         EXPECT_EQ(PictureSize(*view.document(), "b.png"), QSize(Side, Side));
         // Past the page's pixels: an empty box, said once a load.
@@ -699,7 +701,7 @@ TEST_F(HtmlViewer, AJpegOfTooManyScansIsAnEmptyBoxAndAnOrdinaryProgressiveOneSho
     for (const QString& name : refused + QStringList{"ok.jpg", "many.jpg"})
         body += "<img src=\"" + name + "\">";
     TLogCapture log;
-    view.LoadStrings({body});
+    view.LoadStrings({body}, TValueOrigin::Own);
     view.viewport()->grab();
     EXPECT_EQ(PictureSize(*view.document(), "ok.jpg"), QSize(40, 30));
     for (const QString& name : refused)

@@ -150,7 +150,7 @@ TEST_F(ListImgTest, EachLineGivesAnAbsoluteLowerCaseItemAndItsHintAsWritten) {
     QStringList lines;
     for (const auto& c : cases)
         lines << c.Line;
-    strip.PrepareList(lines);
+    strip.PrepareList(lines, TValueOrigin::Own);
     ASSERT_EQ(strip.Items().size(), std::size(cases));
     for (qsizetype i = 0; i < strip.Items().size(); ++i) {
         SCOPED_TRACE(cases[i].Line.toStdString());
@@ -331,17 +331,17 @@ TEST_F(ListImgTest, EachStepChangesThePageOnceIntoWhatItsLinesRead) {
         EXPECT_EQ(strip->CurrentName(), Abs(after[i].Current));
         EXPECT_EQ(changes, after[i].Changes);
         TSkHtml fresh;
-        fresh.LoadFromString(strip->HtmlLines().join(u'\n'));
+        fresh.LoadFromString(strip->HtmlLines().join(u'\n'), TValueOrigin::Own);
         EXPECT_EQ(Dump(strip->View()->document()), Dump(fresh.document()));
     }
     EXPECT_EQ(reports.size(), 6);
 
     // A page the viewer was given meanwhile is replaced by the strip's own.
-    strip->View()->LoadFromString("<p>другая страница</p>");
+    strip->View()->LoadFromString("<p>другая страница</p>", TValueOrigin::Own);
     QTest::keyClick(strip->View(), Qt::Key_Left);
     EXPECT_EQ(strip->CurrentName(), Abs("b.jpg"));
     TSkHtml fresh;
-    fresh.LoadFromString(strip->HtmlLines().join(u'\n'));
+    fresh.LoadFromString(strip->HtmlLines().join(u'\n'), TValueOrigin::Own);
     EXPECT_EQ(Dump(strip->View()->document()), Dump(fresh.document()));
 }
 

@@ -124,7 +124,7 @@ protected:
     }
 
     TfrmPreviewForm& Open(int pages) {
-        viewer->LoadFromString(PagedHtml(pages));
+        viewer->LoadFromString(PagedHtml(pages), TValueOrigin::Own);
         preview = TfrmPreviewForm::Create(opener.get(), viewer);
         EXPECT_TRUE(preview != nullptr);
         preview->show();
@@ -795,17 +795,17 @@ TEST_F(PreviewTest, CancelOrCloseDuringTheLayoutOpensNoPreview) {
             else
                 s.CancelButtonClick();
         };
-        viewer->LoadFromString(PagedHtml(3));
+        viewer->LoadFromString(PagedHtml(3), TValueOrigin::Own);
         PreviewHtml(opener.get(), viewer);
         EXPECT_EQ(previewRuns, 0);
     }
     // The factory says so.
-    viewer->LoadFromString(PagedHtml(2));
+    viewer->LoadFromString(PagedHtml(2), TValueOrigin::Own);
     EXPECT_FALSE(TfrmPreviewForm::Create(opener.get(), viewer));
 }
 
 TEST_F(PreviewTest, WithoutPrintersNoPreviewOpens) {
-    viewer->LoadFromString(PagedHtml(2));
+    viewer->LoadFromString(PagedHtml(2), TValueOrigin::Own);
     system.Default.clear();
     PreviewHtml(opener.get(), viewer);
     EXPECT_EQ(dialogs.Texts(), QStringList({"Принтер не найден."}));
@@ -821,7 +821,7 @@ TEST_F(PreviewTest, WithoutPrintersNoPreviewOpens) {
 }
 
 TEST_F(PreviewTest, PreviewHtmlShowsTheWindowAndFreesIt) {
-    viewer->LoadFromString(PagedHtml(3));
+    viewer->LoadFromString(PagedHtml(3), TValueOrigin::Own);
     QPointer<TfrmPreviewForm> shown;
     int pages = 0;
     onPreview = [&](TfrmPreviewForm& p) {
@@ -836,7 +836,7 @@ TEST_F(PreviewTest, PreviewHtmlShowsTheWindowAndFreesIt) {
 }
 
 TEST_F(PreviewTest, PrintHtmlOffersTheViewersPagesAndPrintsThem) {
-    viewer->LoadFromString(PagedHtml(3));
+    viewer->LoadFromString(PagedHtml(3), TValueOrigin::Own);
     dialogs.PrintAnswers = {TPrintAnswer::AllPages(Pdf("three.pdf")),
                             TPrintAnswer::PageRange(2, 2, Pdf("two.pdf")), TPrintAnswer::Cancel()};
     PrintHtml(viewer);
@@ -956,7 +956,7 @@ protected:
 
 TEST_F(PreviewCommandsTest, HtmlPreviewAndPrintWorkOnAPageAndReportAMissingOne) {
     TSkStract& e = Build("[main]\ntype=form\n[page]\ntype=html\n");
-    GetHtml(e, "page")->LoadFromString(PagedHtml(2));
+    GetHtml(e, "page")->LoadFromString(PagedHtml(2), TValueOrigin::Own);
     e.ExecCommand("html_preview*page//after1");
     EXPECT_EQ(previews, QList<int>({2}));
     EXPECT_EQ(hostCommands, QStringList({"after1"}));
@@ -1022,7 +1022,7 @@ TEST_F(PreviewCommandsTest, TheControlsParentGoingDuringThePreviewFreesEachPageO
 TEST_F(PreviewCommandsTest, HtmlPrintStopsWhenThePageGoesWhileItsPagesAreCounted) {
     TSkStract& e = Build("[main]\ntype=form\n[page]\ntype=html\n");
     QPointer<TSkHtml> page = GetHtml(e, "page");
-    page->LoadFromString(PagedHtml(2));
+    page->LoadFromString(PagedHtml(2), TValueOrigin::Own);
     // Queued before the count: the busy cursor's end lets it run.
     QMetaObject::invokeMethod(
         qApp, [page] { delete page.data(); }, Qt::QueuedConnection);

@@ -1,0 +1,71 @@
+#pragma once
+// The backstop under every cost a page from outside the program can cause:
+// before the window shows it, the page is laid out and painted once in a
+// child process (a copy of this one, made by fork) under limits on its
+// processor time, its memory and the wall clock. Qt's layout, painting and
+// picture readers have costs that no cut in the text can all foresee; the
+// trial prices them as they come.
+//
+// The child runs only the given work and ends; it never returns into Qt's
+// event loop, writes to no window system, and leaves no trace in this process
+// but the time it took.
+
+#include <QtGlobal>
+
+#include <chrono>
+#include <functional>
+
+namespace HtmlTrialLimits {
+// The window shows or refuses a page within about two seconds: the trial
+// takes at most one of them, and the window then does the same work again.
+inline constexpr std::chrono::milliseconds Cpu{1000};
+// Memory the child may take beyond what it shares with the window at its
+// start (a page's pictures alone may take a quarter of a gigabyte).
+inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
+// A child that waits on something (a lock another thread of the window held
+// at the fork) uses no processor time: the wall clock ends it.
+inline constexpr std::chrono::milliseconds Wall{1500};
+// How long the fork waits for Qt's pool of threads to fall idle.
+inline constexpr std::chrono::milliseconds PoolWait{100};
+// How often the child's time and memory are looked at.
+inline constexpr std::chrono::milliseconds Poll{2};
+} // namespace HtmlTrialLimits
+
+struct THtmlTrialSettings {
+    bool On = true;
+    std::chrono::milliseconds Cpu = HtmlTrialLimits::Cpu;
+    qint64 MemoryBytes = HtmlTrialLimits::MemoryBytes;
+    std::chrono::milliseconds Wall = HtmlTrialLimits::Wall;
+    // Run in the child before the work: a test's stand-in for a child that
+    // blocks.
+    std::function<void()> InChild;
+};
+
+// The settings in force; the fuzz harnesses switch the trial off (they must
+// find slow pages themselves) and tests lower the limits. Returns the
+// previous ones.
+THtmlTrialSettings SetHtmlTrialSettings(THtmlTrialSettings settings);
+const THtmlTrialSettings& HtmlTrialSettings();
+
+enum class THtmlTrialOutcome {
+    Passed,
+    OverCpu,
+    OverMemory,
+    OverTime,
+    // The child could not be made, or ended other than by finishing its work
+    // (a crash, an exception).
+    Failed,
+};
+
+struct THtmlTrialResult {
+    THtmlTrialOutcome Outcome = THtmlTrialOutcome::Failed;
+    double CpuMs = 0;  // the child's processor time, as last seen
+    qint64 Growth = 0; // its memory beyond the start, as last seen
+    double WallMs = 0; // from the fork to the end of the child
+    int Status = 0;    // waitpid's status
+};
+
+// Runs work in a child process under the settings' limits and waits for it
+// (never past the wall limit). The work runs in the copy of this process;
+// whatever it changes stays there.
+THtmlTrialResult RunHtmlTrial(const std::function<void()>& work);
