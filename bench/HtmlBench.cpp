@@ -217,6 +217,12 @@ const std::vector<TPage>& Pages() {
              WriteText(folder + "/page.htm",
                        Page("", Numbered("<span style=\"font-family:q%1\">x</span>", 40000)));
          }},
+        {"sheet-families", "4,000 rules each naming a family, 4,000 paragraphs of their classes",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("<style>" + Numbered(".c%1{font-family:q%1}", 4000) + "</style>",
+                            Numbered("<p class=c%1>x", 4000)));
+         }},
         {"word", "one word of 1,000,000 letters in a paragraph",
          [](const QString& folder) {
              WriteText(folder + "/page.htm", Page("", "<p>" + QString("a").repeated(1000000)));

@@ -90,7 +90,7 @@ QStringList FamilyList(const QString& list, bool css = true) {
 // The families of a "font" shorthand: what follows its size (a length, a
 // size's name, or a size with its line height).
 QStringList ShorthandFamilies(const QString& value) {
-    static const QStringList sizes = {"xx-small", "x-small", "small", "medium", "large",
+    static const QStringList sizes = {"xx-small", "x-small",  "small",   "medium", "large",
                                       "x-large",  "xx-large", "smaller", "larger"};
     const qsizetype quote = value.indexOf(QRegularExpression(QStringLiteral("[\"']")));
     const qsizetype comma = value.indexOf(u',');
@@ -111,8 +111,8 @@ QStringList ShorthandFamilies(const QString& value) {
 
 // A family as CSS may write it again: quoted, its quotes escaped.
 QString QuotedFamily(QString family) {
-    return u'"' + family.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\"")) +
-           u'"';
+    return u'"' +
+           family.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\"")) + u'"';
 }
 
 // Whether Qt may break a line at the character: a blank (but the ones that
@@ -752,7 +752,7 @@ private:
             bool Rows;
         };
         QList<TSpan> Spans;
-        QList<std::pair<qsizetype, qsizetype>> Names; // of its tags, to show it as blocks
+        QList<TEdit> Names; // its tags' names, as they show it as blocks
         qint64 Rows = 0, Cells = 0, Columns = 0, PlainColumns = 0;
         qint64 RowColumns = 0, RowCells = 0;
         bool InRow = false;
@@ -784,11 +784,11 @@ private:
                 CarriedColumns += tag.ColSpan;
             }
             if (tag.ColSpanAt.first >= 0)
-                Spans.append({tag.ColSpanAt.first, tag.ColSpanAt.second, Rows - 1, tag.ColSpan,
-                              false});
+                Spans.append(
+                    {tag.ColSpanAt.first, tag.ColSpanAt.second, Rows - 1, tag.ColSpan, false});
             if (tag.RowSpanAt.first >= 0)
-                Spans.append({tag.RowSpanAt.first, tag.RowSpanAt.second, Rows - 1, tag.RowSpan,
-                              true});
+                Spans.append(
+                    {tag.RowSpanAt.first, tag.RowSpanAt.second, Rows - 1, tag.RowSpan, true});
             Columns = std::max(Columns, RowColumns);
             PlainColumns = std::max(PlainColumns, RowCells);
         }
@@ -936,14 +936,19 @@ private:
         using HtmlLimits::MaxTableDepth;
         const qsizetype depth = m_inCell.size();
         const bool deep = depth > MaxTableDepth;
-        const std::pair<qsizetype, qsizetype> name{tag.NameStart, tag.NameEnd};
+        // Shown as blocks, a table is a block, its rows and sections
+        // paragraphs and its cells line breaks: none of them nests in
+        // another of its kind, as Qt's parts of tables do not.
+        const auto name = [&tag](const char* shown) {
+            return TEdit{tag.NameStart, tag.NameEnd, QString::fromLatin1(shown)};
+        };
         switch (kind) {
         case TTag::Table:
             m_blockImages = 0;
             if (close) {
                 if (depth > 0) {
                     m_inCell.removeLast();
-                    m_grids.last().Names.append(name);
+                    m_grids.last().Names.append(name("div"));
                     SettleGrid(m_grids.takeLast());
                 }
                 return deep;
@@ -951,7 +956,7 @@ private:
             if (!selfClosed) {
                 m_inCell.append(false);
                 m_grids.append(TTableGrid());
-                m_grids.last().Names.append(name);
+                m_grids.last().Names.append(name("div"));
             }
             if (depth + 1 <= MaxTableDepth) return false;
             ++m_flattened;
@@ -963,13 +968,13 @@ private:
             if (depth == 0 || deep) return true;
             // A section inside an open cell starts a table of its own.
             if (kind != TTag::Caption) m_inCell.last() = !close && kind == TTag::Cell;
-            m_grids.last().Names.append(name);
+            m_grids.last().Names.append(name(kind == TTag::Cell ? "br" : "p"));
             if (!close && kind == TTag::Row) m_grids.last().Row();
             if (!close && kind == TTag::Cell) m_grids.last().Cell(tag);
             return false;
         case TTag::Section:
             if (depth == 0 || deep || m_inCell.last()) return true;
-            m_grids.last().Names.append(name);
+            m_grids.last().Names.append(name("p"));
             return false;
         case TTag::Block:
             m_blockImages = 0;
@@ -1012,8 +1017,7 @@ private:
         m_open.Enter(place, tag.Name, flatten ? QStringLiteral("div") : tag.Name, shown, stays,
                      tag.Weight);
         // A block or a line break ends the line, and with it a run of text.
-        if (shown.Block || element.Tag != TTag::Other || tag.Name == QLatin1String("br"))
-            m_run = 0;
+        if (shown.Block || element.Tag != TTag::Other || tag.Name == QLatin1String("br")) m_run = 0;
         if (flatten) m_edits.append({tag.NameStart, tag.NameEnd, QStringLiteral("div")});
         m_styleOpened = stays && tag.Name == QLatin1String("style");
         return true;
@@ -1187,8 +1191,7 @@ private:
                 m_edits.append({span.From, span.To, QStringLiteral("1")});
             ++m_spansCut;
         } else {
-            for (const auto& [from, to] : grid.Names)
-                m_edits.append({from, to, QStringLiteral("div")});
+            m_edits.append(grid.Names);
             ++m_gridsShownAsBlocks;
         }
     }
@@ -1255,8 +1258,8 @@ private:
         for (const QString& declaration : declarations) {
             const qsizetype colon = declaration.indexOf(u':');
             const QString property = declaration.left(colon).trimmed().toLower();
-            if (colon < 0 || (property != QLatin1String("font-family") &&
-                              property != QLatin1String("font"))) {
+            if (colon < 0 ||
+                (property != QLatin1String("font-family") && property != QLatin1String("font"))) {
                 out.append(declaration);
                 continue;
             }

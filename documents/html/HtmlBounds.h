@@ -65,6 +65,6 @@ inline constexpr qint64 MaxTableGridCells = 65536;
 // rules past MaxStyleWork are left out; class lists and attribute values are
 // cut, and style blocks past MaxStyleBlocks read as one; font families past
 // MaxFontFamilies are dropped, long runs of text given places to break, and
-// tables' spans cut (or the tables shown as blocks) past MaxTableGridCells. Tolerant of bad markup, and linear in
-// the text and the open elements; what was cut is said in the log.
+// tables' spans cut (or the tables shown as blocks) past MaxTableGridCells. Tolerant of bad markup,
+// and linear in the text and the open elements; what was cut is said in the log.
 QString BoundHtml(const QString& html);

@@ -3,8 +3,8 @@
 #include "support/DocumentShape.h"
 #include "support/LogCapture.h"
 
-#include <QTextBlock>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
@@ -508,6 +508,10 @@ TEST(HtmlBounds, TablesGridsAreBoundedBeyondTheirCells) {
     const QString blocks = BoundHtml(ragged);
     EXPECT_TRUE(TablesOf(blocks).isEmpty());
     EXPECT_EQ(PlainText(blocks).count(u'x'), 2000);
+    // Its parts nest no deeper than they did: rows as paragraphs, cells as
+    // line breaks.
+    EXPECT_EQ(blocks.count("<div>"), 1);
+    EXPECT_EQ(blocks.count("<p>"), 1001);
     EXPECT_EQ(log.With("1 tables shown as blocks").size(), 1);
     // The grid is the page's: the tables past it lose their spans.
     const QString wide = "<table><tr><td colspan=1000>x<tr><td>y</table>";
