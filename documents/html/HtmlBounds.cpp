@@ -116,12 +116,13 @@ QString QuotedFamily(QString family) {
 }
 
 // Whether Qt may break a line at the character: a blank (but the ones that
-// join), a zero-width space, or a character of the scripts it breaks
-// anywhere (CJK).
-bool BreaksLine(char16_t c) {
+// join, and any inside "nobr", which Qt makes one), a zero-width space, or
+// a Chinese character. (Hangul syllables, kana marks and CJK stops do
+// not break between themselves.)
+bool BreaksLine(char16_t c, bool noBreak) {
     if (c == u'\u00A0' || c == u'\u2007' || c == u'\u202F') return false;
-    return QChar::isSpace(c) || c == u'\u200B' || (c >= 0x2E80 && c <= 0x9FFF) ||
-           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF);
+    return (QChar::isSpace(c) && !noBreak) || c == u'\u200B' || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
 // One word of a tag as Qt reads it: quoted, or up to a blank, ">", "<", "="
@@ -386,6 +387,9 @@ public:
 
     int Size() const { return int(m_open.size()); }
 
+    // Whether a "nobr" is open: Qt makes its blanks ones that join.
+    bool NoBreak() const { return m_noBreaks > 0; }
+
 private:
     static bool Allowed(TRole role, TRole parent) {
         switch (role) {
@@ -427,6 +431,7 @@ private:
         if (!m_open.isEmpty())
             for (int k = 0; k < Walks; ++k)
                 entry.Chain[k] += m_open.last().Chain[k];
+        if (entry.Name == QLatin1String("nobr")) ++m_noBreaks;
         m_open.append(std::move(entry));
     }
 
@@ -439,12 +444,14 @@ private:
             for (int k = 0; k < Walks; ++k)
                 above[k] = e.Chain[k] - e.Weight[k];
             m_page.Add(e.Name, m_page.Elements - e.Before, e.Weight, above);
+            if (e.Name == QLatin1String("nobr")) --m_noBreaks;
             m_open.removeLast();
         }
     }
 
     TPageShape& m_page;
     QList<TEntry> m_open;
+    int m_noBreaks = 0;
 };
 
 // --- the work of style rules -----------------------------------------------------------
@@ -1150,7 +1157,7 @@ private:
             const qsizetype at = pos;
             char16_t c = m_html.at(pos++).unicode();
             if (c == u'&') c = Reference(m_html, pos, named).at(0).unicode();
-            if (BreaksLine(c)) {
+            if (BreaksLine(c, m_open.NoBreak())) {
                 m_run = 0;
                 m_afterJoiner = false;
                 continue;

@@ -419,7 +419,7 @@ TEST(HtmlBounds, FontFamiliesPastTheLimitAreDroppedInEveryShape) {
 int LongestRun(const QString& text) {
     int longest = 0, run = 0;
     for (const QChar c : text) {
-        run = c.isSpace() || c == u'\u200B' ? 0 : run + 1;
+        run = (c.isSpace() && c != u'\u00A0') || c == u'\u200B' ? 0 : run + 1;
         longest = std::max(longest, run);
     }
     return longest;
@@ -440,6 +440,8 @@ TEST(HtmlBounds, LongRunsOfTextGetPlacesToBreak) {
         {"letters in inline elements", "<p>" + Repeat("<b>a</b><i>b</i>", n / 2)},
         {"joined by no-break spaces", "<p>" + Repeat("a&nbsp;b\u00A0", n / 4)},
         {"digits and stops", "<p>" + Repeat("1.", n / 2)},
+        {"words in nobr, whose blanks join", "<p><nobr>" + Repeat("ab ", n / 3) + "</nobr>"},
+        {"hangul syllables and CJK stops", "<p>" + Repeat("\uAC00\u3002\u30FC", n / 3)},
         {"arabic", "<p>" + Repeat("\u0628\u064E", n / 2)},
         {"marks on letters", "<p>" + Repeat("a\u0301\u0302", n / 3)},
         {"letters of two halves", "<p>" + Repeat("\U0001D400", n / 2)},
