@@ -231,6 +231,11 @@ const std::vector<TPage>& Pages() {
          [](const QString& folder) {
              WriteText(folder + "/page.htm", Page("", "<p>" + QString("&#x61;").repeated(300000)));
          }},
+        {"nobr", "500,000 characters of short words in nobr, whose blanks join",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("", "<p><nobr>" + QString("abcd ").repeated(100000) + "</nobr>"));
+         }},
         {"spans", "1,000 rows of one cell spanning 20,000 columns (33 KB)",
          [](const QString& folder) {
              WriteText(folder + "/page.htm",
