@@ -208,6 +208,47 @@ const std::vector<TPage>& Pages() {
              }
              WriteText(folder + "/page.htm", Page("", body));
          }},
+        {"faces", "40,000 fonts of one letter, each a face not installed (1 MB)",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm", Page("", Numbered("<font face=q%1>x</font>", 40000)));
+         }},
+        {"families", "the same as style=\"font-family:q\"",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("", Numbered("<span style=\"font-family:q%1\">x</span>", 40000)));
+         }},
+        {"sheet-families", "4,000 rules each naming a family, 4,000 paragraphs of their classes",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("<style>" + Numbered(".c%1{font-family:q%1}", 4000) + "</style>",
+                            Numbered("<p class=c%1>x", 4000)));
+         }},
+        {"word", "one word of 1,000,000 letters in a paragraph",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm", Page("", "<p>" + QString("a").repeated(1000000)));
+         }},
+        {"word-entities", "one word of 300,000 letters written as references",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm", Page("", "<p>" + QString("&#x61;").repeated(300000)));
+         }},
+        {"nobr", "500,000 characters of short words in nobr, whose blanks join",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("", "<p><nobr>" + QString("abcd ").repeated(100000) + "</nobr>"));
+         }},
+        {"spans", "1,000 rows of one cell spanning 20,000 columns (33 KB)",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("", "<table>" +
+                                    QString("<tr><td colspan=20000>x</td></tr>").repeated(1000) +
+                                    "</table>"));
+         }},
+        {"ragged", "a row of 1,000 cells over 1,000 rows of one",
+         [](const QString& folder) {
+             WriteText(folder + "/page.htm",
+                       Page("", "<table><tr>" + QString("<td>x").repeated(1000) +
+                                    QString("<tr><td>x").repeated(1000) + "</table>"));
+         }},
         {"progressive", "a progressive JPEG of 4000 x 4000 as libjpeg writes it",
          [](const QString& folder) { WriteJpeg(folder, 0); }},
         {"limit", "that JPEG with its last scan repeated to the 100 scans a JPEG may have",

@@ -2,10 +2,14 @@
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringView>
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <queue>
 #include <utility>
 
 namespace {
@@ -47,6 +51,78 @@ QString Reference(const QString& s, qsizetype& pos, const QString& named) {
         if (!c.isLetterOrNumber()) return QStringLiteral("&");
     pos = end + 1;
     return named;
+}
+
+// An attribute's value as Qt reads it, written from `from` to `to`: inside
+// its quotes, references decoded but in single quotes.
+QString AttributeValue(const QString& s, qsizetype from, qsizetype to) {
+    static const QString named = QStringLiteral("\uFFFD");
+    bool decode = true;
+    if (to > from && (s.at(from) == u'"' || s.at(from) == u'\'')) {
+        const QChar quote = s.at(from++);
+        decode = quote == u'"';
+        if (to > from && s.at(to - 1) == quote) --to;
+    }
+    QString value;
+    for (qsizetype pos = from; pos < to;) {
+        const QChar c = s.at(pos++);
+        value += c == u'&' && decode ? Reference(s, pos, named) : QString(c);
+    }
+    return value;
+}
+
+// A list of font families as CSS writes it: split at commas, each trimmed
+// and out of its quotes. A face attribute's are taken as written, as Qt
+// takes them.
+QStringList FamilyList(const QString& list, bool css = true) {
+    if (!css) return list.split(u',');
+    QStringList families;
+    for (QString family : list.split(u',')) {
+        family = family.trimmed();
+        if (family.size() >= 2 && (family.front() == u'"' || family.front() == u'\'') &&
+            family.back() == family.front())
+            family = family.mid(1, family.size() - 2);
+        families.append(family);
+    }
+    return families;
+}
+
+// The families of a "font" shorthand: what follows its size (a length, a
+// size's name, or a size with its line height).
+QStringList ShorthandFamilies(const QString& value) {
+    static const QStringList sizes = {"xx-small", "x-small",  "small",   "medium", "large",
+                                      "x-large",  "xx-large", "smaller", "larger"};
+    const qsizetype quote = value.indexOf(QRegularExpression(QStringLiteral("[\"']")));
+    const qsizetype comma = value.indexOf(u',');
+    qsizetype end = value.size();
+    if (quote >= 0) end = quote;
+    if (comma >= 0) end = std::min(end, comma);
+    const QStringList words = value.left(end).split(u' ', Qt::SkipEmptyParts);
+    qsizetype after = 0;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString& w = words.at(i);
+        if (w.at(0).isDigit() || w.at(0) == u'.' || w.contains(u'/') ||
+            sizes.contains(w, Qt::CaseInsensitive))
+            after = i + 1;
+    }
+    const QString families = words.mid(after).join(u' ') + value.mid(end);
+    return families.trimmed().isEmpty() ? QStringList() : FamilyList(families);
+}
+
+// A family as CSS may write it again: quoted, its quotes escaped.
+QString QuotedFamily(QString family) {
+    return u'"' +
+           family.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\"")) + u'"';
+}
+
+// Whether Qt may break a line at the character: a blank (but the ones that
+// join, and any inside "nobr", which Qt makes one), a zero-width space, or
+// a Chinese character. (Hangul syllables, kana marks and CJK stops do
+// not break between themselves.)
+bool BreaksLine(char16_t c, bool noBreak) {
+    if (c == u'\u00A0' || c == u'\u2007' || c == u'\u202F') return false;
+    return (QChar::isSpace(c) && !noBreak) || c == u'\u200B' || (c >= 0x3400 && c <= 0x4DBF) ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
 }
 
 // One word of a tag as Qt reads it: quoted, or up to a blank, ">", "<", "="
@@ -311,6 +387,9 @@ public:
 
     int Size() const { return int(m_open.size()); }
 
+    // Whether a "nobr" is open: Qt makes its blanks ones that join.
+    bool NoBreak() const { return m_noBreaks > 0; }
+
 private:
     static bool Allowed(TRole role, TRole parent) {
         switch (role) {
@@ -352,6 +431,7 @@ private:
         if (!m_open.isEmpty())
             for (int k = 0; k < Walks; ++k)
                 entry.Chain[k] += m_open.last().Chain[k];
+        if (entry.Name == QLatin1String("nobr")) ++m_noBreaks;
         m_open.append(std::move(entry));
     }
 
@@ -364,12 +444,14 @@ private:
             for (int k = 0; k < Walks; ++k)
                 above[k] = e.Chain[k] - e.Weight[k];
             m_page.Add(e.Name, m_page.Elements - e.Before, e.Weight, above);
+            if (e.Name == QLatin1String("nobr")) --m_noBreaks;
             m_open.removeLast();
         }
     }
 
     TPageShape& m_page;
     QList<TEntry> m_open;
+    int m_noBreaks = 0;
 };
 
 // --- the work of style rules -----------------------------------------------------------
@@ -662,6 +744,61 @@ private:
         bool SelfClosed;
         TWeights Weight{1, 1, 1}; // what a test of the element walks
         QList<TEdit> Cuts;        // its class list and values cut
+        // A cell's spans as Qt reads them, and where their values are written.
+        qint64 ColSpan = 1, RowSpan = 1;
+        std::pair<qsizetype, qsizetype> ColSpanAt{-1, -1}, RowSpanAt{-1, -1};
+    };
+
+    // A table as the page writes it, its grid counted as Qt makes it: as
+    // many rows as it has, each as wide as its widest (a span's columns
+    // counted in every row it spans), with its widest row of cells alone.
+    struct TTableGrid {
+        struct TSpan {
+            qsizetype From, To; // the value as written
+            qint64 Row, Value;
+            bool Rows;
+        };
+        QList<TSpan> Spans;
+        QList<TEdit> Names; // its tags' names, as they show it as blocks
+        qint64 Rows = 0, Cells = 0, Columns = 0, PlainColumns = 0;
+        qint64 RowColumns = 0, RowCells = 0;
+        bool InRow = false;
+        // The spans of rows above still covering rows: the last row each
+        // covers, and its columns.
+        std::priority_queue<std::pair<qint64, qint64>, std::vector<std::pair<qint64, qint64>>,
+                            std::greater<>>
+            Carried;
+        qint64 CarriedColumns = 0;
+
+        void Row() {
+            ++Rows;
+            InRow = true;
+            RowCells = 0;
+            while (!Carried.empty() && Carried.top().first < Rows - 1) {
+                CarriedColumns -= Carried.top().second;
+                Carried.pop();
+            }
+            RowColumns = CarriedColumns;
+        }
+
+        void Cell(const TTagText& tag) {
+            if (!InRow) Row();
+            RowColumns += tag.ColSpan;
+            ++RowCells;
+            ++Cells;
+            if (tag.RowSpan > 1) {
+                Carried.push({Rows - 1 + tag.RowSpan - 1, tag.ColSpan});
+                CarriedColumns += tag.ColSpan;
+            }
+            if (tag.ColSpanAt.first >= 0)
+                Spans.append(
+                    {tag.ColSpanAt.first, tag.ColSpanAt.second, Rows - 1, tag.ColSpan, false});
+            if (tag.RowSpanAt.first >= 0)
+                Spans.append(
+                    {tag.RowSpanAt.first, tag.RowSpanAt.second, Rows - 1, tag.RowSpan, true});
+            Columns = std::max(Columns, RowColumns);
+            PlainColumns = std::max(PlainColumns, RowCells);
+        }
     };
 
     void Walk() {
@@ -670,7 +807,10 @@ private:
         for (qsizetype pos = html.indexOf(u'<'); pos >= 0 && pos < n;
              pos = html.indexOf(u'<', pos)) {
             const qsizetype tagStart = pos++;
-            if (m_sheetOpen) m_sheet.Parts.append({m_sheetFrom, tagStart});
+            if (m_sheetOpen)
+                m_sheet.Parts.append({m_sheetFrom, tagStart});
+            else
+                Text(m_sheetFrom, tagStart);
             SkipSpaces(html, pos);
             if (pos < n && html.at(pos) == u'!') {
                 ++pos;
@@ -693,6 +833,7 @@ private:
                 for (;;) {
                     SkipSpaces(html, pos);
                     if (pos >= n || html.at(pos) == u'>' || html.at(pos) == u'/') break;
+                    const qsizetype nameStart = pos;
                     const QString name = TagWord(html, pos);
                     if (name.isEmpty()) break;
                     SkipSpaces(html, pos);
@@ -704,7 +845,7 @@ private:
                         TagWord(html, pos);
                         to = pos;
                     }
-                    Attribute(tag, name, from, to);
+                    Attribute(tag, name, nameStart, from, to);
                 }
             }
             // Qt takes a "/" anywhere before the ">" as a closed tag.
@@ -728,16 +869,23 @@ private:
             m_sheet.Open = tag.Start;
             m_sheetFrom = pos;
         }
+        if (!m_sheetOpen) Text(m_sheetFrom, n);
         m_open.CloseAll();
+        while (!m_grids.isEmpty())
+            SettleGrid(m_grids.takeLast());
     }
 
     // An attribute of an opening, its value written from `from` to `to`
     // (quotes included): its weight in a test, and its value cut when long.
     // Pictures, links and declarations are kept whole: rules are priced by
     // what they walk of them.
-    void Attribute(TTagText& tag, const QString& name, qsizetype from, qsizetype to) {
+    void Attribute(TTagText& tag, const QString& name, qsizetype nameStart, qsizetype from,
+                   qsizetype to) {
         using namespace HtmlLimits;
         const QString& html = m_html;
+        if (name == QLatin1String("face") && tag.Name == QLatin1String("font"))
+            FaceFamilies(tag, nameStart, from, to);
+        if (name == QLatin1String("style")) StyleFamilies(tag, from, to);
         // The value inside its quotes, as far as they close.
         if (to > from && (html.at(from) == u'"' || html.at(from) == u'\'')) {
             const QChar quote = html.at(from++);
@@ -773,6 +921,16 @@ private:
             else
                 ++m_valuesCut;
         }
+        if (name == QLatin1String("colspan") || name == QLatin1String("rowspan")) {
+            // As Qt reads it: a number, at least 1 (kept in range here).
+            bool ok = false;
+            const int value = AttributeValue(html, from, keep).toInt(&ok);
+            const bool rows = name == QLatin1String("rowspan");
+            if (ok) {
+                (rows ? tag.RowSpan : tag.ColSpan) = std::clamp<qint64>(value, 1, 1 << 20);
+                (rows ? tag.RowSpanAt : tag.ColSpanAt) = {from, keep};
+            }
+        }
         const double chars = double(keep - from) * CharacterCost;
         tag.Weight[CutAttributes] += AttributeCost + (whole.contains(name) ? 0 : chars);
         tag.Weight[AnyAttribute] += AttributeCost + chars;
@@ -781,18 +939,32 @@ private:
     // The tables as the page writes them, at an opening or a close: deeper
     // ones and their parts become blocks, and so do parts outside a table.
     // Whether the tag is one of those.
-    bool WrittenTables(TTag kind, bool close, bool selfClosed) {
+    bool WrittenTables(TTag kind, bool close, bool selfClosed, const TTagText& tag) {
         using HtmlLimits::MaxTableDepth;
         const qsizetype depth = m_inCell.size();
         const bool deep = depth > MaxTableDepth;
+        // Shown as blocks, a table is a block, its rows and sections
+        // paragraphs and its cells line breaks: none of them nests in
+        // another of its kind, as Qt's parts of tables do not.
+        const auto name = [&tag](const char* shown) {
+            return TEdit{tag.NameStart, tag.NameEnd, QString::fromLatin1(shown)};
+        };
         switch (kind) {
         case TTag::Table:
             m_blockImages = 0;
             if (close) {
-                if (depth > 0) m_inCell.removeLast();
+                if (depth > 0) {
+                    m_inCell.removeLast();
+                    m_grids.last().Names.append(name("div"));
+                    SettleGrid(m_grids.takeLast());
+                }
                 return deep;
             }
-            if (!selfClosed) m_inCell.append(false);
+            if (!selfClosed) {
+                m_inCell.append(false);
+                m_grids.append(TTableGrid());
+                m_grids.last().Names.append(name("div"));
+            }
             if (depth + 1 <= MaxTableDepth) return false;
             ++m_flattened;
             return true;
@@ -803,9 +975,14 @@ private:
             if (depth == 0 || deep) return true;
             // A section inside an open cell starts a table of its own.
             if (kind != TTag::Caption) m_inCell.last() = !close && kind == TTag::Cell;
+            m_grids.last().Names.append(name(kind == TTag::Cell ? "br" : "p"));
+            if (!close && kind == TTag::Row) m_grids.last().Row();
+            if (!close && kind == TTag::Cell) m_grids.last().Cell(tag);
             return false;
         case TTag::Section:
-            return depth == 0 || deep || m_inCell.last();
+            if (depth == 0 || deep || m_inCell.last()) return true;
+            m_grids.last().Names.append(name("p"));
+            return false;
         case TTag::Block:
             m_blockImages = 0;
             return false;
@@ -828,7 +1005,7 @@ private:
             ++m_pageImages;
             ++m_blockImages;
         }
-        bool flatten = WrittenTables(element.Tag, false, tag.SelfClosed);
+        bool flatten = WrittenTables(element.Tag, false, tag.SelfClosed, tag);
         // The tables as Qt builds them, with those it adds around cells and
         // rows written outside one.
         TOpenElements::TPlace place = m_open.Place(flatten ? div : element);
@@ -846,6 +1023,8 @@ private:
         }
         m_open.Enter(place, tag.Name, flatten ? QStringLiteral("div") : tag.Name, shown, stays,
                      tag.Weight);
+        // A block or a line break ends the line, and with it a run of text.
+        if (shown.Block || element.Tag != TTag::Other || tag.Name == QLatin1String("br")) m_run = 0;
         if (flatten) m_edits.append({tag.NameStart, tag.NameEnd, QStringLiteral("div")});
         m_styleOpened = stays && tag.Name == QLatin1String("style");
         return true;
@@ -856,7 +1035,7 @@ private:
         using namespace HtmlLimits;
         const TElement& element = ElementOf(tag.Name);
         m_styleOpened = false;
-        bool flatten = WrittenTables(element.Tag, true, false);
+        bool flatten = WrittenTables(element.Tag, true, false, tag);
         if (tag.Name.isEmpty()) return true;
         // A close whose opening was left out goes with it.
         if (int& cut = m_cutNames[tag.Name]; cut > 0) {
@@ -966,6 +1145,150 @@ private:
         return css;
     }
 
+    // The text of the page from `from` to `to`: a run of characters with no
+    // place to break past MaxUnbrokenRun gets one before its next character
+    // that starts a cluster (not a mark, a joiner, or the second half of a
+    // character), or, should none come, anywhere but inside a character.
+    void Text(qsizetype from, qsizetype to) {
+        using HtmlLimits::MaxUnbrokenRun;
+        static const QString named = QStringLiteral("\uFFFD");
+        static const QString zeroWidthSpace = QStringLiteral("\u200B");
+        for (qsizetype pos = from; pos < to;) {
+            const qsizetype at = pos;
+            char16_t c = m_html.at(pos++).unicode();
+            if (c == u'&') c = Reference(m_html, pos, named).at(0).unicode();
+            if (BreaksLine(c, m_open.NoBreak())) {
+                m_run = 0;
+                m_afterJoiner = false;
+                continue;
+            }
+            if (m_run >= MaxUnbrokenRun && !QChar::isLowSurrogate(c)) {
+                char32_t code = c;
+                if (QChar::isHighSurrogate(c) && pos < to && m_html.at(pos).isLowSurrogate())
+                    code = QChar::surrogateToUcs4(c, m_html.at(pos).unicode());
+                const bool joins = m_afterJoiner || QChar::isMark(code) || code == 0x200D ||
+                                   code == 0x200C || (code >= 0x1F3FB && code <= 0x1F3FF) ||
+                                   (code >= 0xE0020 && code <= 0xE007F);
+                if (!joins || m_run >= 2 * MaxUnbrokenRun) {
+                    m_edits.append({at, at, zeroWidthSpace});
+                    ++m_runsBroken;
+                    m_run = 0;
+                }
+            }
+            ++m_run;
+            m_afterJoiner = c == u'\u200D';
+        }
+    }
+
+    // A table's grid, once its rows are all known, against what is left of
+    // MaxTableGridCells: kept, or with its spans cut, or shown as blocks.
+    // Spans of rows past the table's end are cut to it: Qt walks every
+    // row a span names.
+    void SettleGrid(const TTableGrid& grid) {
+        const qint64 spanned = grid.Rows * grid.Columns - grid.Cells;
+        const qint64 plain = grid.Rows * grid.PlainColumns - grid.Cells;
+        if (spanned <= m_gridLeft) {
+            m_gridLeft -= spanned;
+            for (const TTableGrid::TSpan& span : grid.Spans)
+                if (span.Rows && span.Row + span.Value > grid.Rows)
+                    m_edits.append({span.From, span.To, QString::number(grid.Rows - span.Row)});
+        } else if (plain <= m_gridLeft) {
+            m_gridLeft -= plain;
+            for (const TTableGrid::TSpan& span : grid.Spans)
+                m_edits.append({span.From, span.To, QStringLiteral("1")});
+            ++m_spansCut;
+        } else {
+            m_edits.append(grid.Names);
+            ++m_gridsShownAsBlocks;
+        }
+    }
+
+    // The families of a list that reach Qt: those the page named before,
+    // and new ones while it names fewer than MaxFontFamilies.
+    QStringList KeptFamilies(const QStringList& families) {
+        QStringList kept;
+        for (const QString& family : families) {
+            if (!m_families.contains(family)) {
+                if (m_families.size() >= HtmlLimits::MaxFontFamilies) {
+                    ++m_familiesDropped;
+                    continue;
+                }
+                m_families.insert(family);
+            }
+            kept.append(family);
+        }
+        return kept;
+    }
+
+    // A font's face, written from `from` to `to` (its name at `nameStart`):
+    // the families past the page's limit dropped, the attribute with them
+    // when none is left.
+    void FaceFamilies(TTagText& tag, qsizetype nameStart, qsizetype from, qsizetype to) {
+        const QStringList families = FamilyList(AttributeValue(m_html, from, to), false);
+        const QStringList kept = KeptFamilies(families);
+        if (kept.size() == families.size()) return;
+        if (kept.isEmpty())
+            tag.Cuts.append({nameStart, to, QString()});
+        else
+            tag.Cuts.append({from, to, u'"' + kept.join(u',').toHtmlEscaped() + u'"'});
+    }
+
+    // A style attribute, written from `from` to `to`: a font-family
+    // declaration keeps the families within the page's limit, and one
+    // with none left goes, as does a font shorthand naming one past it.
+    void StyleFamilies(TTagText& tag, qsizetype from, qsizetype to) {
+        const QString style = AttributeValue(m_html, from, to);
+        if (!style.contains(QLatin1String("font"), Qt::CaseInsensitive)) return;
+        // The declarations, split at ";" outside quotes and brackets.
+        QStringList declarations;
+        QChar quote;
+        int depth = 0;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= style.size(); ++i) {
+            const QChar c = i < style.size() ? style.at(i) : QChar(u';');
+            if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+                if (c == u'\\') ++i;
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'(') {
+                ++depth;
+            } else if (c == u')') {
+                depth = std::max(0, depth - 1);
+            } else if (c == u';' && (depth == 0 || i == style.size())) {
+                declarations.append(style.mid(start, i - start));
+                start = i + 1;
+            }
+        }
+        bool changed = false;
+        QStringList out;
+        for (const QString& declaration : declarations) {
+            const qsizetype colon = declaration.indexOf(u':');
+            const QString property = declaration.left(colon).trimmed().toLower();
+            if (colon < 0 ||
+                (property != QLatin1String("font-family") && property != QLatin1String("font"))) {
+                out.append(declaration);
+                continue;
+            }
+            const QString value = declaration.mid(colon + 1);
+            const bool shorthand = property == QLatin1String("font");
+            const QStringList families = shorthand ? ShorthandFamilies(value) : FamilyList(value);
+            const QStringList kept = KeptFamilies(families);
+            if (kept.size() == families.size()) {
+                out.append(declaration);
+                continue;
+            }
+            changed = true;
+            if (!shorthand && !kept.isEmpty()) {
+                QStringList quoted;
+                for (const QString& family : kept)
+                    quoted.append(QuotedFamily(family));
+                out.append(QStringLiteral("font-family:") + quoted.join(u','));
+            }
+        }
+        if (changed) tag.Cuts.append({from, to, u'"' + out.join(u';').toHtmlEscaped() + u'"'});
+    }
+
     void Report() const {
         using namespace HtmlLimits;
         if (m_flattened > 0)
@@ -989,6 +1312,21 @@ private:
             qWarning("HtmlView: %d style rules left out (at most %.0f million tests of an "
                      "element a page, %.0f elements)",
                      m_rulesCut, MaxStyleWork / 1e6, m_page.Elements);
+        if (m_familiesDropped > 0)
+            qWarning("HtmlView: %d font families dropped (at most %d a page)", m_familiesDropped,
+                     MaxFontFamilies);
+        if (m_runsBroken > 0)
+            qWarning("HtmlView: %d runs of text given a place to break (at most %d characters "
+                     "without one)",
+                     m_runsBroken, MaxUnbrokenRun);
+        if (m_spansCut > 0)
+            qWarning("HtmlView: %d tables shown without their spans (at most %lld cells of "
+                     "tables' grids a page beyond those written)",
+                     m_spansCut, qint64(MaxTableGridCells));
+        if (m_gridsShownAsBlocks > 0)
+            qWarning("HtmlView: %d tables shown as blocks (at most %lld cells of tables' grids "
+                     "a page beyond those written)",
+                     m_gridsShownAsBlocks, qint64(MaxTableGridCells));
         if (m_blocksCut > 0)
             qWarning("HtmlView: %d style blocks left out with their rules (at most %.0f million "
                      "tests of an element a page)",
@@ -1012,6 +1350,16 @@ private:
     int m_flattened = 0, m_openCut = 0, m_imagesCut = 0, m_rulesCut = 0;
     int m_classesCut = 0, m_valuesCut = 0, m_blocksJoined = 0, m_blocksCut = 0;
     int m_pageImages = 0, m_blockImages = 0;
+    // The page's tables as written, innermost last, and the grid cells left.
+    QList<TTableGrid> m_grids;
+    qint64 m_gridLeft = HtmlLimits::MaxTableGridCells;
+    int m_spansCut = 0, m_gridsShownAsBlocks = 0;
+    // The font families the page has named.
+    QSet<QString> m_families;
+    int m_familiesDropped = 0;
+    // Characters since the last place a line may break.
+    int m_run = 0, m_runsBroken = 0;
+    bool m_afterJoiner = false;
 };
 
 } // namespace

@@ -43,11 +43,28 @@ inline constexpr int MaxStyleBlocks = 8;
 // gigabyte at four bytes a pixel, a photograph of 8,000 x 8,000 alone.
 // Past it a picture is left empty.
 inline constexpr qint64 MaxPagePicturePixels = 64LL * 1024 * 1024;
+// Font families a page may name: Qt's font lookup takes time growing with
+// the square of the distinct families (10,000 take seconds), while distinct
+// sizes, weights and styles cost it little. Families past it are dropped
+// from their attribute or declaration, the text taking the font around it.
+inline constexpr int MaxFontFamilies = 256;
+// Characters of text without a place to break a line: Qt's line breaking
+// takes time growing with the square of a run's length (200,000 letters
+// take seconds). Past it an invisible break (a zero-width space) goes in.
+inline constexpr int MaxUnbrokenRun = 1024;
+// Cells the grids of a page's tables hold beyond those written: Qt makes
+// every cell of a table's rows times its columns, so one wide row or one
+// wide span fills every row (about five microseconds and a few hundred
+// bytes a cell). Past it a table's spans are cut, and a table still over
+// it is shown as blocks.
+inline constexpr qint64 MaxTableGridCells = 65536;
 } // namespace HtmlLimits
 
 // The page as it may reach Qt: tables nested deeper than MaxTableDepth become
 // blocks, pictures past the caps, openings past MaxOpenElements and the style
 // rules past MaxStyleWork are left out; class lists and attribute values are
-// cut, and style blocks past MaxStyleBlocks read as one. Tolerant of bad markup, and linear in
-// the text and the open elements; what was cut is said in the log.
+// cut, and style blocks past MaxStyleBlocks read as one; font families past
+// MaxFontFamilies are dropped, long runs of text given places to break, and
+// tables' spans cut (or the tables shown as blocks) past MaxTableGridCells. Tolerant of bad markup,
+// and linear in the text and the open elements; what was cut is said in the log.
 QString BoundHtml(const QString& html);

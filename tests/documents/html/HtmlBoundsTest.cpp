@@ -3,8 +3,11 @@
 #include "support/DocumentShape.h"
 #include "support/LogCapture.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,196 @@ TEST(HtmlBounds, StyleBlocksPastTheLimitAreReadAsOne) {
     TLogCapture quiet;
     const QString few = Repeat("<style>p { color: red }</style>", MaxStyleBlocks) + body;
     EXPECT_EQ(BoundHtml(few), few);
+    EXPECT_TRUE(quiet.Lines.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The families the text of a document is shown in, each as Qt holds it.
+QSet<QString> FamiliesOf(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    QSet<QString> families;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            for (const QString& family : it.fragment().charFormat().fontFamilies().toStringList())
+                families.insert(family);
+    return families;
+}
+
+QString PlainText(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+// Qt's font lookup grows with the square of the distinct families: those
+// past the limit are dropped wherever a page names them, its text kept.
+TEST(HtmlBounds, FontFamiliesPastTheLimitAreDroppedInEveryShape) {
+    using HtmlLimits::MaxFontFamilies;
+    const auto numbered = [](const char* pattern) {
+        QString text;
+        for (int i = 0; i < 2 * MaxFontFamilies; ++i)
+            text += QString::fromLatin1(pattern).arg(i);
+        return text;
+    };
+    const struct {
+        const char* Name;
+        QString Html;
+    } cases[] = {
+        {"faces", numbered("<font face=q%1>x</font>")},
+        {"face lists", numbered("<font face=\"a%1, 'b%1',c%1\">x</font>")},
+        {"faces written as references", numbered("<font face=\"q&#x%1;\">x</font>")},
+        {"font-family", numbered("<span style=\"font-family:q%1\">x</span>")},
+        {"font-family lists and other declarations",
+         numbered("<span style='color:red; font-family: \"a %1\", b%1 ;font-size:9pt'>x</span>")},
+        {"font shorthands", numbered("<span style=\"font: bold 12px q%1, r%1\">x</span>")},
+        {"declarations split by references",
+         numbered("<span style=\"font-family:a%1&#59;font-family:b%1\">x</span>")},
+    };
+    for (const auto& c : cases) {
+        TLogCapture log;
+        const QString bounded = BoundHtml(c.Html);
+        EXPECT_LE(FamiliesOf(bounded).size(), MaxFontFamilies) << c.Name;
+        EXPECT_GE(FamiliesOf(bounded).size(), MaxFontFamilies / 2) << c.Name;
+        EXPECT_EQ(PlainText(bounded), PlainText(c.Html)) << c.Name;
+        EXPECT_EQ(log.With("font families dropped").size(), 1) << c.Name;
+    }
+    // Other declarations of a style stay where its families go.
+    const QString styled = BoundHtml(numbered("<b style=\"font-family:q%1;color:red\">x</b>"));
+    EXPECT_EQ(styled.count("color:red"), 2 * MaxFontFamilies);
+
+    // A few families named many times, and many sizes and weights, reach Qt
+    // as written.
+    QString twin;
+    for (int i = 0; i < 5000; ++i)
+        twin += QString("<font face=\"Arial,q%1\">x</font><span style=\"font: italic %2 %3px "
+                        "serif\">y</span> ")
+                    .arg(i % 3)
+                    .arg(i % 9 * 100 + 100)
+                    .arg(i % 97 + 5);
+    TLogCapture quiet;
+    EXPECT_EQ(BoundHtml(twin), twin);
+    EXPECT_TRUE(quiet.Lines.isEmpty());
+}
+
+// The longest run of characters between places Qt may break a line.
+int LongestRun(const QString& text) {
+    int longest = 0, run = 0;
+    for (const QChar c : text) {
+        run = (c.isSpace() && c != u'\u00A0') || c == u'\u200B' ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+// Qt's line breaking grows with the square of an unbroken run: a run past
+// the limit gets an invisible break, never inside a character, before a
+// mark or after a joiner, and the text reads the same.
+TEST(HtmlBounds, LongRunsOfTextGetPlacesToBreak) {
+    using HtmlLimits::MaxUnbrokenRun;
+    const int n = 5 * MaxUnbrokenRun;
+    const struct {
+        const char* Name;
+        QString Html;
+    } cases[] = {
+        {"letters", "<p>" + Repeat("a", n)},
+        {"letters written as references", "<p>" + Repeat("&#x61;", n)},
+        {"letters in inline elements", "<p>" + Repeat("<b>a</b><i>b</i>", n / 2)},
+        {"joined by no-break spaces", "<p>" + Repeat("a&nbsp;b\u00A0", n / 4)},
+        {"digits and stops", "<p>" + Repeat("1.", n / 2)},
+        {"words in nobr, whose blanks join", "<p><nobr>" + Repeat("ab ", n / 3) + "</nobr>"},
+        {"hangul syllables and CJK stops", "<p>" + Repeat("\uAC00\u3002\u30FC", n / 3)},
+        {"arabic", "<p>" + Repeat("\u0628\u064E", n / 2)},
+        {"marks on letters", "<p>" + Repeat("a\u0301\u0302", n / 3)},
+        {"letters of two halves", "<p>" + Repeat("\U0001D400", n / 2)},
+        {"joined emoji", "<p>" + Repeat("\U0001F469\U0001F3FD\u200D\U0001F4BB", n / 6)},
+        {"one letter under many marks", "<p>a" + Repeat("\u0301", 3 * MaxUnbrokenRun)},
+    };
+    for (const auto& c : cases) {
+        TLogCapture log;
+        const QString bounded = BoundHtml(c.Html);
+        const QString text = PlainText(bounded);
+        EXPECT_LE(LongestRun(text), 2 * MaxUnbrokenRun) << c.Name;
+        EXPECT_EQ(QString(text).remove(u'\u200B'), PlainText(c.Html)) << c.Name;
+        for (qsizetype i = text.indexOf(u'\u200B'); i >= 0; i = text.indexOf(u'\u200B', i + 1)) {
+            ASSERT_LT(i + 1, text.size()) << c.Name;
+            EXPECT_FALSE(text.at(i + 1).isLowSurrogate()) << c.Name;
+            EXPECT_NE(text.at(i - 1), u'\u200D') << c.Name;
+            if (c.Name != std::string("one letter under many marks"))
+                EXPECT_FALSE(text.at(i + 1).isMark()) << c.Name;
+        }
+        EXPECT_EQ(log.With("runs of text given a place to break").size(), 1) << c.Name;
+    }
+
+    // Words, lines of a preformatted block, links and scripts Qt breaks
+    // anywhere reach Qt as written; so does text inside tags and sheets.
+    const QString twin = "<p>" + Repeat("Достопримечательность ", 3000) + Repeat("a", 1000) +
+                         "<pre>" + Repeat(Repeat("x", 80) + "\n", 100) + "</pre><p>" +
+                         Repeat("漢字かな", 2000) + "<p><a href=\"" + Repeat("h", 5000) +
+                         "\">link</a><style>p{color:" + Repeat("z", 5000) + "}</style>";
+    TLogCapture quiet;
+    EXPECT_EQ(BoundHtml(twin), twin);
+    EXPECT_TRUE(quiet.Lines.isEmpty());
+}
+
+// The tables of a document, each with its rows and columns.
+QList<std::pair<int, int>> TablesOf(const QString& html) {
+    QTextDocument document;
+    document.setHtml(html);
+    QList<std::pair<int, int>> tables;
+    QList<QTextFrame*> frames{document.rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeLast();
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            tables.append({table->rows(), table->columns()});
+        frames.append(frame->childFrames());
+    }
+    return tables;
+}
+
+// Qt makes every cell of a table's rows times its columns: a table whose
+// grid holds more than the page may beyond its cells loses its spans, or,
+// still over, shows as blocks; spans past the last row end there.
+TEST(HtmlBounds, TablesGridsAreBoundedBeyondTheirCells) {
+    using HtmlLimits::MaxTableGridCells;
+    TLogCapture log;
+    // One cell a row spanning 20,000 columns: 100 rows of one column.
+    const QString spans =
+        "<table>" + Repeat("<tr><td colspan=\"20000\">x</td></tr>", 100) + "</table>";
+    EXPECT_EQ(TablesOf(BoundHtml(spans)), (QList<std::pair<int, int>>{{100, 1}}));
+    EXPECT_EQ(log.With("1 tables shown without their spans").size(), 1);
+    // Rows that span far below widen the rows there.
+    const QString rowSpans = "<table>" + Repeat("<tr><td rowspan=65534>x", 2000) + "</table>";
+    EXPECT_EQ(TablesOf(BoundHtml(rowSpans)), (QList<std::pair<int, int>>{{2000, 1}}));
+    // A row of 1,000 cells over 1,000 rows of one: shown as blocks.
+    const QString ragged =
+        "<table><tr>" + Repeat("<td>x", 1000) + Repeat("<tr><td>x", 1000) + "</table>";
+    const QString blocks = BoundHtml(ragged);
+    EXPECT_TRUE(TablesOf(blocks).isEmpty());
+    EXPECT_EQ(PlainText(blocks).count(u'x'), 2000);
+    // Its parts nest no deeper than they did: rows as paragraphs, cells as
+    // line breaks.
+    EXPECT_EQ(blocks.count("<div>"), 1);
+    EXPECT_EQ(blocks.count("<p>"), 1001);
+    EXPECT_EQ(log.With("1 tables shown as blocks").size(), 1);
+    // The grid is the page's: the tables past it lose their spans.
+    const QString wide = "<table><tr><td colspan=1000>x<tr><td>y</table>";
+    const QString many = BoundHtml(Repeat(wide, 100));
+    EXPECT_EQ(many.count("colspan=1000"), int(MaxTableGridCells / (2 * 1000 - 2)));
+
+    // Spans past the last row end at it; ordinary spans and a table as
+    // large as a table file reach Qt as written.
+    TLogCapture quiet;
+    EXPECT_EQ(BoundHtml("<table><tr><td rowspan=65534>a<td>b<tr><td>c</table>"),
+              "<table><tr><td rowspan=2>a<td>b<tr><td>c</table>");
+    const QString twin = "<table><tr><td colspan=3>head" +
+                         Repeat("<tr><td rowspan=2>a<td>b<td>c<tr><td>d<td>e", 50) +
+                         "</table><table>" + Repeat("<tr>" + Repeat("<td>x", 128), 128) +
+                         "</table>";
+    EXPECT_EQ(BoundHtml(twin), twin);
     EXPECT_TRUE(quiet.Lines.isEmpty());
 }
 

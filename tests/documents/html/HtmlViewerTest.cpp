@@ -541,6 +541,36 @@ TEST_F(HtmlViewer, ElementsLeftOpenPastTheLimitAreLeftOutWithTheirText) {
     EXPECT_EQ(log.With("elements left out").size(), 1);
 }
 
+// Each of these took Qt tens of seconds (the square of the families, of the
+// word's letters, of a grid that one span widens) before its cut.
+TEST_F(HtmlViewer, FontsLongWordsAndWideTablesShowWithinTheirBounds) {
+    QString faces;
+    for (int i = 0; i < 10000; ++i)
+        faces += QString("<font face=q%1>x</font>").arg(i);
+    const struct {
+        const char* Name;
+        QString Page;
+        QString Said;
+    } cases[] = {
+        {"faces not installed", "<p>" + faces + "конец", "font families dropped"},
+        {"a word of 400,000 letters", "<p>" + Repeat("a", 400000) + "конец",
+         "runs of text given a place to break"},
+        {"spans widening every row",
+         "<table>" + Repeat("<tr><td colspan=20000>x</td></tr>", 100) + "</table>конец",
+         "tables shown without their spans"},
+    };
+    for (const auto& c : cases) {
+        TLogCapture log;
+        const TThreadClock timer;
+        view.LoadStrings({c.Page});
+        Settle();
+        view.viewport()->grab();
+        EXPECT_LT(timer.Elapsed(), 3000) << c.Name;
+        EXPECT_TRUE(view.toPlainText().contains("конец")) << c.Name;
+        EXPECT_EQ(log.With(c.Said).size(), 1) << c.Name;
+    }
+}
+
 TEST_F(HtmlViewer, APagePastItsSizeIsRefusedAndThePageShownStays) {
     const QString huge = Page(
         "Огромная", Repeat("<p>Строка текста страницы.</p>\n", HtmlLimits::MaxPageChars / 30 + 10));
