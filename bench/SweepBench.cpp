@@ -50,11 +50,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -1350,6 +1352,8 @@ protected:
 
 // Runs the load in a shown window; prints "wall-ms cpu-ms peak-MB refused".
 int Show(TView view, const QString& folder, const QString& file) {
+    // Ends with the sweep, should the sweep be stopped.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     // A backstop past the cap, should the watcher be too late.
     const rlimit space{4LL << 30, 4LL << 30};
     setrlimit(RLIMIT_AS, &space);
