@@ -1192,14 +1192,14 @@ void AddFileShapes(std::vector<TShape>& shapes) {
     shapes.push_back(FileShape("list-box-wide", "lines of 2,000 letters", V::ListBox, l, {},
                                [](int) { return QByteArray(2000, 'w') + "\n"; }));
     shapes.push_back(FileShape("records-columns", "a header of many columns", V::ListView, l, {},
-                               [](int i) { return "c" + Num(i) + " 50&&"; }));
+                               [](int i) { return "c" + Num(i) + "[50]&&"; }));
     shapes.push_back(FileShape("records-rows", "a header of 3 columns, 1-cell rows", V::ListView, l,
-                               "a 50&&b 50&&c 50\n", one("x\n")));
+                               "a[50]&&b[50]&&c[50]\n", one("x\n")));
     shapes.push_back(FileShape("records-cells", "rows of 200 cells", V::ListView, l,
-                               "a 50&&b 50&&c 50\n",
+                               "a[50]&&b[50]&&c[50]\n",
                                [](int) { return QByteArray("x&&").repeated(200) + "#:#d\n"; }));
     shapes.push_back(FileShape("records-both", "100 columns, rows of 100 cells", V::ListView, l,
-                               "c 20&&" + QByteArray("c 20&&").repeated(99) + "\n",
+                               "c[20]&&" + QByteArray("c[20]&&").repeated(99) + "\n",
                                [](int) { return QByteArray("xy&&").repeated(100) + "\n"; }));
     const auto icon = [](const QString& folder) {
         QImage(64, 64, QImage::Format_RGB32).save(folder + "/i.bmp");
