@@ -1,5 +1,7 @@
 #include "platform/PictureCheck.h"
 
+#include "platform/PictureCost.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -97,6 +99,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, const TPictureDecode& how, QS
     };
     if (!PictureWorkBounded(bytes, how.Name))
         return refuse(QStringLiteral("more than %1 scans").arg(MaxJpegScans));
+    if (!PictureCostBounded(bytes, how.Name)) return refuse(QStringLiteral("too costly"));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
