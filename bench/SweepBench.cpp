@@ -1488,7 +1488,8 @@ int Show(TView view, const QString& folder, const QString& file) {
     }
     const bool said = !dialogs.Messages.isEmpty();
     if (said && qEnvironmentVariableIsSet("SWEEP_VERBOSE"))
-        std::fprintf(stderr, "%s\n", qPrintable(dialogs.Messages.first().Text));
+        std::fprintf(stderr, "%lld messages, the first: %s\n", qlonglong(dialogs.Messages.size()),
+                     qPrintable(dialogs.Messages.first().Text));
     {
         // Refused or not, the window still shows and answers. Whatever the load changed, the window
         // paints once more.
