@@ -7,7 +7,9 @@
 // it past the time cap. The bound: shown and answering within 2 s (of
 // processor time, so that a busy machine does not make a shape look slow;
 // the wall time is printed beside it) and under 512 MB, or refused within
-// that time (the load threw, or said so in a message box).
+// that time (the load threw, or said so in a message box). A load that
+// shows more than 3 message boxes is over whatever its time: each would
+// hold the user.
 //
 // Run by hand: sweep_bench [-j N] [--cap SECONDS] [--list] [NAME-PART...]
 // Only the shapes whose names contain one of the parts run. Offscreen
@@ -1510,7 +1512,11 @@ int Show(TView view, const QString& folder, const QString& file) {
     const double ms = t.nsecsElapsed() / 1e6;
     const double cpu = CpuMs() - cpu0;
     qApp->removeEventFilter(&watch);
-    std::printf("done %.0f %.0f %ld %d\n", ms, cpu, PeakMb(), refused ? 1 : said ? 2 : 0);
+    std::printf("done %.0f %.0f %ld %d %lld\n", ms, cpu, PeakMb(),
+                refused ? 1
+                : said  ? 2
+                        : 0,
+                qlonglong(dialogs.Messages.size()));
     std::fflush(stdout);
     _exit(0); // the figures are out; tearing down a large document is no part of them
 }
@@ -1536,11 +1542,16 @@ QString PeakOf(qint64 pid) {
     return QStringLiteral("?");
 }
 
-QString Verdict(const QStringList& f, bool& over) {
-    // done wall cpu peak refused
+// Past this many message boxes a load holds the user as a frozen window would.
+constexpr int MaxMessages = 3;
+
+QString Verdict(const QStringList& f) {
+    // done wall cpu peak how messages
     const double cpu = f.value(2).toDouble();
     const long peak = f.value(3).toLong();
-    over = cpu > BoundMs || peak > MemoryCapMb;
+    const int messages = f.value(5).toInt();
+    if (messages > MaxMessages) return QString("over (%1 messages)").arg(messages);
+    const bool over = cpu > BoundMs || peak > MemoryCapMb;
     // 1: the load threw; 2: it said something in a message box.
     const QString how = f.value(4) == QLatin1String("1")   ? QStringLiteral("refused")
                         : f.value(4) == QLatin1String("2") ? QStringLiteral("message")
@@ -1650,8 +1661,7 @@ int main(int argc, char** argv) {
                 const QStringList f =
                     QString::fromLatin1(child.readAllStandardOutput()).trimmed().split(u' ');
                 if (f.value(0) == QLatin1String("done")) {
-                    bool over = false;
-                    verdict = Verdict(f, over);
+                    verdict = Verdict(f);
                     time = f.value(1);
                     cpu = f.value(2);
                     peak = f.value(3);
