@@ -1042,6 +1042,31 @@ void AddPictureShapes(std::vector<TShape>& shapes) {
         }
         return xpm + "};\n";
     }));
+    shapes.push_back(
+        PictureShape("xpm-large", "XPM of 8000 x 8000, 1 character a pixel", "p.xpm", [] {
+            QByteArray xpm = "/* XPM */\nstatic char *p[] = {\n"
+                             "\"8000 8000 2 1\",\n\"a c #102030\",\n"
+                             "\"b c #A0B0C0\",\n";
+            const QByteArray row = "\"" + QByteArray("ab").repeated(4000) + "\",\n";
+            return xpm + row.repeated(8000) + "};\n";
+        }));
+    shapes.push_back(
+        PictureShape("png-iccp", "8 x 8 PNG, iCCP chunks of 1 MB deflated", "p.png", [=] {
+            const QByteArray data = QByteArray("icc\0\0", 5) + Deflated(QByteArray(1 << 20, '\0'));
+            return PngAfterHeader(png(), PngChunks("iCCP", data, room));
+        }));
+    shapes.push_back(PictureShape(
+        "ico-png-text", "ICO of one PNG of zTXt chunks of 1 MB deflated", "p.ico", [=] {
+            const QByteArray data =
+                QByteArray("Comment\0\0", 9) + Deflated(QByteArray(1 << 20, 'z'));
+            const QByteArray inner =
+                PngAfterHeader(Encoded(Plain(32, 32), "png"), PngChunks("zTXt", data, room - 64));
+            QByteArray ico("\0\0\1\0\1\0", 6);
+            ico += QByteArray("\x20\x20\x00\x00\x01\x00\x20\x00", 8);
+            PutU32LE(ico, quint32(inner.size()));
+            PutU32LE(ico, 22);
+            return ico + inner;
+        }));
     shapes.push_back(PictureShape("xbm-large", "XBM of 10,000 x 10,000", "p.xbm", [] {
         return "#define p_width 10000\n#define p_height 10000\n"
                "static char p_bits[] = {\n" +

@@ -1,9 +1,11 @@
 #include "platform/PictureCost.h"
 
+#include <QSet>
 #include <QtGlobal>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -32,6 +34,33 @@ qint64 Inflated(const char* data, qsizetype size, qint64 limit) {
         if (status == Z_BUF_ERROR || (status == Z_OK && produced == 0)) break;
     }
     inflateEnd(&stream);
+    return total;
+}
+
+quint32 LittleEndian32(const QByteArray& bytes, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return quint32(uchar(bytes[at + i])); };
+    return byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
+}
+
+// An ICO or CUR holds its pictures whole, a PNG among them as a PNG file:
+// the text of every PNG its directory names, each place once.
+qint64 IconInflatedText(const QByteArray& bytes, qint64 limit) {
+    if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) ||
+        bytes[3] != 0)
+        return 0;
+    const int count = uchar(bytes[4]) | uchar(bytes[5]) << 8;
+    QSet<quint32> seen;
+    qint64 total = 0;
+    for (int i = 0; i < count && total <= limit; ++i) {
+        const qsizetype entry = 6 + qsizetype(i) * 16;
+        if (entry + 16 > bytes.size()) break;
+        const quint32 size = LittleEndian32(bytes, entry + 8);
+        const quint32 offset = LittleEndian32(bytes, entry + 12);
+        if (offset >= quint32(bytes.size()) || seen.contains(offset)) continue;
+        seen.insert(offset);
+        const qsizetype length = std::min<qsizetype>(size, bytes.size() - offset);
+        total += PngInflatedText(bytes.mid(offset, length), limit - total);
+    }
     return total;
 }
 
@@ -75,7 +104,8 @@ qint64 PngInflatedText(const QByteArray& bytes, qint64 limit) {
 }
 
 bool PictureCostBounded(const QByteArray& bytes, const QString& name) {
-    if (PngInflatedText(bytes) > MaxPngInflatedText) {
+    if (PngInflatedText(bytes) > MaxPngInflatedText ||
+        IconInflatedText(bytes, MaxPngInflatedText) > MaxPngInflatedText) {
         qWarning("picture: \"%s\" holds more than %lld MB of compressed text: not decoded",
                  qUtf8Printable(name), qlonglong(MaxPngInflatedText >> 20));
         return false;

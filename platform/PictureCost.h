@@ -1,8 +1,9 @@
 #pragma once
 // What a picture's pixels do not price, for formats other than JPEG: the
 // text a PNG's compressed chunks inflate to, which Qt's reader keeps in
-// memory whole before it looks at a pixel, and plain (ASCII) PBM, PGM and
-// PPM files, which it reads a character at a time.
+// memory whole before it looks at a pixel (also for a PNG inside an ICO or
+// CUR), and plain (ASCII) PBM, PGM and PPM files, which it reads a
+// character at a time.
 
 #include <QByteArray>
 #include <QString>

@@ -57,6 +57,15 @@ QByteArray ITextCompressed(int count) {
         .repeated(count);
 }
 
+// An ICO whose one entry is the PNG, as newer icons hold their large pictures.
+QByteArray IconOf(const QByteArray& png) {
+    QByteArray ico("\0\0\1\0\1\0\x08\x06\0\0\1\0\x20\0", 14);
+    for (quint32 v : {quint32(png.size()), quint32(22)})
+        for (int shift = 0; shift < 32; shift += 8)
+            ico.append(char((v >> shift) & 0xFF));
+    return ico + png;
+}
+
 } // namespace
 
 TEST(PictureCost, APngWhoseCompressedTextInflatesPastItsBoundIsNotDecoded) {
@@ -84,15 +93,19 @@ TEST(PictureCost, APngWhoseCompressedTextInflatesPastItsBoundIsNotDecoded) {
         {"none", {}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        TLogCapture log;
-        QString error;
-        const QImage decoded =
-            DecodePictureBytes(WithChunks(png, c.Chunks), {nullptr, true, {}, "t.png"}, &error);
-        EXPECT_EQ(decoded.isNull(), !c.Shown) << error.toStdString();
-        if (c.Shown) EXPECT_EQ(decoded.size(), image.size());
-        EXPECT_EQ(log.With("\"t.png\" holds more than 8 MB of compressed text").size(),
-                  c.Shown ? 0 : 1);
+        // As a PNG, and as the one picture of an ICO.
+        for (const bool icon : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (icon ? " in an ICO" : ""));
+            const QByteArray picture = WithChunks(png, c.Chunks);
+            TLogCapture log;
+            QString error;
+            const QImage decoded = DecodePictureBytes(icon ? IconOf(picture) : picture,
+                                                      {nullptr, true, {}, "t.png"}, &error);
+            EXPECT_EQ(decoded.isNull(), !c.Shown) << error.toStdString();
+            if (c.Shown) EXPECT_EQ(decoded.size(), image.size());
+            EXPECT_EQ(log.With("\"t.png\" holds more than 8 MB of compressed text").size(),
+                      c.Shown ? 0 : 1);
+        }
     }
 }
 
