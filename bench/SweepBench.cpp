@@ -1556,6 +1556,7 @@ struct TJob {
     QProcess* Process = nullptr;
     QElapsedTimer Started;
     QString Row;
+    bool Over = false;
 };
 
 QString PeakOf(qint64 pid) {
@@ -1627,7 +1628,8 @@ int main(int argc, char** argv) {
             wanted = wanted || shape.Name.contains(part);
         if (!wanted) continue;
         for (TView view : shape.Views)
-            queue.push_back({&shape, view, home.filePath("in/" + shape.Name), {}, nullptr, {}, {}});
+            queue.push_back(
+                {&shape, view, home.filePath("in/" + shape.Name), {}, nullptr, {}, {}, false});
     }
     if (list) {
         for (const TJob& job : queue)
@@ -1700,6 +1702,7 @@ int main(int argc, char** argv) {
                                                                         : "over (failed)";
                 }
             }
+            job.Over = verdict.startsWith(QLatin1String("over"));
             job.Row = QString::asprintf("%-28s %-12s %10s %10s %14s  %-9s %s",
                                         qPrintable(job.Shape->Name), ViewNames.at(job.View),
                                         qPrintable(time), qPrintable(cpu), qPrintable(peak),
@@ -1717,7 +1720,7 @@ int main(int argc, char** argv) {
     int over = 0;
     for (const TJob& job : queue) {
         std::printf("%s\n", qPrintable(job.Row));
-        over += job.Row.contains(QLatin1String(" over")) ? 1 : 0;
+        over += job.Over ? 1 : 0;
     }
     std::printf("%zu runs, %d over the bound (2 s of processor time, %ld MB), %.0f s\n",
                 queue.size(), over, MemoryCapMb, all.elapsed() / 1e3);
