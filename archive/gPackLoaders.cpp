@@ -107,7 +107,7 @@ bool Inflate(const QByteArray& packed, QByteArray& plain, qsizetype limit) {
 }
 
 // Qt decodes the pictures a sheet names itself, from the current folder: a
-// JPEG, PNG, ICO or plain PNM whose file is past the picture limit or whose
+// JPEG, PNG, ICO or picture in text whose file is past the picture limit or whose
 // decoding work is unbounded is left out of the sheet (its url emptied).
 // Only those are read whole: a sheet may name files under /proc that never end.
 QString LeaveOutUnboundedPictures(const QString& sheet) {
@@ -130,9 +130,12 @@ QString LeaveOutUnboundedPictures(const QString& sheet) {
             const QByteArray& h = head.Bytes;
             const bool icon =
                 h.startsWith(QByteArray("\0\0\1\0", 4)) || h.startsWith(QByteArray("\0\0\2\0", 4));
-            const bool plainPnm = h.size() >= 2 && h[0] == 'P' && h[1] >= '1' && h[1] <= '3';
+            // A picture in text may begin with blanks: any other beginning is read whole.
+            const bool text = (h.size() >= 2 && h[0] == 'P' && h[1] >= '1' && h[1] <= '3') ||
+                              h.startsWith("/* XPM ") || h.trimmed().isEmpty() ||
+                              h.trimmed().startsWith('#');
             if (head.Read() &&
-                (h.startsWith("\xFF\xD8") || h.startsWith("\x89PNG") || icon || plainPnm)) {
+                (h.startsWith("\xFF\xD8") || h.startsWith("\x89PNG") || icon || text)) {
                 const TBoundedRead read = ReadBoundedFile(file, ReadLimits::Picture);
                 ok = read.Read() && PictureWorkBounded(read.Bytes, file) &&
                      PictureCostBounded(read.Bytes, file);

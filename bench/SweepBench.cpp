@@ -1023,25 +1023,28 @@ void AddPictureShapes(std::vector<TShape>& shapes) {
     shapes.push_back(PictureShape("ppm-large", "binary PPM of 4500 x 4500 (60 MB)", "p.ppm", [] {
         return "P6\n4500 4500\n255\n" + QByteArray(qsizetype(4500) * 4500 * 3, '\x60');
     }));
-    shapes.push_back(PictureShape("xpm-colours", "XPM of 60,000 colours, 2000 x 2000", "p.xpm", [] {
-        QByteArray xpm = "/* XPM */\nstatic char *p[] = {\n"
-                         "\"2000 2000 60000 3\",\n";
-        const auto code = [](int i) {
-            QByteArray c(3, ' ');
-            for (int k = 0; k < 3; ++k, i /= 90)
-                c[k] = char(35 + i % 90);
-            return c;
-        };
-        for (int i = 0; i < 60000; ++i)
-            xpm += "\"" + code(i) + " c " + Colour(i) + "\",\n";
-        for (int y = 0; y < 2000; ++y) {
-            xpm += "\"";
-            for (int x = 0; x < 2000; ++x)
-                xpm += code((x * 31 + y) % 60000);
-            xpm += "\",\n";
-        }
-        return xpm + "};\n";
-    }));
+    for (const int side : {2000, 4000})
+        shapes.push_back(
+            PictureShape(QString("xpm-colours-%1").arg(side),
+                         QString("XPM of 60,000 colours, %1 x %1").arg(side), "p.xpm", [side] {
+                             QByteArray xpm = "/* XPM */\nstatic char *p[] = {\n\"" + Num(side) +
+                                              " " + Num(side) + " 60000 3\",\n";
+                             const auto code = [](int i) {
+                                 QByteArray c(3, ' ');
+                                 for (int k = 0; k < 3; ++k, i /= 90)
+                                     c[k] = char(35 + i % 90);
+                                 return c;
+                             };
+                             for (int i = 0; i < 60000; ++i)
+                                 xpm += "\"" + code(i) + " c " + Colour(i) + "\",\n";
+                             for (int y = 0; y < side; ++y) {
+                                 xpm += "\"";
+                                 for (int x = 0; x < side; ++x)
+                                     xpm += code((x * 31 + y) % 60000);
+                                 xpm += "\",\n";
+                             }
+                             return xpm + "};\n";
+                         }));
     shapes.push_back(
         PictureShape("xpm-large", "XPM of 8000 x 8000, 1 character a pixel", "p.xpm", [] {
             QByteArray xpm = "/* XPM */\nstatic char *p[] = {\n"

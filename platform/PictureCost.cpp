@@ -64,8 +64,12 @@ qint64 IconInflatedText(const QByteArray& bytes, qint64 limit) {
     return total;
 }
 
-bool IsPlainPnm(const QByteArray& bytes) {
-    return bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '3';
+// Plain PBM, PGM or PPM, XPM or XBM, as Qt's readers know them.
+bool IsTextPicture(const QByteArray& bytes) {
+    const bool plainPnm =
+        bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '3';
+    return plainPnm || bytes.startsWith("/* XPM */") ||
+           bytes.left(1024).trimmed().startsWith("#define");
 }
 
 } // namespace
@@ -110,9 +114,9 @@ bool PictureCostBounded(const QByteArray& bytes, const QString& name) {
                  qUtf8Printable(name), qlonglong(MaxPngInflatedText >> 20));
         return false;
     }
-    if (IsPlainPnm(bytes) && bytes.size() > MaxPlainPnmBytes) {
-        qWarning("picture: \"%s\" is a plain PNM of more than %lld MB: not decoded",
-                 qUtf8Printable(name), qlonglong(MaxPlainPnmBytes >> 20));
+    if (bytes.size() > MaxTextPictureBytes && IsTextPicture(bytes)) {
+        qWarning("picture: \"%s\" is a picture in text of more than %lld MB: not decoded",
+                 qUtf8Printable(name), qlonglong(MaxTextPictureBytes >> 20));
         return false;
     }
     return true;

@@ -2,8 +2,8 @@
 // What a picture's pixels do not price, for formats other than JPEG: the
 // text a PNG's compressed chunks inflate to, which Qt's reader keeps in
 // memory whole before it looks at a pixel (also for a PNG inside an ICO or
-// CUR), and plain (ASCII) PBM, PGM and PPM files, which it reads a
-// character at a time.
+// CUR), and pictures in text (plain PBM, PGM and PPM, XPM, XBM), which it
+// reads a character at a time.
 
 #include <QByteArray>
 #include <QString>
@@ -13,8 +13,9 @@
 // a kilobyte may inflate to megabytes and a file may hold 60,000 of them.
 inline constexpr qint64 MaxPngInflatedText = 8 << 20;
 
-// A plain PNM of this size reads in about half a second.
-inline constexpr qsizetype MaxPlainPnmBytes = 8 << 20;
+// A picture in text of this size reads in about a second (an XPM of many
+// colours takes longest).
+inline constexpr qsizetype MaxTextPictureBytes = 8 << 20;
 
 // What the zTXt and compressed iTXt chunks of the PNG inflate to, counted
 // to one past limit (0 for bytes that are no PNG). Damaged streams count

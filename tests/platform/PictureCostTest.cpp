@@ -127,16 +127,40 @@ TEST(PictureCost, CompressedTextIsCountedToItsLimitAndDamageEndsTheCount) {
     EXPECT_EQ(PngInflatedText("GIF89a"), 0);
 }
 
-TEST(PictureCost, APlainPnmPastItsSizeIsNotDecodedAndABinaryOneIs) {
+TEST(PictureCost, APictureInTextPastItsSizeIsNotDecodedAndABinaryOneIs) {
     // 4096 x 2048 pixels: as "0 1 ", past the bound; as bits, a megabyte.
     const QByteArray plain = "P1\n4096 2048\n" + QByteArray("0 1 ").repeated(4096 * 2048 / 2);
-    ASSERT_GT(plain.size(), MaxPlainPnmBytes);
+    ASSERT_GT(plain.size(), MaxTextPictureBytes);
     const QByteArray binary = "P4\n4096 2048\n" + QByteArray(4096 / 8 * 2048, '\x55');
     const QByteArray small = "P1\n64 32\n" + QByteArray("0 1 ").repeated(64 * 32 / 2);
-    TLogCapture log;
-    EXPECT_TRUE(DecodePictureBytes(plain, {nullptr, true, {}, "p.pbm"}).isNull());
-    EXPECT_EQ(log.With("\"p.pbm\" is a plain PNM of more than 8 MB").size(), 1);
-    EXPECT_EQ(DecodePictureBytes(binary, {nullptr, true, {}, "b.pbm"}).size(), QSize(4096, 2048));
-    EXPECT_EQ(DecodePictureBytes(small, {nullptr, true, {}, "s.pbm"}).size(), QSize(64, 32));
-    EXPECT_EQ(log.Warnings.size(), 1);
+    // An XPM of two colours, two characters a pixel.
+    const auto xpm = [](int side) {
+        return "/* XPM */\nstatic char *p[] = {\n\"" + QByteArray::number(side) + " " +
+               QByteArray::number(side) + " 2 2\",\n\"aa c #102030\",\n\"bb c #A0B0C0\",\n" +
+               ("\"" + QByteArray("aabb").repeated(side / 2) + "\",\n").repeated(side) + "};\n";
+    };
+    const QByteArray xbm =
+        "#define p_width 4096\n#define p_height 4096\nstatic char p_bits[] = {\n" +
+        QByteArray("0x55,").repeated(512 * 4096) + "};\n";
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        QSize Shown; // empty: not decoded
+    } cases[] = {
+        {"plain PBM", plain, {}},
+        {"XPM", xpm(2100), {}},
+        {"XBM", xbm, {}},
+        {"binary PBM of the same pixels", binary, {4096, 2048}},
+        {"small plain PBM", small, {64, 32}},
+        {"small XPM", xpm(200), {200, 200}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLogCapture log;
+        const QImage decoded = DecodePictureBytes(c.Bytes, {nullptr, true, {}, "p"});
+        EXPECT_EQ(decoded.isNull(), c.Shown.isEmpty());
+        if (!c.Shown.isEmpty()) EXPECT_EQ(decoded.size(), c.Shown);
+        EXPECT_EQ(log.With("\"p\" is a picture in text of more than 8 MB").size(),
+                  c.Shown.isEmpty() ? 1 : 0);
+    }
 }
