@@ -4,6 +4,7 @@
 #include "archive/skUtils.h"
 #include "archive/uUtils.h"
 #include "platform/Exceptions.h"
+#include "platform/PictureCost.h"
 #include "platform/System.h"
 #include "platform/Win1251.h"
 
@@ -106,9 +107,9 @@ bool Inflate(const QByteArray& packed, QByteArray& plain, qsizetype limit) {
 }
 
 // Qt decodes the pictures a sheet names itself, from the current folder: a
-// JPEG whose file is past the picture limit or whose decoding work is
-// unbounded is left out of the sheet (its url emptied). Only a JPEG is read
-// whole: a sheet may name files under /proc that never end.
+// JPEG, PNG, ICO or picture in text whose file is past the picture limit or whose
+// decoding work is unbounded is left out of the sheet (its url emptied).
+// Only those are read whole: a sheet may name files under /proc that never end.
 QString LeaveOutUnboundedPictures(const QString& sheet) {
     static const QRegularExpression url(
         QStringLiteral("url\\(\\s*(?:\"([^\"]*)\"|'([^']*)'|([^)\\s]*))\\s*\\)"),
@@ -125,10 +126,19 @@ QString LeaveOutUnboundedPictures(const QString& sheet) {
         auto known = bounded.constFind(file);
         if (known == bounded.cend()) {
             bool ok = true;
-            const TBoundedRead head = ReadBoundedFile(file, {2, TPastLimit::Cut, nullptr});
-            if (head.Read() && head.Bytes.startsWith("\xFF\xD8")) {
+            const TBoundedRead head = ReadBoundedFile(file, {8, TPastLimit::Cut, nullptr});
+            const QByteArray& h = head.Bytes;
+            const bool icon =
+                h.startsWith(QByteArray("\0\0\1\0", 4)) || h.startsWith(QByteArray("\0\0\2\0", 4));
+            // A picture in text may begin with blanks: any other beginning is read whole.
+            const bool text = (h.size() >= 2 && h[0] == 'P' && h[1] >= '1' && h[1] <= '3') ||
+                              h.startsWith("/* XPM ") || h.trimmed().isEmpty() ||
+                              h.trimmed().startsWith('#');
+            if (head.Read() &&
+                (h.startsWith("\xFF\xD8") || h.startsWith("\x89PNG") || icon || text)) {
                 const TBoundedRead read = ReadBoundedFile(file, ReadLimits::Picture);
-                ok = read.Read() && PictureWorkBounded(read.Bytes, file);
+                ok = read.Read() && PictureWorkBounded(read.Bytes, file) &&
+                     PictureCostBounded(read.Bytes, file);
             }
             known = bounded.insert(file, ok);
         }

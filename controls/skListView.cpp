@@ -13,18 +13,17 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 namespace {
 
 // Splits a "&&"-separated text: an empty text gives one empty field, a
 // trailing "&&" adds none, two in a row give an empty field between.
+// One pass: cutting the fields off the front one by one copied the rest of
+// the line each time, the square of the line's length.
 QStringList Cells(const QString& text) {
-    QStringList cells;
-    QString rest = text;
-    do {
-        QString cell;
-        SplitFirst(rest, TSkListView::CellSeparator, cell);
-        cells << cell;
-    } while (!rest.isEmpty());
+    QStringList cells = text.split(TSkListView::CellSeparator);
+    if (cells.size() > 1 && cells.last().isEmpty()) cells.removeLast();
     return cells;
 }
 
@@ -83,8 +82,24 @@ void TSkListView::FillFromList(const QStringList& lines) {
 void TSkListView::SetHeader(const QString& line) {
     const QScopedValueRollback building(m_building, true);
     ClearAll(true);
-    for (const QString& field : Cells(line))
-        AddColumn(field);
+    const QStringList fields = Cells(line);
+    // Each width set walks the header's columns: past the limit the rest of
+    // the header is left out, said in the log.
+    if (fields.size() > MaxColumns)
+        qWarning("records table: %lld columns, the first %d shown", qlonglong(fields.size()),
+                 MaxColumns);
+    // All the columns at once: one at a time, each addition moved every
+    // column before it.
+    setColumnCount(int(std::min<qsizetype>(fields.size(), MaxColumns)));
+    for (int column = 0; column < columnCount(); ++column) {
+        try {
+            AddColumn(column, fields[column]);
+        } catch (...) {
+            // A bad width ends the header there, as when columns came one by one.
+            setColumnCount(column + 1);
+            throw;
+        }
+    }
     // A reload of the same columns keeps what the player made of them.
     if (Captions() == m_playerCaptions)
         for (int i = 0; i < m_playerWidths.size() && i < columnCount() - 1; ++i)
@@ -98,13 +113,11 @@ QStringList TSkListView::Captions() const {
     return captions;
 }
 
-void TSkListView::AddColumn(const QString& field) {
+void TSkListView::AddColumn(int column, const QString& field) {
     QString rest = field;
     QString caption;
     SplitFirst(rest, QStringLiteral("["), caption);
     const QString widthText = TextBefore(rest, QStringLiteral("]"));
-    const int column = columnCount();
-    setColumnCount(column + 1);
     headerItem()->setText(column, caption);
     if (!widthText.isEmpty()) setColumnWidth(column, StrToInt(widthText));
 }

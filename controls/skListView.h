@@ -27,6 +27,8 @@ public:
 
     static inline const QString CellSeparator = QStringLiteral("&&");
     static inline const QString DataSeparator = QStringLiteral("#:#");
+    // A header of more columns shows these; the rows keep all their cells.
+    static constexpr int MaxColumns = 256;
     static constexpr TColor EvenRowColor = 0xFFFFFF;
     static constexpr TColor OddRowColor = 0xEBEBEB;
 
@@ -64,7 +66,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
-    void AddColumn(const QString& field);
+    void AddColumn(int column, const QString& field);
     void AddRow(const QString& line);
     QStringList Captions() const;
     int WidthBefore(int column) const;

@@ -115,7 +115,12 @@ void TSkTree::LoadTreeFile(const QString& name) {
     ClearTree();
     const QStringList lines = LoadPackStrings(name, ReadLimits::ListFile);
     setUpdatesEnabled(false);
-    const auto restore = qScopeGuard([this] { setUpdatesEnabled(true); });
+    const auto restore = qScopeGuard([this] {
+        setUpdatesEnabled(true);
+        if (m_missingIcons > 1)
+            qWarning("tree: %d more icons not found, not said in a message box",
+                     m_missingIcons - 1);
+    });
     BuildFromLines(lines);
     ValueOrigin = OriginOfFile(name);
 }
@@ -124,6 +129,7 @@ void TSkTree::ClearTree() {
     // The history names nodes that are about to go.
     ClearHistory();
     m_failedIcons.clear();
+    m_missingIcons = 0;
     {
         const QSignalBlocker quiet(this);
         clear();
@@ -202,6 +208,13 @@ int TSkTree::GetIconIndex(const QString& name) {
     const QString key = Trim(name.toLower());
     if (const auto it = m_iconCache.constFind(key); it != m_iconCache.cend()) return *it;
     if (m_failedIcons.contains(key)) return -1;
+    // Only a load's first missing icon is said in a message box: a file of
+    // distinct names held the user for one box a line.
+    if (const TPackSource source = FindPackSource(name);
+        source.Entry < 0 && source.File.isEmpty() && m_missingIcons++ > 0) {
+        m_failedIcons.insert(key);
+        return -1;
+    }
     const QImage image = LoadPackBitmap(name);
     if (image.isNull()) {
         m_failedIcons.insert(key);

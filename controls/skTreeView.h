@@ -127,6 +127,7 @@ private:
     QHash<QString, int> m_iconCache;
     // Icons that failed during this load: reported once, not per line.
     QSet<QString> m_failedIcons;
+    int m_missingIcons = 0; // icons of this load found nowhere
     int m_savedLeft = 0;
     int m_savedTop = 0;
     bool m_openBlock = false;

@@ -1,6 +1,8 @@
 #include "platform/PictureCheck.h"
 #include "platform/Strings.h"
 
+#include "platform/PictureCost.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -178,6 +180,7 @@ QImage DecodePictureBytes(const QByteArray& bytes, const TPictureDecode& how, QS
         return QImage();
     };
     if (const QString why = RefuseUnbounded(bytes, how.Name); !why.isEmpty()) return refuse(why);
+    if (!PictureCostBounded(bytes, how.Name)) return refuse(QStringLiteral("too costly"));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);

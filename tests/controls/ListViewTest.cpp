@@ -2,7 +2,9 @@
 #include "controls/skListView.h"
 #include "platform/Exceptions.h"
 #include "platform/Win1251.h"
+#include "support/LogCapture.h"
 #include "support/StractFixture.h"
+#include "support/ThreadClock.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -66,6 +68,40 @@ TEST_F(ListViewTest, HeaderFieldsGiveColumnsWithTheirWidths) {
         EXPECT_EQ(Captions(lv), c.Captions) << c.Line.toStdString();
         EXPECT_EQ(Widths(lv), c.Widths) << c.Line.toStdString();
     }
+}
+
+// A header line of the file's whole megabyte once took the square of its
+// columns twice over (the line cut field by field, the columns added one by
+// one): 40,000 columns took a second, a megabyte of them minutes.
+TEST_F(ListViewTest, AHeaderOfManyColumnsShowsItsFirstColumnsAndSaysTheCut) {
+    const auto header = [](int count) {
+        QStringList fields;
+        for (int i = 0; i < count; ++i)
+            fields << QStringLiteral("c%1[%2]").arg(i).arg(40 + i % 7);
+        return fields.join("&&");
+    };
+    TSkListView lv;
+    const int limit = TSkListView::MaxColumns;
+    {
+        // The twin: a header of as many columns as shown keeps each caption and width.
+        TLogCapture log;
+        lv.SetHeader(header(limit));
+        ASSERT_EQ(lv.columnCount(), limit);
+        EXPECT_EQ(lv.headerItem()->text(limit - 1), QString("c%1").arg(limit - 1));
+        EXPECT_EQ(lv.columnWidth(limit - 2), 40 + (limit - 2) % 7);
+        EXPECT_TRUE(log.With("records table").isEmpty());
+    }
+    WriteList("wide.txt", header(40000) + "\r\n" + QString("x&&").repeated(40000) + "#:#data\r\n");
+    TLogCapture log;
+    const TThreadClock clock;
+    lv.LoadListFile("wide.txt");
+    EXPECT_LT(clock.Elapsed(), 500);
+    ASSERT_EQ(lv.columnCount(), limit);
+    EXPECT_EQ(lv.headerItem()->text(limit - 1), QString("c%1").arg(limit - 1));
+    EXPECT_EQ(lv.columnWidth(1), 41);
+    EXPECT_EQ(log.With("records table: 40000 columns, the first 256 shown").size(), 1);
+    ASSERT_EQ(lv.topLevelItemCount(), 1);
+    EXPECT_EQ(lv.RowData(0), "data");
 }
 
 TEST_F(ListViewTest, RowsInFileOrderWithCellsAndHiddenData) {

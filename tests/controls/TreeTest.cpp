@@ -5,6 +5,7 @@
 #include "engine/skPopMenu.h"
 #include "platform/Registry.h"
 #include "platform/Win1251.h"
+#include "support/LogCapture.h"
 #include "support/StractFixture.h"
 
 #include <QApplication>
@@ -139,6 +140,26 @@ TEST_F(TreeTest, IconsLoadOncePerNameAndAMissingOneIsReportedOncePerLoad) {
 
     tree->LoadTreeFile("tree.txt");
     EXPECT_EQ(tree->IconCount(), 3);
+    EXPECT_EQ(dialogs.Messages.size(), 2);
+}
+
+// A file of distinct missing icons once showed a message box a line: 70,000
+// boxes for a megabyte of them.
+TEST_F(TreeTest, OnlyALoadsFirstMissingIconIsSaidInAMessageBoxAndTheRestInTheLog) {
+    fx.WriteFile("leaf.bmp", PictureBytes(QSize(16, 16), Qt::red, "BMP"));
+    QString text;
+    for (int i = 0; i < 500; ++i)
+        text += QStringLiteral("N%1;n%1;gone%1.bmp\r\n").arg(i);
+    text += "L;l;leaf.bmp\r\n";
+    TLogCapture log;
+    TSkTree* tree = BuildTree(text);
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(log.With("tree: 499 more icons not found").size(), 1);
+    // An icon that is there still loads after them.
+    EXPECT_EQ(tree->IconCount(), 1);
+    EXPECT_FALSE(tree->topLevelItem(500)->icon(0).isNull());
+    EXPECT_TRUE(tree->topLevelItem(1)->icon(0).isNull());
+    tree->LoadTreeFile("tree.txt");
     EXPECT_EQ(dialogs.Messages.size(), 2);
 }
 

@@ -562,7 +562,7 @@ TEST_F(HtmlViewer, FontsLongWordsAndWideTablesShowWithinTheirBounds) {
     for (const auto& c : cases) {
         TLogCapture log;
         const TThreadClock timer;
-        view.LoadStrings({c.Page});
+        view.LoadStrings({c.Page}, TValueOrigin::Own);
         Settle();
         view.viewport()->grab();
         EXPECT_LT(timer.Elapsed(), 3000) << c.Name;

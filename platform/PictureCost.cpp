@@ -1,0 +1,125 @@
+#include "platform/PictureCost.h"
+
+#include "platform/Strings.h"
+
+#include <QSet>
+#include <QtGlobal>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+quint32 BigEndian32(const QByteArray& bytes, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return quint32(uchar(bytes[at + i])); };
+    return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+// What the deflated stream inflates to, counted to one past limit.
+qint64 Inflated(const char* data, qsizetype size, qint64 limit) {
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return 0;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+    stream.avail_in = uInt(size);
+    std::array<Bytef, 65536> scratch;
+    qint64 total = 0;
+    int status = Z_OK;
+    while (status == Z_OK && total <= limit) {
+        stream.next_out = scratch.data();
+        stream.avail_out = uInt(scratch.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        const qint64 produced = qint64(scratch.size() - stream.avail_out);
+        total += produced;
+        // Nothing more to give and nothing produced: a stream cut short.
+        if (status == Z_BUF_ERROR || (status == Z_OK && produced == 0)) break;
+    }
+    inflateEnd(&stream);
+    return total;
+}
+
+quint32 LittleEndian32(const QByteArray& bytes, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return quint32(uchar(bytes[at + i])); };
+    return byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
+}
+
+// An ICO or CUR holds its pictures whole, a PNG among them as a PNG file:
+// the text of every PNG its directory names, each place once.
+qint64 IconInflatedText(const QByteArray& bytes, qint64 limit) {
+    if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) ||
+        bytes[3] != 0)
+        return 0;
+    const int count = uchar(bytes[4]) | uchar(bytes[5]) << 8;
+    QSet<quint32> seen;
+    qint64 total = 0;
+    for (int i = 0; i < count && total <= limit; ++i) {
+        const qsizetype entry = 6 + qsizetype(i) * 16;
+        if (entry + 16 > bytes.size()) break;
+        const quint32 size = LittleEndian32(bytes, entry + 8);
+        const quint32 offset = LittleEndian32(bytes, entry + 12);
+        if (offset >= quint32(bytes.size()) || seen.contains(offset)) continue;
+        seen.insert(offset);
+        const qsizetype length = std::min<qsizetype>(size, bytes.size() - offset);
+        total += PngInflatedText(bytes.mid(offset, length), limit - total);
+    }
+    return total;
+}
+
+// Plain PBM, PGM or PPM, XPM or XBM, as Qt's readers know them.
+bool IsTextPicture(const QByteArray& bytes) {
+    const bool plainPnm =
+        bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '3';
+    return plainPnm || bytes.startsWith("/* XPM */") ||
+           bytes.left(1024).trimmed().startsWith("#define");
+}
+
+} // namespace
+
+qint64 PngInflatedText(const QByteArray& bytes, qint64 limit) {
+    static const QByteArray signature("\x89PNG\r\n\x1A\n", 8);
+    if (!bytes.startsWith(signature)) return 0;
+    qint64 total = 0;
+    // Each chunk: its length, its type, its data and a checksum.
+    for (qsizetype at = signature.size(); at + 12 <= bytes.size() && total <= limit;) {
+        const quint32 length = BigEndian32(bytes, at);
+        const QByteArray type = bytes.mid(at + 4, 4);
+        const qsizetype data = at + 8;
+        if (length > quint32(bytes.size() - data)) break;
+        const qsizetype end = data + qsizetype(length);
+        if (type == "IEND") break;
+        // zTXt: keyword, 0, method, stream. iTXt: keyword, 0, compressed,
+        // method, language, 0, translated keyword, 0, text.
+        qsizetype text = -1;
+        const qsizetype keyword = bytes.indexOf('\0', data);
+        if (keyword >= 0 && keyword < end) {
+            if (type == "zTXt") {
+                text = keyword + 2;
+            } else if (type == "iTXt" && keyword + 2 < end && bytes[keyword + 1] != 0) {
+                const qsizetype language = bytes.indexOf('\0', keyword + 3);
+                const qsizetype translated =
+                    language >= 0 && language < end ? bytes.indexOf('\0', language + 1) : -1;
+                if (translated >= 0 && translated < end) text = translated + 1;
+            }
+        }
+        if (text >= 0 && text < end)
+            total += Inflated(bytes.constData() + text, end - text, limit - total);
+        at = end + 4;
+    }
+    return total;
+}
+
+bool PictureCostBounded(const QByteArray& bytes, const QString& name) {
+    if (PngInflatedText(bytes) > MaxPngInflatedText ||
+        IconInflatedText(bytes, MaxPngInflatedText) > MaxPngInflatedText) {
+        qWarning("picture: \"%s\" holds more than %lld MB of compressed text: not decoded",
+                 qUtf8Printable(EscapedForLog(name)), qlonglong(MaxPngInflatedText >> 20));
+        return false;
+    }
+    if (bytes.size() > MaxTextPictureBytes && IsTextPicture(bytes)) {
+        qWarning("picture: \"%s\" is a picture in text of more than %lld MB: not decoded",
+                 qUtf8Printable(EscapedForLog(name)), qlonglong(MaxTextPictureBytes >> 20));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What a picture's pixels do not price, for formats other than JPEG: the
+// text a PNG's compressed chunks inflate to, which Qt's reader keeps in
+// memory whole before it looks at a pixel (also for a PNG inside an ICO or
+// CUR), and pictures in text (plain PBM, PGM and PPM, XPM, XBM), which it
+// reads a character at a time.
+
+#include <QByteArray>
+#include <QString>
+
+// A PNG's zTXt and compressed iTXt chunks together inflate to no more than
+// this: the metadata of ordinary pictures takes kilobytes, while a chunk of
+// a kilobyte may inflate to megabytes and a file may hold 60,000 of them.
+inline constexpr qint64 MaxPngInflatedText = 8 << 20;
+
+// A picture in text of this size reads in about a second (an XPM of many
+// colours takes longest).
+inline constexpr qsizetype MaxTextPictureBytes = 8 << 20;
+
+// What the zTXt and compressed iTXt chunks of the PNG inflate to, counted
+// to one past limit (0 for bytes that are no PNG). Damaged streams count
+// what they gave.
+qint64 PngInflatedText(const QByteArray& bytes, qint64 limit = MaxPngInflatedText);
+
+// Whether the bytes (of any format) are within these bounds; a refusal is
+// said once in the log, naming the picture.
+bool PictureCostBounded(const QByteArray& bytes, const QString& name);
