@@ -164,7 +164,8 @@ done
 isolate=(unshare --mount)
 ((EUID == 0)) || isolate+=(--map-root-user)
 no_aslr=(setarch "$(uname -m)" -R)
-mounts='mount --bind "$1" "$3" && mount --bind "$2" "$3/bin" && shift 3 && exec "$@"'
+# The harness starts in the run's folder, not in the clone.
+mounts='mount --bind "$1" "$3" && mount --bind "$2" "$3/bin" && cd "$3" && shift 3 && exec "$@"'
 base="$fixed"
 if ! "${isolate[@]}" sh -c "$mounts" sh "$run" "$build/fuzz" "$fixed" true 2>/dev/null ||
   ! "${no_aslr[@]}" true 2>/dev/null; then
@@ -188,7 +189,7 @@ launch() {
   if ((${#isolate[@]})); then
     "${isolate[@]}" sh -c "$mounts" sh "$run" "$build/fuzz" "$fixed" "${cmd[@]}"
   else
-    "${cmd[@]}"
+    (cd "$at" && exec "${cmd[@]}")
   fi
 }
 

@@ -223,11 +223,34 @@ QSet<const QObject*>& LostAligned() {
 }
 
 // While a batch runs, parents that lost an aligned child are laid out once
-// at its end instead of once per child.
+// at its end instead of once per child, in the order they were first met
+// (never in the order of their addresses, which would make the layout of
+// one run differ from the next).
 int g_batchDepth = 0;
-QHash<const QObject*, QPointer<QWidget>>& Deferred() {
-    static auto* deferred = new QHash<const QObject*, QPointer<QWidget>>;
+struct TDeferred {
+    QList<QPointer<QWidget>> Parents;
+    QHash<const QObject*, qsizetype> Index; // where a parent is in Parents
+};
+TDeferred& Deferred() {
+    static auto* deferred = new TDeferred;
     return *deferred;
+}
+
+void Defer(QWidget* parent) {
+    TDeferred& d = Deferred();
+    const auto it = d.Index.constFind(parent);
+    // An entry at this address may be a parent destroyed since.
+    if (it != d.Index.cend() && d.Parents.at(*it) == parent) return;
+    d.Index.insert(parent, d.Parents.size());
+    d.Parents.append(parent);
+}
+
+// The depth of a control among its parents.
+int Depth(const QWidget* w) {
+    int depth = 0;
+    for (const QWidget* p = ParentOf(w); p; p = ParentOf(p))
+        ++depth;
+    return depth;
 }
 
 void ChildLeft(QWidget* parent, const QObject* child) {
@@ -235,7 +258,7 @@ void ChildLeft(QWidget* parent, const QObject* child) {
     const auto it = Placements().constFind(child);
     if (!lost && (it == Placements().cend() || !IsAligned(it->Align))) return;
     if (g_batchDepth > 0)
-        Deferred().insert(parent, parent);
+        Defer(parent);
     else
         AlignLayout::Realign(parent);
 }
@@ -378,8 +401,15 @@ TBatch::TBatch() {
 
 TBatch::~TBatch() {
     if (--g_batchDepth > 0) return;
-    const auto deferred = std::exchange(Deferred(), {});
-    for (const QPointer<QWidget>& parent : deferred)
+    // Outermost first: laying out a parent lays out the children it resizes,
+    // so a child laid out before its parent would be laid out twice.
+    QList<std::pair<int, QPointer<QWidget>>> byDepth;
+    for (const QPointer<QWidget>& parent : std::exchange(Deferred(), {}).Parents)
+        if (parent) byDepth.append({Depth(parent), parent});
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // A layout may destroy a parent still to come.
+    for (const auto& [depth, parent] : byDepth)
         if (parent) Realign(parent);
 }
 

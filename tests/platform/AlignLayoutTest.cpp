@@ -1,6 +1,9 @@
 #include "platform/AlignLayout.h"
 
+#include <QEvent>
 #include <QWidget>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +241,46 @@ TEST_F(AlignLayoutTest, InABatchAParentIsLaidOutOnceWhenTheBatchEnds) {
         delete doomed;
     }
     EXPECT_EQ(client->geometry(), QRect(0, 0, 400, 300));
+}
+
+// Counts the resizes of a control.
+class TResizeCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) ++Resizes;
+        return false;
+    }
+    int Resizes = 0;
+};
+
+TEST_F(AlignLayoutTest, ABatchLaysOutTheOutermostParentFirst) {
+    // Panels nested three deep, each filling its parent below a top bar;
+    // every bar goes in one batch. Laid out outermost first, the leaf is
+    // resized once. A panel laid out before its parent places the leaf in a
+    // size that changes again; the order followed where the panels lay in
+    // memory.
+    m_window.show();
+    for (const bool innermostFirst : {true, false}) {
+        SCOPED_TRACE(innermostFirst ? "bars deleted innermost first" : "outermost first");
+        QList<QWidget*> bars;
+        QWidget* panel = m_parent;
+        for (int depth = 0; depth < 3; ++depth) {
+            bars << Aligned(alTop, QSize(10, 20), panel);
+            panel = Aligned(alClient, QSize(10, 10), panel);
+        }
+        QWidget* leaf = Aligned(alClient, QSize(10, 10), panel);
+        ASSERT_EQ(leaf->size(), QSize(400, 240));
+        TResizeCounter counter;
+        leaf->installEventFilter(&counter);
+        if (innermostFirst) std::reverse(bars.begin(), bars.end());
+        {
+            const TBatch batch;
+            qDeleteAll(bars);
+        }
+        EXPECT_EQ(leaf->size(), QSize(400, 300));
+        EXPECT_EQ(counter.Resizes, 1);
+        qDeleteAll(m_parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    }
 }
 
 TEST_F(AlignLayoutTest, ADestroyedControlLeavesNothingForTheNextOne) {
