@@ -260,6 +260,7 @@ void THtmlEx::TryPage(const QString& page, const QString& currentFile, const QSt
     const QFont pageFont = m_defFont.resolve(font());
     const QSize view = viewport()->size().expandedTo(QSize(1, 1));
     const QTextDocument& shown = *document();
+    const int barWidth = verticalScrollBar()->sizeHint().width();
     const THtmlTrialResult trial = RunHtmlTrial([&] {
         // The child's copy of the view, set as the load is about to set it.
         m_currentFile = currentFile;
@@ -291,9 +292,14 @@ void THtmlEx::TryPage(const QString& page, const QString& currentFile, const QSt
         document.setUseDesignMetrics(shown.useDesignMetrics());
         document.setBaseUrl(shown.baseUrl());
         document.setHtml(page);
-        // The whole page, as the view lays it out for its bars.
+        // The whole page, as the view lays it out: at its width, then again
+        // beside the vertical bar when the page turns out longer than the view.
         document.setTextWidth(view.width());
-        document.documentLayout()->documentSize();
+        const QSizeF size = document.documentLayout()->documentSize();
+        if (m_vertAllowed && size.height() > view.height()) {
+            document.setTextWidth(qMax(1, view.width() - barWidth));
+            document.documentLayout()->documentSize();
+        }
         QImage first(view, QImage::Format_ARGB32_Premultiplied);
         first.fill(m_defBackground);
         QPainter painter(&first);
