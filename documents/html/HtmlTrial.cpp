@@ -173,6 +173,7 @@ THtmlTrialResult RunHtmlTrial(const std::function<void()>& work) {
     const bool clocked = ::clock_getcpuclockid(child, &clock) == 0;
 
     THtmlTrialOutcome over = THtmlTrialOutcome::Passed;
+    double progressCpu = -1, progressAt = 0;
     for (;;) {
         pollfd end{ends[0], POLLIN, 0};
         const int ready = ::poll(&end, 1, int(HtmlTrialLimits::Poll.count()));
@@ -188,8 +189,14 @@ THtmlTrialResult RunHtmlTrial(const std::function<void()>& work) {
             over = THtmlTrialOutcome::OverCpu;
         else if (result.Growth > settings.MemoryBytes)
             over = THtmlTrialOutcome::OverMemory;
-        else if (SinceMs(start) > double(settings.Wall.count()))
+        else if (const double now = SinceMs(start); now > double(settings.Wall.count()))
             over = THtmlTrialOutcome::OverTime;
+        else if (result.CpuMs > progressCpu) {
+            progressCpu = result.CpuMs;
+            progressAt = now;
+        } else if (clocked && now - progressAt > double(HtmlTrialLimits::Stall.count())) {
+            over = THtmlTrialOutcome::Stalled;
+        }
         if (over != THtmlTrialOutcome::Passed) {
             ::kill(child, SIGKILL);
             break;

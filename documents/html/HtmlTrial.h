@@ -23,8 +23,11 @@ inline constexpr std::chrono::milliseconds Cpu{1000};
 // start (a page's pictures alone may take a quarter of a gigabyte).
 inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
 // A child that waits on something (a lock another thread of the window held
-// at the fork) uses no processor time: the wall clock ends it.
-inline constexpr std::chrono::milliseconds Wall{1500};
+// at the fork) uses no processor time: it is ended once its time has stood
+// still that long. The wall clock ends any child, also one a busy machine
+// gives too little of a processor to finish in time.
+inline constexpr std::chrono::milliseconds Stall{400};
+inline constexpr std::chrono::milliseconds Wall{3000};
 // How long the fork waits for Qt's pool of threads to fall idle.
 inline constexpr std::chrono::milliseconds PoolWait{100};
 // How often the child's time and memory are looked at.
@@ -52,6 +55,9 @@ enum class THtmlTrialOutcome {
     OverCpu,
     OverMemory,
     OverTime,
+    // Its processor time stood still past the stall limit: it waits on
+    // something that will not come.
+    Stalled,
     // The child could not be made, or ended other than by finishing its work
     // (a crash, an exception).
     Failed,

@@ -164,13 +164,16 @@ QByteArray DataUrlPicture(const QUrl& url) {
     case THtmlTrialOutcome::OverTime:
         reason = QStringLiteral("(показ не закончился за %1 мс)").arg(limits.Wall.count());
         break;
+    case THtmlTrialOutcome::Stalled:
+        reason = QStringLiteral("(показ завис)");
+        break;
     default:
         reason = QStringLiteral("(показ не удался)");
         break;
     }
     const QString message =
         QString::fromUtf16(HtmlPageTooComplex) + (name.isEmpty() ? reason : name + u' ' + reason);
-    qWarning().noquote() << message
+    qWarning().noquote() << EscapedForLog(message)
                          << QStringLiteral("[trial: %1 ms of processor time, %2 MB more memory, "
                                            "%3 ms, status %4]")
                                 .arg(qRound(trial.CpuMs))

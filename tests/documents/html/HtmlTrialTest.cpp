@@ -97,6 +97,8 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
              s.InChild = stuck;
          },
          "(показ не закончился за 300 мс)"},
+        // Stuck with the wall clock far off: its time stands still.
+        {"plain.htm", [&](THtmlTrialSettings& s) { s.InChild = stuck; }, "(показ завис)"},
     };
     view.SetHistoryMaxCount(10);
     view.LoadFile("first.htm");
