@@ -135,7 +135,9 @@ const THtmlTrialSettings& HtmlTrialSettings() {
     return Settings();
 }
 
-THtmlTrialResult RunHtmlTrial(const std::function<void()>& work) {
+namespace {
+
+THtmlTrialResult RunOnce(const std::function<void()>& work) {
     const THtmlTrialSettings& settings = Settings();
     THtmlTrialResult result;
     const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -222,5 +224,20 @@ THtmlTrialResult RunHtmlTrial(const std::function<void()>& work) {
         result.Outcome = THtmlTrialOutcome::Passed;
     else
         result.Outcome = THtmlTrialOutcome::Failed;
+    return result;
+}
+
+} // namespace
+
+THtmlTrialResult RunHtmlTrial(const std::function<void()>& work) {
+    // A lock another thread held at the fork stays held in the child for
+    // good: a matter of the moment, not of the page (the sanitizers'
+    // allocator takes no care of a fork). Another child, made at another
+    // moment, is not held by it.
+    THtmlTrialResult result;
+    for (int attempt = 0; attempt < HtmlTrialLimits::StallAttempts; ++attempt) {
+        result = RunOnce(work);
+        if (result.Outcome != THtmlTrialOutcome::Stalled) break;
+    }
     return result;
 }

@@ -27,6 +27,8 @@ inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
 // still that long. The wall clock ends any child, also one a busy machine
 // gives too little of a processor to finish in time.
 inline constexpr std::chrono::milliseconds Stall{400};
+// Children made before a stalled trial is given up.
+inline constexpr int StallAttempts = 3;
 inline constexpr std::chrono::milliseconds Wall{3000};
 // How long the fork waits for Qt's pool of threads to fall idle.
 inline constexpr std::chrono::milliseconds PoolWait{100};
