@@ -1,4 +1,5 @@
 #include "engine/skCommandArgs.h"
+#include "engine/skCommand.h"
 
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
@@ -137,6 +138,15 @@ QString InsertCommandValue(const QString& action, const QString& value, bool app
         put(result, QChar(), {});
     }
     if (shortest < value.size()) SayCut(value, shortest, origin);
+    // A value cut to nothing between two "/" of the action joins them into a
+    // "//": the command is not run rather than run as two.
+    if (shortest < value.size() &&
+        TSkCommand(result).Count >
+            TSkCommand(QString(action).replace(kInsert, QStringLiteral("x"))).Count) {
+        qWarning("command: \"%s\" not run: the value cut out of it joined two commands",
+                 qUtf8Printable(EscapedForLog(result)));
+        return {};
+    }
     return result;
 }
 

@@ -127,6 +127,10 @@ TEST(InsertCommandValue, AValueStartsNoCommandAndOneFromOutsideAddsNoArgument) {
         {"load*dir/insert", "x", false, Own, "load*dir/x"},
         {"a*insert//b*insert", "x*y", false, Outside, "a*x//b*x"},
         {"a*insertinsert", "x/", false, Own, "a*xx/"},
+        // A value cut to nothing would join the action's own "/"s: not run.
+        {"load*dir/insert/index.htm", "*x", false, Outside, ""},
+        {"load*dir/insert/index.htm", "/", false, Own, ""},
+        {"load*dir/insert/index.htm", "x", false, Outside, "load*dir/x/index.htm"},
         // An argument that reads "open_file" asks the user for a file: from
         // outside, that is syntax as well, also when the action completes it.
         {"run*insert", "open_file(.sh)", false, Outside, "run*"},
@@ -148,7 +152,7 @@ TEST(InsertCommandValue, AValueStartsNoCommandAndOneFromOutsideAddsNoArgument) {
         const QString action = QString::fromUtf8(c.Action);
         const QString result = InsertCommandValue(action, c.Value, c.Append, c.Origin);
         EXPECT_EQ(result, QString::fromUtf8(c.Expected));
-        EXPECT_EQ(TSkCommand(result).Count, TSkCommand(action).Count);
+        if (!result.isEmpty()) EXPECT_EQ(TSkCommand(result).Count, TSkCommand(action).Count);
         const bool whole =
             result == (action.contains("insert") ? QString(action).replace("insert", c.Value)
                                                  : action + u'*' + c.Value);
