@@ -1,4 +1,5 @@
 #include "engine/skCommandArgs.h"
+#include "engine/skCommand.h"
 
 #include "archive/gPack.h"
 #include "archive/uUtils.h"
@@ -28,10 +29,20 @@ bool IsLineBreak(QChar c) {
     }
 }
 
+// Whether an argument reads as a request for a file: "open_file", or
+// "open_file(" with anything after it, in any case.
+bool AsksForFile(const QString& arg) {
+    const QString lower = arg.toLower();
+    return lower.startsWith(kOpenFile) &&
+           (lower.size() == kOpenFile.size() || lower.at(kOpenFile.size()) == u'(');
+}
+
 void SayCut(const QString& value, qsizetype end, TValueOrigin origin) {
     const QChar at = value.at(end);
     const char* why = at == u'*' && origin == TValueOrigin::Outside
                           ? "a value from outside the program adds no argument"
+                      : end == 0 && origin == TValueOrigin::Outside && AsksForFile(value)
+                          ? "a value from outside the program asks for no file"
                           : "a value starts no further command";
     qWarning("command: value \"%s\" cut to \"%s\": %s", qUtf8Printable(EscapedForLog(value)),
              qUtf8Printable(EscapedForLog(value.left(end))), why);
@@ -70,10 +81,8 @@ QString CommandValue(const QString& value, TValueOrigin origin) {
 QString GetCommandArg(const QStringList& args, int index) {
     if (index < 0 || index >= args.size()) return {};
     const QString& arg = args.at(index);
-    QString rest = arg.toLower();
-    QString head;
-    SplitFirst(rest, QStringLiteral("("), head);
-    if (head != kOpenFile) return arg;
+    if (!AsksForFile(arg)) return arg;
+    QString rest = arg.toLower().mid(kOpenFile.size() + 1);
     QString extension;
     SplitFirst(rest, QStringLiteral(")"), extension);
     return AskOpenFileName(QStringLiteral("*") + extension);
@@ -90,9 +99,20 @@ QString InsertCommandValue(const QString& action, const QString& value, bool app
     if (action.isEmpty()) return {};
     qsizetype shortest = value.size();
     // Each place has its own neighbours, so the value may be cut apart at each.
-    const auto put = [&](QString& result, QChar after) {
+    // tail: the action's text after the place.
+    const auto put = [&](QString& result, QChar after, QStringView tail) {
         const QChar before = result.isEmpty() ? QChar() : result.back();
-        const qsizetype end = CommandValueEnd(value, origin, before, after);
+        qsizetype end = CommandValueEnd(value, origin, before, after);
+        // The argument the value lands in is read as "open_file" by whoever
+        // runs the command: from outside, that is syntax too, and the value goes.
+        if (origin == TValueOrigin::Outside && end > 0) {
+            const qsizetype star = result.lastIndexOf(u'*');
+            const qsizetype tailEnd = tail.indexOf(u'*');
+            QString arg = result.mid(star + 1);
+            arg += QStringView(value).left(end);
+            arg += tailEnd < 0 ? tail : tail.left(tailEnd);
+            if (star >= 0 && AsksForFile(arg)) end = 0;
+        }
         shortest = qMin(shortest, end);
         result += QStringView(value).left(end);
     };
@@ -108,16 +128,25 @@ QString InsertCommandValue(const QString& action, const QString& value, bool app
                 after = u'/';
             else if (from < action.size())
                 after = action.at(from);
-            put(result, after);
+            put(result, after, QStringView(action).mid(from));
         }
         result += QStringView(action).mid(from);
     } else {
         result = action;
         if (!append) return result;
         if (!result.endsWith(kFieldDelim)) result += kFieldDelim;
-        put(result, QChar());
+        put(result, QChar(), {});
     }
     if (shortest < value.size()) SayCut(value, shortest, origin);
+    // A value cut to nothing between two "/" of the action joins them into a
+    // "//": the command is not run rather than run as two.
+    if (shortest < value.size() &&
+        TSkCommand(result).Count >
+            TSkCommand(QString(action).replace(kInsert, QStringLiteral("x"))).Count) {
+        qWarning("command: \"%s\" not run: the value cut out of it joined two commands",
+                 qUtf8Printable(EscapedForLog(result)));
+        return {};
+    }
     return result;
 }
 

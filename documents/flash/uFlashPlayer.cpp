@@ -253,6 +253,10 @@ void TFlashPlayer::LoadMovieBytes(const QByteArray& bytes, const QString& name) 
                  FlashMovieLimits::MaxFrameCommands, FlashMovieLimits::MaxMovieCommands);
     m_frame = 0;
     m_entered = false;
+    m_second.invalidate();
+    m_sentThisSecond = 0;
+    m_heldBack = 0;
+    m_name = name;
     m_timer.setInterval(Interval());
 }
 
@@ -298,6 +302,18 @@ void TFlashPlayer::EnterFrame(int frame) {
     const QPointer<TFlashPlayer> self = this;
     for (const TFlashCommand& command : commands) {
         if (!self) return;
+        if (!m_second.isValid() || m_second.elapsed() >= 1000) {
+            m_second.start();
+            m_sentThisSecond = 0;
+        }
+        if (m_sentThisSecond >= FlashMovieLimits::MaxCommandsPerSecond) {
+            if (m_heldBack++ == 0)
+                qWarning("Flash: \"%s\": frame commands past %d a second not sent",
+                         qUtf8Printable(EscapedForLog(m_name)),
+                         FlashMovieLimits::MaxCommandsPerSecond);
+            continue;
+        }
+        ++m_sentThisSecond;
         emit FSCommand(command.Command, command.Args);
     }
 }

@@ -9,6 +9,7 @@
 // short of its declared length, or damaged) makes every call do nothing.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -54,6 +55,9 @@ inline constexpr double DefaultRate = 12.0;
 // frames keeps no more than this many in all.
 inline constexpr int MaxFrameCommands = 64;
 inline constexpr int MaxMovieCommands = 4096;
+// However a movie repeats its frames (looping at its fastest rate), it sends
+// no more than this many calls in a second of play.
+inline constexpr int MaxCommandsPerSecond = MaxFrameCommands;
 } // namespace FlashMovieLimits
 
 class TFlashPlayer : public QObject {
@@ -100,4 +104,9 @@ private:
     bool m_playing = false;
     bool m_loop = false;
     bool m_entered = false;
+    // The second of play the calls sent are counted in, and its count.
+    QElapsedTimer m_second;
+    int m_sentThisSecond = 0;
+    int m_heldBack = 0; // calls not sent, said once a load
+    QString m_name;
 };

@@ -116,13 +116,19 @@ QString QuotedFamily(QString family) {
 }
 
 // Whether Qt may break a line at the character: a blank (but the ones that
-// join, and any inside "nobr", which Qt makes one), a zero-width space, or
-// a Chinese character. (Hangul syllables, kana marks and CJK stops do
-// not break between themselves.)
+// join, and any inside "nobr", which Qt makes one) or a zero-width space.
 bool BreaksLine(char16_t c, bool noBreak) {
     if (c == u'\u00A0' || c == u'\u2007' || c == u'\u202F') return false;
-    return (QChar::isSpace(c) && !noBreak) || c == u'\u200B' || (c >= 0x3400 && c <= 0x4DBF) ||
-           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF);
+    return (QChar::isSpace(c) && !noBreak) || c == u'\u200B';
+}
+
+// A Chinese character. Qt breaks between two of them, but not beside a
+// quote, a no-break space or a joiner (nor do Hangul syllables, kana marks
+// and CJK stops break between themselves), so only a pair counts as a place
+// to break.
+bool IsIdeograph(char16_t c) {
+    return (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) ||
+           (c >= 0xF900 && c <= 0xFAFF);
 }
 
 // One word of a tag as Qt reads it: quoted, or up to a blank, ">", "<", "="
@@ -1157,7 +1163,8 @@ private:
             const qsizetype at = pos;
             char16_t c = m_html.at(pos++).unicode();
             if (c == u'&') c = Reference(m_html, pos, named).at(0).unicode();
-            if (BreaksLine(c, m_open.NoBreak())) {
+            const bool afterIdeograph = std::exchange(m_afterIdeograph, IsIdeograph(c));
+            if (BreaksLine(c, m_open.NoBreak()) || (afterIdeograph && m_afterIdeograph)) {
                 m_run = 0;
                 m_afterJoiner = false;
                 continue;
@@ -1359,7 +1366,7 @@ private:
     int m_familiesDropped = 0;
     // Characters since the last place a line may break.
     int m_run = 0, m_runsBroken = 0;
-    bool m_afterJoiner = false;
+    bool m_afterJoiner = false, m_afterIdeograph = false;
 };
 
 } // namespace

@@ -127,10 +127,24 @@ TEST(InsertCommandValue, AValueStartsNoCommandAndOneFromOutsideAddsNoArgument) {
         {"load*dir/insert", "x", false, Own, "load*dir/x"},
         {"a*insert//b*insert", "x*y", false, Outside, "a*x//b*x"},
         {"a*insertinsert", "x/", false, Own, "a*xx/"},
+        // A value cut to nothing would join the action's own "/"s: not run.
+        {"load*dir/insert/index.htm", "*x", false, Outside, ""},
+        {"load*dir/insert/index.htm", "/", false, Own, ""},
+        {"load*dir/insert/index.htm", "x", false, Outside, "load*dir/x/index.htm"},
+        // An argument that reads "open_file" asks the user for a file: from
+        // outside, that is syntax as well, also when the action completes it.
+        {"run*insert", "open_file(.sh)", false, Outside, "run*"},
+        {"run", "OPEN_FILE", true, Outside, "run*"},
+        {"run*insert(.sh)*x", "open_file", false, Outside, "run*(.sh)*x"},
+        {"run*insert", "open_file(.sh)", false, Own, "run*open_file(.sh)"},
         // The harmless twins: whole.
         {"open", "p2.htm#top", true, Outside, "open*p2.htm#top"},
         {"open", "/abs/p2.htm", true, Outside, "open*/abs/p2.htm"},
         {"open", "a:b c;d=e#f?g&h%0A", true, Outside, "open*a:b c;d=e#f?g&h%0A"},
+        {"run", "open_files.sh", true, Outside, "run*open_files.sh"},
+        {"run*my_insert", "open_file", false, Outside, "run*my_open_file"},
+        {"insert", "open_file", false, Outside, "open_file"},
+        {"run", QStringLiteral("open_f\u0130le"), true, Outside, "run*open_f\u0130le"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Action + (" + " + c.Value).toStdString());
@@ -138,11 +152,17 @@ TEST(InsertCommandValue, AValueStartsNoCommandAndOneFromOutsideAddsNoArgument) {
         const QString action = QString::fromUtf8(c.Action);
         const QString result = InsertCommandValue(action, c.Value, c.Append, c.Origin);
         EXPECT_EQ(result, QString::fromUtf8(c.Expected));
-        EXPECT_EQ(TSkCommand(result).Count, TSkCommand(action).Count);
+        if (!result.isEmpty()) EXPECT_EQ(TSkCommand(result).Count, TSkCommand(action).Count);
         const bool whole =
             result == (action.contains("insert") ? QString(action).replace("insert", c.Value)
                                                  : action + u'*' + c.Value);
         EXPECT_EQ(log.With("command: value").size(), whole ? 0 : 1);
+        // Reading its arguments asks for no file unless the program says so.
+        TFilterDialogs dialogs;
+        for (const RCommand& command : TSkCommand(result).Commands)
+            for (int i = 0; i < command.Args.size(); ++i)
+                GetCommandArg(command.Args, i);
+        if (c.Origin == Outside) EXPECT_TRUE(dialogs.Filters.isEmpty()) << dialogs.Filters.size();
     }
 }
 

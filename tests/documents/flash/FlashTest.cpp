@@ -48,9 +48,10 @@ const QString kForm = QStringLiteral("[main]\ntype=form\n");
 
 // A movie of one frame for each list, each holding a DoAction tag for each
 // count, of that many FSCommand calls to the command named.
-QByteArray ActionMovie(const QList<QList<int>>& frames, const QByteArray& command) {
+QByteArray ActionMovie(const QList<QList<int>>& frames, const QByteArray& command,
+                       quint32 rate = 12 << 8) {
     QByteArray body = SwfRect({550, 400});
-    PutU16(body, 12 << 8);
+    PutU16(body, rate);
     PutU16(body, quint32(frames.size()));
     QByteArray call;
     call.append(char(0x83));
@@ -257,6 +258,26 @@ TEST_F(FlashTimeline, AtTheLastFrameALoopingMovieStartsAgainAndAnotherStops) {
     EXPECT_EQ(player.CurrentFrame(), 0);
     player.Advance();
     EXPECT_EQ(player.CurrentFrame(), 1);
+}
+
+// A looping movie of one frame of 64 calls at its fastest rate (256 frames a
+// second) would send 16,000 commands a second for as long as it plays.
+TEST_F(FlashTimeline, HoweverAMovieRepeatsItsFramesItSends64CallsASecond) {
+    const TLogCapture log;
+    player.LoadMovieBytes(ActionMovie({{64}}, "form_maxi", 0xFFFF), "fast.swf");
+    player.SetLoop(true);
+    player.Play();
+    QTest::qWait(500);
+    EXPECT_EQ(calls.size(), 64);
+    EXPECT_EQ(log.With("past 64 a second not sent").size(), 1);
+    // The harmless twin: a movie that sends one call a frame at 12 frames a
+    // second sends each.
+    calls.clear();
+    player.SetLoop(false);
+    player.LoadMovieBytes(ActionMovie({{1}, {1}, {1}}, "pr_test", 100 << 8));
+    player.Play();
+    QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), 2000);
+    EXPECT_EQ(calls.size(), 3);
 }
 
 TEST_F(FlashTimeline, TheTimerPlaysAtTheMoviesRateAndAStopHoldsTheFrame) {

@@ -442,6 +442,10 @@ TEST(HtmlBounds, LongRunsOfTextGetPlacesToBreak) {
         {"digits and stops", "<p>" + Repeat("1.", n / 2)},
         {"words in nobr, whose blanks join", "<p><nobr>" + Repeat("ab ", n / 3) + "</nobr>"},
         {"hangul syllables and CJK stops", "<p>" + Repeat("\uAC00\u3002\u30FC", n / 3)},
+        // Qt breaks between Chinese characters, not beside a quote, a
+        // word joiner or a no-break one.
+        {"chinese characters in quotes", "<p>" + Repeat("&#x4E00;\"\u4E8C'", n / 4)},
+        {"chinese characters joined", "<p>" + Repeat("\u4E00\u2060\u4E8C\uFEFF", n / 4)},
         {"arabic", "<p>" + Repeat("\u0628\u064E", n / 2)},
         {"marks on letters", "<p>" + Repeat("a\u0301\u0302", n / 3)},
         {"letters of two halves", "<p>" + Repeat("\U0001D400", n / 2)},
