@@ -538,6 +538,16 @@ void AddPageShapes(std::vector<TShape>& shapes) {
                                    return QByteArray("<table><tr><td>").repeated(8) + "x" +
                                           QByteArray("</td></tr></table>").repeated(8);
                                })));
+    for (const int words : {3000, 6000}) {
+        // Each level of nesting lays its cells out again: cheap at one
+        // width, many times that at another.
+        const QByteArray page = "<html><body>" +
+                                QByteArray("<table><tr><td>a b</td><td>").repeated(8) +
+                                QByteArray("word ").repeated(words) +
+                                QByteArray("</td></tr></table>").repeated(8) + "</body></html>";
+        shapes.push_back(PageShape("table-nested-words-" + QString::number(words),
+                                   "tables 8 deep of two cells, words in the innermost", page));
+    }
     shapes.push_back(
         PageShape("table-wide", "tables width=30000 cellpadding=5000", PageOf({}, [](int) {
                       return "<table width=30000 cellpadding=5000 border=50><tr><td>"

@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextDocument>
@@ -264,6 +265,9 @@ void THtmlEx::TryPage(const QString& page, const QString& currentFile, const QSt
     const QSize view = viewport()->size().expandedTo(QSize(1, 1));
     const QTextDocument& shown = *document();
     const int barWidth = verticalScrollBar()->sizeHint().width();
+    // The widest the view may become: its window maximised on its screen.
+    const QScreen* screen = this->screen();
+    const int widest = screen ? screen->availableGeometry().width() : 0;
     const THtmlTrialResult trial = RunHtmlTrial([&] {
         // The child's copy of the view, set as the load is about to set it.
         m_currentFile = currentFile;
@@ -311,6 +315,12 @@ void THtmlEx::TryPage(const QString& page, const QString& currentFile, const QSt
         context.clip = QRectF(QPointF(0, 0), view);
         document.documentLayout()->draw(&painter, context);
         painter.end();
+        // And as the window will lay it out maximised: a page whose tables
+        // are cheap at the view's width may cost many times that wider.
+        if (widest > view.width()) {
+            document.setTextWidth(widest - barWidth);
+            document.documentLayout()->documentSize();
+        }
     });
     if (trial.Outcome != THtmlTrialOutcome::Passed) RefuseComplexPage(name, trial);
 }
