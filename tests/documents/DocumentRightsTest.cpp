@@ -8,6 +8,7 @@
 
 #include "support/LogCapture.h"
 #include "support/MediaFiles.h"
+#include "support/Wait.h"
 
 #include "controls/skControls.h"
 #include "documents/flash/skFlash.h"
@@ -173,7 +174,7 @@ TEST_F(DocumentRightsTest, AMoviesFrameCommandShowsNoFileOnDisk) {
     auto* movie = Get<TSkFlash>("movie");
     ASSERT_NE(movie, nullptr);
     // The movie plays to its end on its own, however fast.
-    QTRY_VERIFY_WITH_TIMEOUT(!movie->Player().Playing(), 10000);
+    ASSERT_TRUE(WaitUntil([&] { return !movie->Player().Playing(); }, 10000));
     // Only the shipped dialog showed, and its start action ran with a
     // document's rights: without its arguments.
     EXPECT_THAT(modal, ElementsAre("struct_dlg.txt"));

@@ -2,6 +2,7 @@
 
 #include "support/MediaFiles.h"
 #include "support/PulseEnvironment.h"
+#include "support/Wait.h"
 
 #include "controls/skControls.h"
 #include "controls/skGif.h"
@@ -54,7 +55,7 @@ QByteArray Movie() {
     TMovieSpec spec;
     spec.Frames = 30;
     spec.Rate = 10 << 8;
-    spec.Calls = {{2, "FSCommand:begun", ""}, {25, "FSCommand:near_end", "ok"}};
+    spec.Calls = {{2, "FSCommand:start_game", ""}, {25, "FSCommand:new_game", "ok"}};
     return Fws(spec);
 }
 
@@ -134,8 +135,8 @@ TEST_F(MotionWindowTest, EverythingInOneWindowMovesAndGoesWithTheWindow) {
     EXPECT_EQ(flashBar->maximum(), 30);
     EXPECT_EQ(Widget("inside")->parentWidget(), flash);
     EXPECT_TRUE(Widget("inside")->isVisibleTo(form.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(hostCommands.contains("begun"), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(flashBar->Position() >= 2, kWait);
+    ASSERT_TRUE(WaitUntil([&] { return hostCommands.contains("start_game"); }, kWait));
+    ASSERT_TRUE(WaitUntil([&] { return flashBar->Position() >= 2; }, kWait));
     const QPoint at(flashBar->width() / 2, flashBar->height() / 2);
     QTest::mousePress(flashBar, Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_FALSE(flash->Player().Playing());
@@ -144,17 +145,18 @@ TEST_F(MotionWindowTest, EverythingInOneWindowMovesAndGoesWithTheWindow) {
     EXPECT_EQ(flash->Player().CurrentFrame(), 20);
     EXPECT_TRUE(flash->Player().Playing());
     EXPECT_TRUE(hostCommands.contains("flash_track*20"));
-    QTRY_VERIFY_WITH_TIMEOUT(hostCommands.contains("near_end*ok"), kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(flashBar->Position() >= 25, kWait);
+    ASSERT_TRUE(WaitUntil([&] { return hostCommands.contains("new_game*ok"); }, kWait));
+    ASSERT_TRUE(WaitUntil([&] { return flashBar->Position() >= 25; }, kWait));
 
     // The clip plays to its end under the null sink, its bar following.
     EXPECT_TRUE(media->isHidden());
-    QTRY_VERIFY_WITH_TIMEOUT(mediaBar->maximum() > 0, kWait);
+    ASSERT_TRUE(WaitUntil([&] { return mediaBar->maximum() > 0; }, kWait));
     EXPECT_NEAR(mediaBar->maximum(), 1500, 50);
-    QTRY_VERIFY_WITH_TIMEOUT(mediaBar->Position() > 0, kWait);
+    ASSERT_TRUE(WaitUntil([&] { return mediaBar->Position() > 0; }, kWait));
     const int early = mediaBar->Position();
-    QTRY_VERIFY_WITH_TIMEOUT(mediaBar->Position() > early, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(media->Player()->mediaStatus(), QMediaPlayer::EndOfMedia, kWait);
+    ASSERT_TRUE(WaitUntil([&] { return mediaBar->Position() > early; }, kWait));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return media->Player()->mediaStatus() == QMediaPlayer::EndOfMedia; }, kWait));
     EXPECT_TRUE(dialogs.Texts().isEmpty()) << dialogs.Texts().join('|').toStdString();
 
     // All of it goes with its engine: nothing left to tick or play.

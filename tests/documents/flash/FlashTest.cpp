@@ -3,6 +3,7 @@
 #include "support/LogCapture.h"
 #include "support/MediaFiles.h"
 #include "support/ThreadClock.h"
+#include "support/Wait.h"
 
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
@@ -276,7 +277,7 @@ TEST_F(FlashTimeline, HoweverAMovieRepeatsItsFramesItSends64CallsASecond) {
     player.SetLoop(false);
     player.LoadMovieBytes(ActionMovie({{1}, {1}, {1}}, "pr_test", 100 << 8));
     player.Play();
-    QTRY_VERIFY_WITH_TIMEOUT(!player.Playing(), 2000);
+    ASSERT_TRUE(WaitUntil([&] { return !player.Playing(); }, 2000));
     EXPECT_EQ(calls.size(), 3);
 }
 
@@ -287,7 +288,7 @@ TEST_F(FlashTimeline, TheTimerPlaysAtTheMoviesRateAndAStopHoldsTheFrame) {
     player.Play();
     // A freshly loaded movie enters its first frame when it starts.
     EXPECT_EQ(player.CurrentFrame(), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(player.CurrentFrame() >= 3, 2000);
+    ASSERT_TRUE(WaitUntil([&] { return player.CurrentFrame() >= 3; }, 2000));
     EXPECT_TRUE(calls.contains("new_game|"));
     player.Stop();
     const int held = player.CurrentFrame();
@@ -549,7 +550,7 @@ TEST_F(FlashTest, NothingTicksOnceTheControlIsGone) {
     fx.WriteFile("fast.swf", Fws(fast));
     ASSERT_NE(Movie("loop=1\nload=fast.swf\n"), nullptr);
     flash->PositionTimer().setInterval(1);
-    QTRY_VERIFY_WITH_TIMEOUT(hostCommands.contains("pr_test*hello"), 2000);
+    ASSERT_TRUE(WaitUntil([&] { return hostCommands.contains("pr_test*hello"); }, 2000));
     delete flash;
     hostCommands.clear();
     QTest::qWait(60);
