@@ -5,8 +5,8 @@
 // handled), with its processor time over the same span and its peak
 // resident memory; it ends itself past 512 MB resident, and the sweep ends
 // it past the time cap. The bound: shown and answering within 2 s (of
-// processor time, so that a busy machine does not make a shape look slow;
-// the wall time is printed beside it) and under 512 MB, or refused within
+// processor time, the window's and its page trials', so that a busy machine
+// does not make a shape look slow; the wall time is printed beside it) and under 512 MB, or refused within
 // that time (the load threw, or said so in a message box). A load that
 // shows more than 3 message boxes is over whatever its time: each would
 // hold the user.
@@ -1354,11 +1354,17 @@ long PeakMb() {
     return 0;
 }
 
+// The window's processor time and its page trials': a trial's child works
+// while the window waits for it, and the user waits for both.
 double CpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    double ms = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        ms += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    }
+    return ms;
 }
 
 // Ends the process once it passes the memory cap, saying so.

@@ -17,8 +17,9 @@
 
 namespace HtmlTrialLimits {
 // The window shows or refuses a page within about two seconds: the trial
-// takes at most one of them, and the window then does the same work again.
-inline constexpr std::chrono::milliseconds Cpu{1000};
+// takes at most 0.8 of them, and the window then does the same work again,
+// with the page's scan before it and its answers to the user after.
+inline constexpr std::chrono::milliseconds Cpu{800};
 // Memory the child may take beyond what it shares with the window at its
 // start (a page's pictures alone may take a quarter of a gigabyte).
 inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
