@@ -1,10 +1,13 @@
 #pragma once
 // What the in-process benches share: the home they set before their
-// application exists, settling the event loop, a paint watcher and medians.
+// application exists, settling the event loop, a paint watcher, medians and
+// the peak memory of a child.
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFile>
 #include <QObject>
+#include <QString>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -41,4 +44,15 @@ protected:
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The peak memory of a process that is still running, in MB; "?" when it
+// cannot be read.
+inline QString PeakMegabytes(qint64 pid) {
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return QString::number(line.mid(6).trimmed().split(' ').first().toLongLong() / 1024);
+    return QStringLiteral("?");
 }

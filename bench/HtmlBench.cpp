@@ -326,16 +326,6 @@ const std::vector<TStyleShape>& StyleShapes() {
     return shapes;
 }
 
-// The peak memory of a process that is still running, in MB.
-QString PeakMegabytes(qint64 pid) {
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return QStringLiteral("?");
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return QString::number(line.mid(6).trimmed().split(' ').first().toLongLong() / 1024);
-    return QStringLiteral("?");
-}
-
 // In the child: the page of the folder into a shown view, until painted.
 int ShowPage(const QString& folder) {
     // As read_bench: a page that would take more memory than this fails

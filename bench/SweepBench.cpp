@@ -6,10 +6,9 @@
 // resident memory; it ends itself past 512 MB resident, and the sweep ends
 // it past the time cap. The bound: shown and answering within 2 s (of
 // processor time, the window's and its page trials', so that a busy machine
-// does not make a shape look slow; the wall time is printed beside it) and under 512 MB, or refused within
-// that time (the load threw, or said so in a message box). A load that
-// shows more than 3 message boxes is over whatever its time: each would
-// hold the user.
+// does not make a shape look slow; the wall time is printed beside it) and under 512 MB, or refused
+// within that time (the load threw, or said so in a message box). A load that shows more than 3
+// message boxes is over whatever its time: each would hold the user.
 //
 // Run by hand: sweep_bench [-j N] [--cap SECONDS] [--list] [NAME-PART...]
 // Only the shapes whose names contain one of the parts run. Offscreen
@@ -1578,15 +1577,6 @@ struct TJob {
     bool Over = false;
 };
 
-QString PeakOf(qint64 pid) {
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return QStringLiteral("?");
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return QString::number(line.mid(6).trimmed().split(' ').first().toLongLong() / 1024);
-    return QStringLiteral("?");
-}
-
 // Past this many message boxes a load holds the user as a frozen window would.
 constexpr int MaxMessages = 3;
 
@@ -1697,7 +1687,7 @@ int main(int argc, char** argv) {
             }
             QString time, cpu, peak, verdict;
             if (late) {
-                peak = PeakOf(child.processId());
+                peak = PeakMegabytes(child.processId());
                 child.kill();
                 child.waitForFinished();
                 time = QString(">%1 s").arg(cap);
