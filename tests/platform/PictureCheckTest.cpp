@@ -115,6 +115,41 @@ TEST(PictureCheck, AJpegPastItsScansIsRefusedBeforeItDecodesAndSaidOnce) {
     EXPECT_LT(qAbs(qRed(shown.pixel(60, 40)) - qRed(image.pixel(60, 40))), 12);
 }
 
+TEST(PictureCheck, AGifIsCheckedAtItsScreenWhichItDecodesToWhateverItsFrames) {
+    // A GIF of the given screen with one frame of two pixels at its corner.
+    const auto gif = [](int width, int height) {
+        return QByteArray("GIF89a", 6) +
+               Bytes({width & 0xFF, width >> 8, height & 0xFF, height >> 8}) +
+               QByteArray("\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+                          "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b",
+                          30);
+    };
+    const struct {
+        const char* Name;
+        QSize Screen;
+        qint64 Allowed;
+        bool Shown;
+    } cases[] = {
+        // Qt's reader gives 2 x 2000 for this one, and decodes 6 million pixels.
+        {"a large screen past the check", {3000, 2000}, 1'000'000, false},
+        {"the same within it", {3000, 2000}, 6'000'000, true},
+        {"a screen the size of its frame", {2, 1}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QSize told;
+        const auto fits = [&](QSize size) {
+            told = size;
+            return qint64(size.width()) * size.height() <= c.Allowed;
+        };
+        const QImage decoded = DecodePictureBytes(gif(c.Screen.width(), c.Screen.height()),
+                                                  {nullptr, true, fits, "g.gif"});
+        EXPECT_EQ(told, c.Screen);
+        EXPECT_EQ(decoded.isNull(), !c.Shown);
+        if (c.Shown) EXPECT_EQ(decoded.size(), c.Screen);
+    }
+}
+
 TEST(PictureAllocation, TheApplicationLowersQtsCapOnceAndALowerOneStays) {
     // The test main starts as every program does.
     const int started = QImageReader::allocationLimit();
