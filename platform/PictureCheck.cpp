@@ -197,9 +197,16 @@ QImage DecodePictureBytes(const QByteArray& bytes, const TPictureDecode& how, QS
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, how.Format);
     reader.setAutoDetectImageFormat(how.Detect);
-    if (how.Accept && !how.Accept(SizeToCheck(reader, bytes)))
-        return refuse(QStringLiteral("too large"));
+    const QSize told = SizeToCheck(reader, bytes);
+    if (how.Accept && !how.Accept(told)) return refuse(QStringLiteral("too large"));
     QImage image = reader.read();
     if (image.isNull()) return refuse(reader.errorString());
+    // An icon's directory gives a size of its own, not its picture's: a
+    // picture larger than the check was told is checked again at its size.
+    const auto pixels = [](QSize size) {
+        return size.isValid() ? qint64(size.width()) * size.height() : 0;
+    };
+    if (how.Accept && pixels(image.size()) > pixels(told) && !how.Accept(image.size()))
+        return refuse(QStringLiteral("too large"));
     return image;
 }

@@ -150,6 +150,38 @@ TEST(PictureCheck, AGifIsCheckedAtItsScreenWhichItDecodesToWhateverItsFrames) {
     }
 }
 
+TEST(PictureCheck, APictureLargerThanItsHeaderSaidIsCheckedAgainAtItsSize) {
+    // An ICO whose directory gives the size and whose one picture is a PNG.
+    const QByteArray png = PictureBytes(SmoothPicture({64, 48}), "PNG");
+    const auto icon = [&](int width, int height) {
+        return Bytes({0, 0, 1, 0, 1, 0, width, height, 0, 0, 1, 0, 32, 0}) +
+               Bytes({int(png.size() & 0xFF), int(png.size() >> 8), 0, 0, 22, 0, 0, 0}) + png;
+    };
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        qint64 Allowed;
+        bool Shown;
+    } cases[] = {
+        {"a directory of 1 x 1 past the check", icon(1, 1), 100, false},
+        {"the same within it", icon(1, 1), 64 * 48, true},
+        {"a directory of the picture's size", icon(64, 48), 64 * 48, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QList<QSize> told;
+        const auto fits = [&](QSize size) {
+            told.append(size);
+            return qint64(size.width()) * size.height() <= c.Allowed;
+        };
+        const QImage decoded = DecodePictureBytes(c.Bytes, {nullptr, true, fits, "i.ico"});
+        EXPECT_EQ(decoded.isNull(), !c.Shown);
+        if (c.Shown) EXPECT_EQ(decoded.size(), QSize(64, 48));
+        // The last size the check saw is the picture's own.
+        EXPECT_EQ(told.value(told.size() - 1), QSize(64, 48));
+    }
+}
+
 TEST(PictureAllocation, TheApplicationLowersQtsCapOnceAndALowerOneStays) {
     // The test main starts as every program does.
     const int started = QImageReader::allocationLimit();
