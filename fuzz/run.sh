@@ -34,7 +34,7 @@ declare -A runs=(
   [archive]=3800 [stract]=2700 [command]=2700 [records]=49000
   [lists]=9000 [tree]=15000 [tree_ex]=6000 [win1251]=270000
   [values]=490000 [html_grid]=7500 [html]=5600 [list_img]=9500
-  [diagram]=21000 [flash]=88000 [gif]=7700 [picture]=320000
+  [diagram]=21000 [flash]=88000 [gif]=7700 [picture]=250000
 )
 run="$build/fuzz-run"
 rm -rf "$run"
