@@ -19,7 +19,7 @@ seconds="${2:-}"
 long="${3:-}"
 [[ -z "$seconds" || "$seconds" =~ ^[0-9]+$ ]] || usage
 [[ -z "$long" || "$long" == --long ]] || usage
-harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram flash gif)
+harnesses=(archive stract command records lists tree tree_ex win1251 values html_grid html list_img diagram flash gif picture)
 # Longer inputs where a parser's faults come from size or depth (libFuzzer
 # otherwise keeps to the longest seed, or 4096 bytes).
 declare -A max_len=([html]=65536 [html_grid]=131072 [diagram]=262144 [list_img]=131072 [tree]=65536 [gif]=65536)
@@ -34,7 +34,7 @@ declare -A runs=(
   [archive]=3800 [stract]=2700 [command]=2700 [records]=49000
   [lists]=9000 [tree]=15000 [tree_ex]=6000 [win1251]=270000
   [values]=490000 [html_grid]=7500 [html]=5600 [list_img]=9500
-  [diagram]=21000 [flash]=88000 [gif]=7700
+  [diagram]=21000 [flash]=88000 [gif]=7700 [picture]=250000
 )
 run="$build/fuzz-run"
 rm -rf "$run"
@@ -133,6 +133,20 @@ gif_frame='\x21\xf9\x04\x00\x0a\x00\x00\x00\x2c\x00\x00\x00\x00\x02\x00\x01\x00\
 printf '\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b' | seed gif
 printf "\x47\x49\x46\x38\x39\x61\x02\x00\x01\x00\x80\x00\x00\xff\x00\x00\x00\x00\xff\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00${gif_frame}${gif_frame}\x3b" | seed gif
 printf "\x47\x49\x46\x38\x39\x61\xd0\x07\xd0\x07\x80\x00\x00\xff\x00\x00\x00\x00\xff${gif_frame}${gif_frame}${gif_frame}\x3b" | seed_long gif
+# Pictures: the programs' own, small ones of every kind the decoder reads
+# (fuzz/seeds/picture/: JPEGs with segments, progressive, with restarts and
+# arithmetic-coded; a PNG with each kind of text; ICO and CUR with a PNG or a
+# bitmap inside; bitmaps of 1, 8 and 24 bits), the GIFs above, and pictures
+# in text.
+while IFS= read -r -d '' f; do seed picture <"$f"; done < <(find "${interfaces[@]}" "$here/controls/images" \
+  -type f -regextype posix-extended -iregex '.*\.(jpe?g|png|gif|bmp|ico|cur|xpm|xbm|p[bgp]m)' -print0)
+for f in "$here"/fuzz/seeds/picture/*; do seed picture <"$f"; done
+for f in "$run"/seeds/gif/*; do seed picture <"$f"; done
+printf '/* XPM */\nstatic char *p[] = {\n"3 2 2 1",\n"  c None",\n". c #FF0000",\n". .",\n" . "\n};\n' | seed picture
+printf '#define p_width 9\n#define p_height 2\nstatic char p_bits[] = {\n  0x55, 0x01, 0xaa, 0x00 };\n' | seed picture
+printf 'P1\n# a comment\n3 2\n1 0 1\n0 1 0\n' | seed picture
+printf 'P2\n3 2\n255\n0 128 255\n255 128 0\n' | seed picture
+printf 'P3\n2 1\n15\n15 0 0 0 0 15\n' | seed picture
 # Pages for the long corpus: style rules of each shape over a few hundred
 # paragraphs (Qt pays for a sibling rule with the cube of the siblings, so a
 # run takes up to the page's style work, near a second), and data: pictures

@@ -168,6 +168,17 @@ QString RefuseUnbounded(const QByteArray& bytes, const QString& name) {
     return why;
 }
 
+// The size a picture's check is told: the reader's, and for a GIF its
+// logical screen too, which Qt's reader paints every frame onto whatever the
+// frames' sizes, while the size it gives comes partly from the first frame.
+QSize SizeToCheck(QImageReader& reader, const QByteArray& bytes) {
+    const QSize size = reader.size();
+    if (!bytes.startsWith("GIF8") || bytes.size() < 10) return size;
+    const auto word = [&](int at) { return uchar(bytes[at]) | uchar(bytes[at + 1]) << 8; };
+    const QSize screen(word(6), word(8));
+    return size.isValid() ? size.expandedTo(screen) : screen;
+}
+
 } // namespace
 
 bool PictureWorkBounded(const QByteArray& bytes, const QString& name) {
@@ -186,8 +197,16 @@ QImage DecodePictureBytes(const QByteArray& bytes, const TPictureDecode& how, QS
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, how.Format);
     reader.setAutoDetectImageFormat(how.Detect);
-    if (how.Accept && !how.Accept(reader.size())) return refuse(QStringLiteral("too large"));
+    const QSize told = SizeToCheck(reader, bytes);
+    if (how.Accept && !how.Accept(told)) return refuse(QStringLiteral("too large"));
     QImage image = reader.read();
     if (image.isNull()) return refuse(reader.errorString());
+    // An icon's directory gives a size of its own, not its picture's: a
+    // picture larger than the check was told is checked again at its size.
+    const auto pixels = [](QSize size) {
+        return size.isValid() ? qint64(size.width()) * size.height() : 0;
+    };
+    if (how.Accept && pixels(image.size()) > pixels(told) && !how.Accept(image.size()))
+        return refuse(QStringLiteral("too large"));
     return image;
 }

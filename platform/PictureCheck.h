@@ -58,7 +58,9 @@ int JpegScanCount(const QByteArray& bytes, int limit = MaxJpegScans);
 bool PictureWorkBounded(const QByteArray& bytes, const QString& name);
 
 // Whether a picture of the size its header gives (invalid when the header
-// gives none) may be decoded.
+// gives none; for a GIF at least its logical screen, the size it decodes
+// to) may be decoded; asked again with the decoded size when a picture
+// came out larger (an icon's directory may give any size).
 using TPictureCheck = std::function<bool(QSize size)>;
 
 struct TPictureDecode {

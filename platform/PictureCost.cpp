@@ -44,50 +44,30 @@ quint32 LittleEndian32(const QByteArray& bytes, qsizetype at) {
     return byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
 }
 
-// An ICO or CUR holds its pictures whole, a PNG among them as a PNG file:
-// the text of every PNG its directory names, each place once.
-qint64 IconInflatedText(const QByteArray& bytes, qint64 limit) {
-    if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) ||
-        bytes[3] != 0)
-        return 0;
-    const int count = uchar(bytes[4]) | uchar(bytes[5]) << 8;
-    QSet<quint32> seen;
-    qint64 total = 0;
-    for (int i = 0; i < count && total <= limit; ++i) {
-        const qsizetype entry = 6 + qsizetype(i) * 16;
-        if (entry + 16 > bytes.size()) break;
-        const quint32 size = LittleEndian32(bytes, entry + 8);
-        const quint32 offset = LittleEndian32(bytes, entry + 12);
-        if (offset >= quint32(bytes.size()) || seen.contains(offset)) continue;
-        seen.insert(offset);
-        const qsizetype length = std::min<qsizetype>(size, bytes.size() - offset);
-        total += PngInflatedText(bytes.mid(offset, length), limit - total);
-    }
-    return total;
-}
+// What walking a PNG's chunks finds: the text its zTXt and compressed iTXt
+// chunks inflate to, counted to one past a limit (the chunks after are
+// walked, not inflated), and whether a chunk before its end chunk claims
+// more bytes than follow it.
+struct TPngWalk {
+    qint64 Text = 0;
+    bool Cut = false;
+};
 
-// Plain PBM, PGM or PPM, XPM or XBM, as Qt's readers know them.
-bool IsTextPicture(const QByteArray& bytes) {
-    const bool plainPnm =
-        bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '3';
-    return plainPnm || bytes.startsWith("/* XPM */") ||
-           bytes.left(1024).trimmed().startsWith("#define");
-}
-
-} // namespace
-
-qint64 PngInflatedText(const QByteArray& bytes, qint64 limit) {
+TPngWalk WalkPng(const QByteArray& bytes, qint64 limit) {
     static const QByteArray signature("\x89PNG\r\n\x1A\n", 8);
-    if (!bytes.startsWith(signature)) return 0;
-    qint64 total = 0;
+    TPngWalk walk;
+    if (!bytes.startsWith(signature)) return walk;
     // Each chunk: its length, its type, its data and a checksum.
-    for (qsizetype at = signature.size(); at + 12 <= bytes.size() && total <= limit;) {
+    for (qsizetype at = signature.size(); at + 8 <= bytes.size();) {
         const quint32 length = BigEndian32(bytes, at);
         const QByteArray type = bytes.mid(at + 4, 4);
         const qsizetype data = at + 8;
-        if (length > quint32(bytes.size() - data)) break;
-        const qsizetype end = data + qsizetype(length);
         if (type == "IEND") break;
+        if (length > quint32(bytes.size() - data)) {
+            walk.Cut = true;
+            break;
+        }
+        const qsizetype end = data + qsizetype(length);
         // zTXt: keyword, 0, method, stream. iTXt: keyword, 0, compressed,
         // method, language, 0, translated keyword, 0, text.
         qsizetype text = -1;
@@ -102,18 +82,62 @@ qint64 PngInflatedText(const QByteArray& bytes, qint64 limit) {
                 if (translated >= 0 && translated < end) text = translated + 1;
             }
         }
-        if (text >= 0 && text < end)
-            total += Inflated(bytes.constData() + text, end - text, limit - total);
+        if (text >= 0 && text < end && walk.Text <= limit)
+            walk.Text += Inflated(bytes.constData() + text, end - text, limit - walk.Text);
         at = end + 4;
     }
-    return total;
+    return walk;
+}
+
+// An ICO or CUR holds its pictures whole, a PNG among them as a PNG file:
+// the walks of every PNG its directory names, each place once, together.
+TPngWalk WalkIcon(const QByteArray& bytes, qint64 limit) {
+    TPngWalk walk;
+    if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) ||
+        bytes[3] != 0)
+        return walk;
+    const int count = uchar(bytes[4]) | uchar(bytes[5]) << 8;
+    QSet<quint32> seen;
+    for (int i = 0; i < count && walk.Text <= limit; ++i) {
+        const qsizetype entry = 6 + qsizetype(i) * 16;
+        if (entry + 16 > bytes.size()) break;
+        const quint32 size = LittleEndian32(bytes, entry + 8);
+        const quint32 offset = LittleEndian32(bytes, entry + 12);
+        if (offset >= quint32(bytes.size()) || seen.contains(offset)) continue;
+        seen.insert(offset);
+        const qsizetype length = std::min<qsizetype>(size, bytes.size() - offset);
+        const TPngWalk png = WalkPng(bytes.mid(offset, length), limit - walk.Text);
+        walk.Text += png.Text;
+        walk.Cut = walk.Cut || png.Cut;
+    }
+    return walk;
+}
+
+// Plain PBM, PGM or PPM, XPM or XBM, as Qt's readers know them.
+bool IsTextPicture(const QByteArray& bytes) {
+    const bool plainPnm =
+        bytes.size() >= 2 && bytes[0] == 'P' && bytes[1] >= '1' && bytes[1] <= '3';
+    return plainPnm || bytes.startsWith("/* XPM */") ||
+           bytes.left(1024).trimmed().startsWith("#define");
+}
+
+} // namespace
+
+qint64 PngInflatedText(const QByteArray& bytes, qint64 limit) {
+    return WalkPng(bytes, limit).Text;
 }
 
 bool PictureCostBounded(const QByteArray& bytes, const QString& name) {
-    if (PngInflatedText(bytes) > MaxPngInflatedText ||
-        IconInflatedText(bytes, MaxPngInflatedText) > MaxPngInflatedText) {
+    const TPngWalk png = WalkPng(bytes, MaxPngInflatedText);
+    const TPngWalk icon = WalkIcon(bytes, MaxPngInflatedText);
+    if (png.Text > MaxPngInflatedText || icon.Text > MaxPngInflatedText) {
         qWarning("picture: \"%s\" holds more than %lld MB of compressed text: not decoded",
                  qUtf8Printable(EscapedForLog(name)), qlonglong(MaxPngInflatedText >> 20));
+        return false;
+    }
+    if (png.Cut || icon.Cut) {
+        qWarning("picture: \"%s\" has a PNG chunk longer than the bytes after it: not decoded",
+                 qUtf8Printable(EscapedForLog(name)));
         return false;
     }
     if (bytes.size() > MaxTextPictureBytes && IsTextPicture(bytes)) {

@@ -1,8 +1,9 @@
 #pragma once
 // What a picture's pixels do not price, for formats other than JPEG: the
 // text a PNG's compressed chunks inflate to, which Qt's reader keeps in
-// memory whole before it looks at a pixel (also for a PNG inside an ICO or
-// CUR), and pictures in text (plain PBM, PGM and PPM, XPM, XBM), which it
+// memory whole before it looks at a pixel, and the chunks that claim more
+// than the file holds (both also for a PNG inside an ICO or CUR), and
+// pictures in text (plain PBM, PGM and PPM, XPM, XBM), which it
 // reads a character at a time.
 
 #include <QByteArray>
@@ -22,6 +23,9 @@ inline constexpr qsizetype MaxTextPictureBytes = 8 << 20;
 // what they gave.
 qint64 PngInflatedText(const QByteArray& bytes, qint64 limit = MaxPngInflatedText);
 
-// Whether the bytes (of any format) are within these bounds; a refusal is
-// said once in the log, naming the picture.
+// Whether the bytes (of any format) are within these bounds, and no chunk
+// of a PNG (also inside an ICO or CUR) before its end chunk claims more bytes
+// than follow it: libpng takes the memory a text chunk's length claims, up
+// to 2 GB, before it reads a byte of it, while a PNG cut short never
+// decodes. A refusal is said once in the log, naming the picture.
 bool PictureCostBounded(const QByteArray& bytes, const QString& name);

@@ -115,6 +115,73 @@ TEST(PictureCheck, AJpegPastItsScansIsRefusedBeforeItDecodesAndSaidOnce) {
     EXPECT_LT(qAbs(qRed(shown.pixel(60, 40)) - qRed(image.pixel(60, 40))), 12);
 }
 
+TEST(PictureCheck, AGifIsCheckedAtItsScreenWhichItDecodesToWhateverItsFrames) {
+    // A GIF of the given screen with one frame of two pixels at its corner.
+    const auto gif = [](int width, int height) {
+        return QByteArray("GIF89a", 6) +
+               Bytes({width & 0xFF, width >> 8, height & 0xFF, height >> 8}) +
+               QByteArray("\x80\x00\x00\xff\x00\x00\x00\x00\xff"
+                          "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b",
+                          30);
+    };
+    const struct {
+        const char* Name;
+        QSize Screen;
+        qint64 Allowed;
+        bool Shown;
+    } cases[] = {
+        // Qt's reader gives 2 x 2000 for this one, and decodes 6 million pixels.
+        {"a large screen past the check", {3000, 2000}, 1'000'000, false},
+        {"the same within it", {3000, 2000}, 6'000'000, true},
+        {"a screen the size of its frame", {2, 1}, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QSize told;
+        const auto fits = [&](QSize size) {
+            told = size;
+            return qint64(size.width()) * size.height() <= c.Allowed;
+        };
+        const QImage decoded = DecodePictureBytes(gif(c.Screen.width(), c.Screen.height()),
+                                                  {nullptr, true, fits, "g.gif"});
+        EXPECT_EQ(told, c.Screen);
+        EXPECT_EQ(decoded.isNull(), !c.Shown);
+        if (c.Shown) EXPECT_EQ(decoded.size(), c.Screen);
+    }
+}
+
+TEST(PictureCheck, APictureLargerThanItsHeaderSaidIsCheckedAgainAtItsSize) {
+    // An ICO whose directory gives the size and whose one picture is a PNG.
+    const QByteArray png = PictureBytes(SmoothPicture({64, 48}), "PNG");
+    const auto icon = [&](int width, int height) {
+        return Bytes({0, 0, 1, 0, 1, 0, width, height, 0, 0, 1, 0, 32, 0}) +
+               Bytes({int(png.size() & 0xFF), int(png.size() >> 8), 0, 0, 22, 0, 0, 0}) + png;
+    };
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        qint64 Allowed;
+        bool Shown;
+    } cases[] = {
+        {"a directory of 1 x 1 past the check", icon(1, 1), 100, false},
+        {"the same within it", icon(1, 1), 64 * 48, true},
+        {"a directory of the picture's size", icon(64, 48), 64 * 48, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QList<QSize> told;
+        const auto fits = [&](QSize size) {
+            told.append(size);
+            return qint64(size.width()) * size.height() <= c.Allowed;
+        };
+        const QImage decoded = DecodePictureBytes(c.Bytes, {nullptr, true, fits, "i.ico"});
+        EXPECT_EQ(decoded.isNull(), !c.Shown);
+        if (c.Shown) EXPECT_EQ(decoded.size(), QSize(64, 48));
+        // The last size the check saw is the picture's own.
+        EXPECT_EQ(told.value(told.size() - 1), QSize(64, 48));
+    }
+}
+
 TEST(PictureAllocation, TheApplicationLowersQtsCapOnceAndALowerOneStays) {
     // The test main starts as every program does.
     const int started = QImageReader::allocationLimit();

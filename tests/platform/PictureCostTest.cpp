@@ -2,6 +2,7 @@
 #include "platform/PictureCheck.h"
 
 #include "support/LogCapture.h"
+#include "support/ThreadClock.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -104,6 +105,45 @@ TEST(PictureCost, APngWhoseCompressedTextInflatesPastItsBoundIsNotDecoded) {
             EXPECT_EQ(decoded.isNull(), !c.Shown) << error.toStdString();
             if (c.Shown) EXPECT_EQ(decoded.size(), image.size());
             EXPECT_EQ(log.With("\"t.png\" holds more than 8 MB of compressed text").size(),
+                      c.Shown ? 0 : 1);
+        }
+    }
+}
+
+TEST(PictureCost, APngWhoseChunkClaimsMoreThanItsBytesIsNotDecoded) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkRed);
+    const QByteArray png = Png(image);
+    const QByteArray end = png.right(12);
+    // A text chunk whose length claims 2 GB, followed by a few bytes: libpng
+    // took the 2 GB before it read them.
+    const QByteArray claim = QByteArray("\x7F\xFF\xFF\xF0tEXtComment\0x", 17);
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        bool Shown;
+    } cases[] = {
+        {"before the image data", WithChunks(png, claim), false},
+        {"after the image data", png.chopped(12) + claim + end, false},
+        {"its header alone at the end", png.chopped(12) + claim.left(8), false},
+        {"the image data cut short", png.chopped(20), false},
+        // The twins: the whole picture, and the claim after its end chunk,
+        // where the decoder never reads.
+        {"none", png, true},
+        {"after the end chunk", png + claim, true},
+    };
+    for (const auto& c : cases) {
+        for (const bool icon : {false, true}) {
+            SCOPED_TRACE(std::string(c.Name) + (icon ? " in an ICO" : ""));
+            TLogCapture log;
+            const TThreadClock clock;
+            const QImage decoded =
+                DecodePictureBytes(icon ? IconOf(c.Bytes) : c.Bytes, {nullptr, true, {}, "c.png"});
+            // Taking and clearing the 2 GB cost seconds.
+            EXPECT_LT(clock.Elapsed(), 200.0);
+            EXPECT_EQ(decoded.isNull(), !c.Shown);
+            if (c.Shown) EXPECT_EQ(decoded.size(), image.size());
+            EXPECT_EQ(log.With("\"c.png\" has a PNG chunk longer than the bytes after it").size(),
                       c.Shown ? 0 : 1);
         }
     }
