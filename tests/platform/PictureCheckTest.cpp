@@ -122,7 +122,7 @@ TEST(PictureCheck, AGifIsCheckedAtItsScreenWhichItDecodesToWhateverItsFrames) {
                Bytes({width & 0xFF, width >> 8, height & 0xFF, height >> 8}) +
                QByteArray("\x80\x00\x00\xff\x00\x00\x00\x00\xff"
                           "\x2c\x00\x00\x00\x00\x02\x00\x01\x00\x00\x02\x02\x44\x0a\x00\x3b",
-                          30);
+                          25);
     };
     const struct {
         const char* Name;
