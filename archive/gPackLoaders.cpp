@@ -4,7 +4,6 @@
 #include "archive/skUtils.h"
 #include "archive/uUtils.h"
 #include "platform/Exceptions.h"
-#include "platform/PictureCost.h"
 #include "platform/System.h"
 #include "platform/Win1251.h"
 
@@ -137,8 +136,7 @@ QString LeaveOutUnboundedPictures(const QString& sheet) {
             if (head.Read() &&
                 (h.startsWith("\xFF\xD8") || h.startsWith("\x89PNG") || icon || text)) {
                 const TBoundedRead read = ReadBoundedFile(file, ReadLimits::Picture);
-                ok = read.Read() && PictureWorkBounded(read.Bytes, file) &&
-                     PictureCostBounded(read.Bytes, file);
+                ok = read.Read() && PictureWorkBounded(read.Bytes, file);
             }
             known = bounded.insert(file, ok);
         }

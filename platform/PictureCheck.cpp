@@ -182,7 +182,7 @@ QSize SizeToCheck(QImageReader& reader, const QByteArray& bytes) {
 } // namespace
 
 bool PictureWorkBounded(const QByteArray& bytes, const QString& name) {
-    return RefuseUnbounded(bytes, name).isEmpty();
+    return RefuseUnbounded(bytes, name).isEmpty() && PictureCostBounded(bytes, name);
 }
 
 QImage DecodePictureBytes(const QByteArray& bytes, const TPictureDecode& how, QString* error) {

@@ -52,9 +52,9 @@ TJpegWalk WalkJpeg(const QByteArray& bytes, int scanLimit = MaxJpegScans,
 // The scans of WalkJpeg, counting stopped one past limit.
 int JpegScanCount(const QByteArray& bytes, int limit = MaxJpegScans);
 
-// Whether the decoder's work on the bytes is bounded: the walk followed
-// them and found them within both limits. A refusal is said once in the log,
-// naming the picture.
+// Whether the decoder's work on the bytes is bounded: the JPEG walk followed
+// them and found them within both limits, and the cost checks of the other
+// formats pass. A refusal is said once in the log, naming the picture.
 bool PictureWorkBounded(const QByteArray& bytes, const QString& name);
 
 // Whether a picture of the size its header gives (invalid when the header
