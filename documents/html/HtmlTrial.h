@@ -16,10 +16,25 @@
 #include <functional>
 
 namespace HtmlTrialLimits {
+// The sanitized build runs a page about three times slower than the programs
+// do (a strip of a thousand thumbnails: 0.25 s against 0.65 to 0.85 s of
+// processor time); its trials are given that much more time, so the pages
+// that pass and fail are the same in both builds.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr int BuildSlowdown = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr int BuildSlowdown = 3;
+#else
+inline constexpr int BuildSlowdown = 1;
+#endif
+#else
+inline constexpr int BuildSlowdown = 1;
+#endif
 // The window shows or refuses a page within about two seconds: the trial
 // takes at most 0.8 of them, and the window then does the same work again,
 // with the page's scan before it and its answers to the user after.
-inline constexpr std::chrono::milliseconds Cpu{800};
+inline constexpr std::chrono::milliseconds Cpu{800 * BuildSlowdown};
 // Memory the child may take beyond what it shares with the window at its
 // start (a page's pictures alone may take a quarter of a gigabyte).
 inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
@@ -30,7 +45,7 @@ inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
 inline constexpr std::chrono::milliseconds Stall{400};
 // Children made before a stalled trial is given up.
 inline constexpr int StallAttempts = 3;
-inline constexpr std::chrono::milliseconds Wall{3000};
+inline constexpr std::chrono::milliseconds Wall{3000 * BuildSlowdown};
 // How long the fork waits for Qt's pool of threads to fall idle.
 inline constexpr std::chrono::milliseconds PoolWait{100};
 // How often the child's time and memory are looked at.
