@@ -2,6 +2,7 @@
 #include "platform/Strings.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,7 +50,7 @@ void CutPastLimit(QByteArray& bytes, const TReadLimit& limit) {
     bytes.squeeze();
 }
 
-TOpenedFile::TOpenedFile(const QString& path) {
+TOpenedFile::TOpenedFile(const QString& path) : m_path(path) {
     // Looked at before it is opened: opening a device acts (a tape rewinds, a
     // serial line raises its control lines) even when nothing is read. A path
     // descriptor looks without opening, following links as an open would.
@@ -97,6 +98,12 @@ TOpenedFile::TOpenedFile(const QString& path) {
 
 TOpenedFile::~TOpenedFile() {
     if (m_fd >= 0) ::close(m_fd);
+}
+
+QString TOpenedFile::ReopenName() const {
+    if (m_fd < 0) return QString();
+    const QString proc = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+    return QFileInfo::exists(proc) ? proc : m_path;
 }
 
 bool TOpenedFile::IsFolder() const {

@@ -63,10 +63,16 @@ public:
     // At most bytes (a small count) from offset of a regular file: fewer
     // where the file ends, none when the read fails.
     QByteArray ReadAt(qint64 offset, qint64 bytes) const;
+    // A name that opens this very file again for as long as this stays
+    // open, whatever takes its name meanwhile: for readers that open by name
+    // themselves. Its own name where /proc is not there; empty when it is not
+    // open.
+    QString ReopenName() const;
 
 private:
     friend TBoundedRead ReadBoundedFile(const QString&, const TReadLimit&);
 
+    QString m_path;
     int m_fd = -1;
     bool m_found = false;
     unsigned m_mode = 0;

@@ -170,9 +170,12 @@ QString RefuseUnbounded(const QByteArray& bytes, const QString& name) {
 
 // The size a picture's check is told: the reader's, and for a GIF its
 // logical screen too, which Qt's reader paints every frame onto whatever the
-// frames' sizes, while the size it gives comes partly from the first frame.
+// frames' sizes, while the size it gives comes partly from the first frame;
+// for an ICO or CUR its PNG pictures' own sizes too.
 QSize SizeToCheck(QImageReader& reader, const QByteArray& bytes) {
-    const QSize size = reader.size();
+    QSize size = reader.size();
+    if (const QSize icon = IconPngSize(bytes); icon.isValid())
+        size = size.isValid() ? size.expandedTo(icon) : icon;
     if (!bytes.startsWith("GIF8") || bytes.size() < 10) return size;
     const auto word = [&](int at) { return uchar(bytes[at]) | uchar(bytes[at + 1]) << 8; };
     const QSize screen(word(6), word(8));

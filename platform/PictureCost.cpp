@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 
 namespace {
 
@@ -90,15 +91,14 @@ TPngWalk WalkPng(const QByteArray& bytes, qint64 limit) {
 }
 
 // An ICO or CUR holds its pictures whole, a PNG among them as a PNG file:
-// the walks of every PNG its directory names, each place once, together.
-TPngWalk WalkIcon(const QByteArray& bytes, qint64 limit) {
-    TPngWalk walk;
+// each place its directory names, once, until visit says to stop.
+template <typename Visit> void ForEachIconPicture(const QByteArray& bytes, Visit visit) {
     if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) ||
         bytes[3] != 0)
-        return walk;
+        return;
     const int count = uchar(bytes[4]) | uchar(bytes[5]) << 8;
     QSet<quint32> seen;
-    for (int i = 0; i < count && walk.Text <= limit; ++i) {
+    for (int i = 0; i < count; ++i) {
         const qsizetype entry = 6 + qsizetype(i) * 16;
         if (entry + 16 > bytes.size()) break;
         const quint32 size = LittleEndian32(bytes, entry + 8);
@@ -106,10 +106,19 @@ TPngWalk WalkIcon(const QByteArray& bytes, qint64 limit) {
         if (offset >= quint32(bytes.size()) || seen.contains(offset)) continue;
         seen.insert(offset);
         const qsizetype length = std::min<qsizetype>(size, bytes.size() - offset);
-        const TPngWalk png = WalkPng(bytes.mid(offset, length), limit - walk.Text);
+        if (!visit(bytes.mid(offset, length))) break;
+    }
+}
+
+// The walks of every PNG of an ICO or CUR, together.
+TPngWalk WalkIcon(const QByteArray& bytes, qint64 limit) {
+    TPngWalk walk;
+    ForEachIconPicture(bytes, [&](const QByteArray& picture) {
+        const TPngWalk png = WalkPng(picture, limit - walk.Text);
         walk.Text += png.Text;
         walk.Cut = walk.Cut || png.Cut;
-    }
+        return walk.Text <= limit;
+    });
     return walk;
 }
 
@@ -125,6 +134,22 @@ bool IsTextPicture(const QByteArray& bytes) {
 
 qint64 PngInflatedText(const QByteArray& bytes, qint64 limit) {
     return WalkPng(bytes, limit).Text;
+}
+
+QSize IconPngSize(const QByteArray& bytes) {
+    static const QByteArray signature("\x89PNG\r\n\x1A\n", 8);
+    QSize largest;
+    ForEachIconPicture(bytes, [&](const QByteArray& picture) {
+        // The signature, then the first chunk: IHDR's length, type, width, height.
+        if (picture.size() >= 24 && picture.startsWith(signature) && picture.mid(12, 4) == "IHDR") {
+            const auto side = [&](qsizetype at) {
+                return int(std::min<quint32>(BigEndian32(picture, at), INT_MAX));
+            };
+            largest = largest.expandedTo(QSize(side(16), side(20)));
+        }
+        return true;
+    });
+    return largest;
 }
 
 bool PictureCostBounded(const QByteArray& bytes, const QString& name) {

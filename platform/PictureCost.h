@@ -7,6 +7,7 @@
 // reads a character at a time.
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 
 // A PNG's zTXt and compressed iTXt chunks together inflate to no more than
@@ -29,3 +30,8 @@ qint64 PngInflatedText(const QByteArray& bytes, qint64 limit = MaxPngInflatedTex
 // to 2 GB, before it reads a byte of it, while a PNG cut short never
 // decodes. A refusal is said once in the log, naming the picture.
 bool PictureCostBounded(const QByteArray& bytes, const QString& name);
+
+// The largest size the IHDR chunks of an ICO's or CUR's PNG pictures give
+// (invalid when it holds none). Qt's reader tells the directory's size, a
+// byte a side, while it decodes a PNG inside at the PNG's own size.
+QSize IconPngSize(const QByteArray& bytes);

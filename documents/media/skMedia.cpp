@@ -169,15 +169,15 @@ void TSkMedia::LoadMedia(const QString& name) {
     if (path.isEmpty()) throw EFOpenError(QStringLiteral("Cannot open the clip \"%1\"").arg(name));
     // The player reads on threads of its own and would wait forever on a
     // FIFO or a device: it gets only a regular file, looked at before it is
-    // opened, and by the resolved name it was judged by.
-    const QString file = ResolvedFile(path);
-    const TOpenedFile opened(file);
-    if (!opened.IsRegular()) {
+    // opened, and opens that very file again, whatever takes its name after.
+    auto opened = std::make_unique<TOpenedFile>(ResolvedFile(path));
+    if (!opened->IsRegular()) {
         qWarning("TSkMedia: \"%s\" not played: %s", qUtf8Printable(EscapedForLog(path)),
-                 qUtf8Printable(EscapedForLog(opened.Error())));
+                 qUtf8Printable(EscapedForLog(opened->Error())));
         return;
     }
-    m_player->setSource(QUrl::fromLocalFile(file));
+    m_clipFile = std::move(opened);
+    m_player->setSource(QUrl::fromLocalFile(m_clipFile->ReopenName()));
     if (m_trackBar) {
         m_trackBar->setMaximum(ToBarPosition(m_player->duration()));
         m_timer->start();
@@ -272,6 +272,7 @@ void TSkMedia::Close() {
     m_replayed = false;
     m_player->stop();
     m_player->setSource(QUrl());
+    m_clipFile.reset();
     if (m_video) {
         m_video->hide();
         m_video->ClearFrame();

@@ -10,6 +10,7 @@
 
 #include "controls/skTrackBar.h"
 #include "documents/media/skMediaModule.h"
+#include "platform/BoundedRead.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -127,6 +129,9 @@ private:
     QPointer<TSkTrackBar> m_trackBar;
     QTimer* m_timer;
     QMediaPlayer* m_player;
+    // The clip's file as it was checked, held open while the player has it:
+    // the player opens it again through the descriptor, not by its name.
+    std::unique_ptr<TOpenedFile> m_clipFile;
     QAudioOutput* m_audio;
     QVideoSink* m_sink;
     // A child of the display, not of this hidden control: deleted here.

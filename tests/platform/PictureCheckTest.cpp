@@ -150,7 +150,7 @@ TEST(PictureCheck, AGifIsCheckedAtItsScreenWhichItDecodesToWhateverItsFrames) {
     }
 }
 
-TEST(PictureCheck, APictureLargerThanItsHeaderSaidIsCheckedAgainAtItsSize) {
+TEST(PictureCheck, AnIconsPngIsCheckedAtItsOwnSizeBeforeItIsDecoded) {
     // An ICO whose directory gives the size and whose one picture is a PNG.
     const QByteArray png = PictureBytes(SmoothPicture({64, 48}), "PNG");
     const auto icon = [&](int width, int height) {
@@ -177,8 +177,10 @@ TEST(PictureCheck, APictureLargerThanItsHeaderSaidIsCheckedAgainAtItsSize) {
         const QImage decoded = DecodePictureBytes(c.Bytes, {nullptr, true, fits, "i.ico"});
         EXPECT_EQ(decoded.isNull(), !c.Shown);
         if (c.Shown) EXPECT_EQ(decoded.size(), QSize(64, 48));
-        // The last size the check saw is the picture's own.
-        EXPECT_EQ(told.value(told.size() - 1), QSize(64, 48));
+        // The check sees the picture's own size before anything is decoded.
+        ASSERT_FALSE(told.isEmpty());
+        EXPECT_EQ(told.first(), QSize(64, 48));
+        EXPECT_EQ(told.last(), QSize(64, 48));
     }
 }
 

@@ -287,11 +287,21 @@ TEST_F(MediaTest, OnlyARegularFileReachesThePlayer) {
         EXPECT_EQ(log.With("not played: not a regular file").size(), 1) << name;
     }
     EXPECT_TRUE(dialogs.Texts().isEmpty());
-    // A link to a clip plays the clip it stands for.
+    // A link to a clip plays the clip it stands for, and the player opens
+    // the very file that was checked, whatever takes its name after.
+    const auto inode = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
     QFile::link(fx.Path("tone.wav"), fx.Path("alias.wav"));
     Engine().ExecCommand("media_load*clip*alias.wav");
-    EXPECT_EQ(media->Player()->source(),
-              QUrl::fromLocalFile(QFileInfo(fx.Path("tone.wav")).canonicalFilePath()));
+    const QString played = media->Player()->source().toLocalFile();
+    const auto checked = inode(fx.Path("tone.wav"));
+    ASSERT_NE(checked, 0u);
+    EXPECT_EQ(inode(played), checked);
+    ASSERT_TRUE(QFile::rename(fx.Path("tone.wav"), fx.Path("moved.wav")));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fx.Path("tone.wav")).constData(), 0600), 0);
+    EXPECT_EQ(inode(played), checked);
     EXPECT_TRUE(Running(media));
 }
 
