@@ -46,13 +46,19 @@ inline double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-// The peak memory of a process that is still running, in MB; "?" when it
-// cannot be read.
-inline QString PeakMegabytes(qint64 pid) {
-    QFile status(QString("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+// The peak memory (VmHWM) of a process that is still running, in MB, from
+// its status file; -1 when it cannot be read.
+inline qint64 PeakMegabytesIn(const QString& statusFile) {
+    QFile status(statusFile);
+    if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
         if (line.startsWith("VmHWM:"))
-            return QString::number(line.mid(6).trimmed().split(' ').first().toLongLong() / 1024);
-    return QStringLiteral("?");
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    return -1;
+}
+
+// The same of another process; "?" when it cannot be read.
+inline QString PeakMegabytes(qint64 pid) {
+    const qint64 peak = PeakMegabytesIn(QString("/proc/%1/status").arg(pid));
+    return peak < 0 ? QStringLiteral("?") : QString::number(peak);
 }

@@ -1345,12 +1345,7 @@ long ResidentMb() {
 
 // The process's own peak: ru_maxrss would carry the sweep's over the exec.
 long PeakMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
-    return 0;
+    return long(std::max<qint64>(0, PeakMegabytesIn(QStringLiteral("/proc/self/status"))));
 }
 
 // The window's processor time and its page trials': a trial's child works

@@ -39,16 +39,28 @@ public:
 
 void Silent(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// Pages of the process's memory that are its own (not a file's), from its
-// statm: what it allocated, and what it shares copy-on-write after a fork.
-qint64 AnonymousPages(int statm) {
+// The resident and shared pages a statm file gives; -1 each when it cannot
+// be read.
+struct TStatm {
+    qint64 Resident = -1;
+    qint64 Shared = -1;
+};
+
+TStatm ReadStatm(int statm) {
     char text[128];
     const ssize_t size = ::pread(statm, text, sizeof text - 1, 0);
-    if (size <= 0) return -1;
+    if (size <= 0) return {};
     text[size] = 0;
     long long total = 0, resident = 0, shared = 0;
-    if (std::sscanf(text, "%lld %lld %lld", &total, &resident, &shared) != 3) return -1;
-    return resident - shared;
+    if (std::sscanf(text, "%lld %lld %lld", &total, &resident, &shared) != 3) return {};
+    return {resident, shared};
+}
+
+// Pages of the process's memory that are its own (not a file's): what it
+// allocated, and what it shares copy-on-write after a fork.
+qint64 AnonymousPages(int statm) {
+    const TStatm pages = ReadStatm(statm);
+    return pages.Resident < 0 ? -1 : pages.Resident - pages.Shared;
 }
 
 // The child's memory at its start, and at its peak since: a peak between
@@ -56,14 +68,9 @@ qint64 AnonymousPages(int statm) {
 qint64 ResidentBytes() {
     const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (statm < 0) return -1;
-    char text[128];
-    const ssize_t size = ::pread(statm, text, sizeof text - 1, 0);
+    const TStatm pages = ReadStatm(statm);
     ::close(statm);
-    long long total = 0, resident = 0;
-    if (size <= 0) return -1;
-    text[size] = 0;
-    if (std::sscanf(text, "%lld %lld", &total, &resident) != 2) return -1;
-    return resident * ::sysconf(_SC_PAGESIZE);
+    return pages.Resident < 0 ? -1 : pages.Resident * ::sysconf(_SC_PAGESIZE);
 }
 
 qint64 PeakResidentBytes() {

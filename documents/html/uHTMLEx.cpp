@@ -247,17 +247,21 @@ void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QS
     const QString bounded = BoundHtml(page);
     if (origin == TValueOrigin::Outside && HtmlTrialSettings().On)
         TryPage(bounded, currentFile, name);
-    m_currentFile = currentFile;
-    m_missing.clear();
-    m_pictures.clear();
-    m_picturePixels = 0;
-    m_picturesCut = false;
+    StartPage(currentFile);
     m_pageFont = m_defFont;
     document()->setDefaultFont(m_pageFont.resolve(font()));
     // Pictures are asked for while the text is laid out, so the current
     // file must be in place before.
     setHtml(bounded);
     if (!anchor.isEmpty()) scrollToAnchor(anchor);
+}
+
+void THtmlEx::StartPage(const QString& currentFile) {
+    m_currentFile = currentFile;
+    m_missing.clear();
+    m_pictures.clear();
+    m_picturePixels = 0;
+    m_picturesCut = false;
 }
 
 void THtmlEx::TryPage(const QString& page, const QString& currentFile, const QString& name) {
@@ -270,11 +274,7 @@ void THtmlEx::TryPage(const QString& page, const QString& currentFile, const QSt
     const int widest = screen ? screen->availableGeometry().width() : 0;
     const THtmlTrialResult trial = RunHtmlTrial([&] {
         // The child's copy of the view, set as the load is about to set it.
-        m_currentFile = currentFile;
-        m_missing.clear();
-        m_pictures.clear();
-        m_picturePixels = 0;
-        m_picturesCut = false;
+        StartPage(currentFile);
         // A document of its own, with the view's settings and pictures:
         // the view itself would post updates, move its bars and tell the
         // accessibility bus (over a socket the window shares) of the change.

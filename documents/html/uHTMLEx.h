@@ -140,6 +140,8 @@ private:
     // when a page from outside fails its trial.
     void ShowHtml(const QString& html, const QString& currentFile, const QString& anchor,
                   TValueOrigin origin, const QString& name = QString());
+    // What a page's pictures are read against and counted in, for a new page.
+    void StartPage(const QString& currentFile);
     // Lays the page out and paints its first view in a child process, as the
     // window is about to; refuses it when the child passes its limits.
     void TryPage(const QString& page, const QString& currentFile, const QString& name);

@@ -324,21 +324,10 @@ void TfrmPreviewForm::DoCommand(RHelpAction& action) {
              f.SetPageCursor(ZoomCursor);
          }},
         {"num_page", [](TfrmPreviewForm& f, const RHelpAction&) { f.TogglePageNumbers(); }},
-        // A document prints only where the user says in the dialog.
         {"print_event",
-         [](TfrmPreviewForm& f, const RHelpAction& a) {
-             if (a.Origin == aoDocument)
-                 f.PrintRange(TPageSet::Even);
-             else
-                 f.PrintEvenPages();
-         }},
+         [](TfrmPreviewForm& f, const RHelpAction& a) { f.PrintSide(TPageSet::Even, a.Origin); }},
         {"print_no_event",
-         [](TfrmPreviewForm& f, const RHelpAction& a) {
-             if (a.Origin == aoDocument)
-                 f.PrintRange(TPageSet::Odd);
-             else
-                 f.PrintOddPages();
-         }},
+         [](TfrmPreviewForm& f, const RHelpAction& a) { f.PrintSide(TPageSet::Odd, a.Origin); }},
         {"print_select",
          [](TfrmPreviewForm& f, const RHelpAction&) { f.PrintRange(TPageSet::All); }},
     };
@@ -699,14 +688,15 @@ void TfrmPreviewForm::PrintRange(TPageSet pages) {
     Relayout();
 }
 
-void TfrmPreviewForm::PrintOddPages() {
-    // One job of the odd pages: a job per page would overwrite a PDF file
+void TfrmPreviewForm::PrintSide(TPageSet pages, TActionOrigin origin) {
+    // A document prints only where the user says in the dialog.
+    if (origin == aoDocument) {
+        PrintRange(pages);
+        return;
+    }
+    // One job of those pages: a job per page would overwrite a PDF file
     // with each page.
-    PrintPages(1, PageCount(), true, false);
-}
-
-void TfrmPreviewForm::PrintEvenPages() {
-    PrintPages(1, PageCount(), false, true);
+    PrintPages(1, PageCount(), pages == TPageSet::Odd, pages == TPageSet::Even);
 }
 
 void TfrmPreviewForm::TogglePageNumbers() {

@@ -96,9 +96,9 @@ public:
     // Asks the print dialog, then prints the range or all pages picked;
     // of those only the odd or even ones when pages says so.
     void PrintRange(TPageSet pages);
-    // Without a dialog, on the printer the preview holds.
-    void PrintOddPages();
-    void PrintEvenPages();
+    // The odd or even pages: from the structure without a dialog, on the
+    // printer the preview holds; from a document through the print dialog.
+    void PrintSide(TPageSet pages, TActionOrigin origin);
     void TogglePageNumbers();
     void ToggleOrientation();
 
