@@ -1094,6 +1094,35 @@ void AddPictureShapes(std::vector<TShape>& shapes) {
             PutU16LE(head, 65535);
             return head + entry.repeated(65535) + ico.mid(22);
         }));
+    // The directory of 65,535 entries, each at its own place of the body.
+    const auto spread = [](const QByteArray& body, qsizetype step) {
+        QByteArray ico("\0\0\1\0\xFF\xFF", 6);
+        const qsizetype directory = 6 + 16 * 65535;
+        for (int i = 0; i < 65535; ++i) {
+            ico += QByteArray("\x10\x10\0\0\1\0\x20\0\xFF\xFF\xFF\xFF", 12);
+            PutU32LE(ico, quint32(directory + i * step));
+        }
+        return ico + body;
+    };
+    shapes.push_back(PictureShape(
+        "ico-entries-apart", "ICO of 65,535 entries a byte apart, each claiming the rest", "p.ico",
+        [=] { return spread(QByteArray(room - 16 * 65535, '\0'), 1); }));
+    shapes.push_back(
+        PictureShape("ico-pngs-shared",
+                     "ICO of 65,535 PNG starts leaping to one tail of small chunks", "p.ico", [=] {
+                         const qsizetype heads = 16 * 65535;
+                         QByteArray body;
+                         for (int i = 0; i < 65535; ++i) {
+                             body += QByteArray("\x89PNG\r\n\x1A\n", 8);
+                             const quint32 leap = quint32(heads - i * 16 - 16);
+                             for (int shift = 24; shift >= 0; shift -= 8)
+                                 body.append(char((leap >> shift) & 0xFF));
+                             body += "tEXt";
+                         }
+                         body += QByteArray(4, '\0');
+                         const QByteArray chunk("\0\0\0\0tEXt\0\0\0\0", 12);
+                         return spread(body + chunk.repeated((room - 2 * heads) / 12), 16);
+                     }));
 }
 
 // --- movies --------------------------------------------------------------------------------

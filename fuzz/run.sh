@@ -147,6 +147,18 @@ printf '#define p_width 9\n#define p_height 2\nstatic char p_bits[] = {\n  0x55,
 printf 'P1\n# a comment\n3 2\n1 0 1\n0 1 0\n' | seed picture
 printf 'P2\n3 2\n255\n0 128 255\n255 128 0\n' | seed picture
 printf 'P3\n2 1\n15\n15 0 0 0 0 15\n' | seed picture
+# For the long corpus, an icon whose 4,096 entries each name a PNG start of
+# its own that leaps to one tail of small chunks: the walks of its pictures
+# share those chunks. (VAR N: N's bytes as printf escapes.)
+le32() { printf -v "$1" '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 & 255)) $(($2 >> 8 & 255)) $(($2 >> 16 & 255)) $(($2 >> 24 & 255)); }
+be32() { printf -v "$1" '\\x%02x\\x%02x\\x%02x\\x%02x' $(($2 >> 24 & 255)) $(($2 >> 16 & 255)) $(($2 >> 8 & 255)) $(($2 & 255)); }
+{
+  printf '\x00\x00\x01\x00\x00\x10'
+  for ((i = 0; i < 4096; i++)); do le32 at $((6 + 65536 + i * 16)); printf '%b' "\x10\x10\x00\x00\x01\x00\x20\x00\xff\xff\xff\xff$at"; done
+  for ((i = 0; i < 4096; i++)); do be32 leap $((65536 - i * 16 - 16)); printf '%b' "\x89PNG\r\n\x1a\n${leap}tEXt"; done
+  printf '\x00\x00\x00\x00'
+  rep '\x00\x00\x00\x00tEXt\x00\x00\x00\x00' 10000
+} | seed_long picture
 # Pages for the long corpus: style rules of each shape over a few hundred
 # paragraphs (Qt pays for a sibling rule with the cube of the siblings, so a
 # run takes up to the page's style work, near a second), and data: pictures

@@ -13,7 +13,7 @@
 
 namespace {
 
-quint32 BigEndian32(const QByteArray& bytes, qsizetype at) {
+quint32 BigEndian32(QByteArrayView bytes, qsizetype at) {
     const auto byte = [&](qsizetype i) { return quint32(uchar(bytes[at + i])); };
     return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
@@ -40,28 +40,41 @@ qint64 Inflated(const char* data, qsizetype size, qint64 limit) {
     return total;
 }
 
-quint32 LittleEndian32(const QByteArray& bytes, qsizetype at) {
+quint32 LittleEndian32(QByteArrayView bytes, qsizetype at) {
     const auto byte = [&](qsizetype i) { return quint32(uchar(bytes[at + i])); };
     return byte(3) << 24 | byte(2) << 16 | byte(1) << 8 | byte(0);
 }
 
+const QByteArrayView PngSignature("\x89PNG\r\n\x1A\n", 8);
+
+// A chunk takes at least 12 bytes (its length, type and checksum): pictures
+// that share no bytes hold no more chunks together than this.
+qint64 MostChunks(qsizetype bytes) {
+    return bytes / 12 + 1;
+}
+
 // What walking a PNG's chunks finds: the text its zTXt and compressed iTXt
 // chunks inflate to, counted to one past a limit (the chunks after are
-// walked, not inflated), and whether a chunk before its end chunk claims
-// more bytes than follow it.
+// walked, not inflated), whether a chunk before its end chunk claims more
+// bytes than follow it, and whether the chunks left to walk ran out (only
+// pictures that share their bytes walk more chunks than their file holds).
 struct TPngWalk {
     qint64 Text = 0;
     bool Cut = false;
+    bool Shared = false;
 };
 
-TPngWalk WalkPng(const QByteArray& bytes, qint64 limit) {
-    static const QByteArray signature("\x89PNG\r\n\x1A\n", 8);
+TPngWalk WalkPng(QByteArrayView bytes, qint64 limit, qint64& chunksLeft) {
     TPngWalk walk;
-    if (!bytes.startsWith(signature)) return walk;
+    if (!bytes.startsWith(PngSignature)) return walk;
     // Each chunk: its length, its type, its data and a checksum.
-    for (qsizetype at = signature.size(); at + 8 <= bytes.size();) {
+    for (qsizetype at = PngSignature.size(); at + 8 <= bytes.size();) {
+        if (chunksLeft-- <= 0) {
+            walk.Shared = true;
+            break;
+        }
         const quint32 length = BigEndian32(bytes, at);
-        const QByteArray type = bytes.mid(at + 4, 4);
+        const QByteArrayView type = bytes.sliced(at + 4, 4);
         const qsizetype data = at + 8;
         if (type == "IEND") break;
         if (length > quint32(bytes.size() - data)) {
@@ -72,19 +85,20 @@ TPngWalk WalkPng(const QByteArray& bytes, qint64 limit) {
         // zTXt: keyword, 0, method, stream. iTXt: keyword, 0, compressed,
         // method, language, 0, translated keyword, 0, text.
         qsizetype text = -1;
-        const qsizetype keyword = bytes.indexOf('\0', data);
-        if (keyword >= 0 && keyword < end) {
-            if (type == "zTXt") {
+        const bool zText = type == "zTXt", iText = type == "iTXt";
+        if ((zText || iText) && walk.Text <= limit) {
+            const QByteArrayView chunk = bytes.sliced(0, end);
+            const qsizetype keyword = chunk.indexOf('\0', data);
+            if (keyword >= 0 && zText) {
                 text = keyword + 2;
-            } else if (type == "iTXt" && keyword + 2 < end && bytes[keyword + 1] != 0) {
-                const qsizetype language = bytes.indexOf('\0', keyword + 3);
-                const qsizetype translated =
-                    language >= 0 && language < end ? bytes.indexOf('\0', language + 1) : -1;
-                if (translated >= 0 && translated < end) text = translated + 1;
+            } else if (keyword >= 0 && keyword + 2 < end && chunk[keyword + 1] != 0) {
+                const qsizetype language = chunk.indexOf('\0', keyword + 3);
+                const qsizetype translated = language >= 0 ? chunk.indexOf('\0', language + 1) : -1;
+                if (translated >= 0) text = translated + 1;
             }
         }
-        if (text >= 0 && text < end && walk.Text <= limit)
-            walk.Text += Inflated(bytes.constData() + text, end - text, limit - walk.Text);
+        if (text >= 0 && text < end)
+            walk.Text += Inflated(bytes.data() + text, end - text, limit - walk.Text);
         at = end + 4;
     }
     return walk;
@@ -92,7 +106,7 @@ TPngWalk WalkPng(const QByteArray& bytes, qint64 limit) {
 
 // An ICO or CUR holds its pictures whole, a PNG among them as a PNG file:
 // each place its directory names, once, until visit says to stop.
-template <typename Visit> void ForEachIconPicture(const QByteArray& bytes, Visit visit) {
+template <typename Visit> void ForEachIconPicture(QByteArrayView bytes, Visit visit) {
     if (bytes.size() < 6 || bytes[0] != 0 || bytes[1] != 0 || (bytes[2] != 1 && bytes[2] != 2) ||
         bytes[3] != 0)
         return;
@@ -106,18 +120,21 @@ template <typename Visit> void ForEachIconPicture(const QByteArray& bytes, Visit
         if (offset >= quint32(bytes.size()) || seen.contains(offset)) continue;
         seen.insert(offset);
         const qsizetype length = std::min<qsizetype>(size, bytes.size() - offset);
-        if (!visit(bytes.mid(offset, length))) break;
+        if (!visit(bytes.sliced(offset, length))) break;
     }
 }
 
-// The walks of every PNG of an ICO or CUR, together.
-TPngWalk WalkIcon(const QByteArray& bytes, qint64 limit) {
+// The walks of every PNG of an ICO or CUR, together: their chunks, however
+// the directory makes the pictures overlap, no more than the file holds.
+TPngWalk WalkIcon(QByteArrayView bytes, qint64 limit) {
     TPngWalk walk;
-    ForEachIconPicture(bytes, [&](const QByteArray& picture) {
-        const TPngWalk png = WalkPng(picture, limit - walk.Text);
+    qint64 chunksLeft = MostChunks(bytes.size());
+    ForEachIconPicture(bytes, [&](QByteArrayView picture) {
+        const TPngWalk png = WalkPng(picture, limit - walk.Text, chunksLeft);
         walk.Text += png.Text;
         walk.Cut = walk.Cut || png.Cut;
-        return walk.Text <= limit;
+        walk.Shared = walk.Shared || png.Shared;
+        return walk.Text <= limit && !walk.Shared;
     });
     return walk;
 }
@@ -133,15 +150,16 @@ bool IsTextPicture(const QByteArray& bytes) {
 } // namespace
 
 qint64 PngInflatedText(const QByteArray& bytes, qint64 limit) {
-    return WalkPng(bytes, limit).Text;
+    qint64 chunksLeft = MostChunks(bytes.size());
+    return WalkPng(bytes, limit, chunksLeft).Text;
 }
 
 QSize IconPngSize(const QByteArray& bytes) {
-    static const QByteArray signature("\x89PNG\r\n\x1A\n", 8);
     QSize largest;
-    ForEachIconPicture(bytes, [&](const QByteArray& picture) {
+    ForEachIconPicture(bytes, [&](QByteArrayView picture) {
         // The signature, then the first chunk: IHDR's length, type, width, height.
-        if (picture.size() >= 24 && picture.startsWith(signature) && picture.mid(12, 4) == "IHDR") {
+        if (picture.size() >= 24 && picture.startsWith(PngSignature) &&
+            picture.sliced(12, 4) == "IHDR") {
             const auto side = [&](qsizetype at) {
                 return int(std::min<quint32>(BigEndian32(picture, at), INT_MAX));
             };
@@ -153,8 +171,14 @@ QSize IconPngSize(const QByteArray& bytes) {
 }
 
 bool PictureCostBounded(const QByteArray& bytes, const QString& name) {
-    const TPngWalk png = WalkPng(bytes, MaxPngInflatedText);
+    qint64 chunksLeft = MostChunks(bytes.size());
+    const TPngWalk png = WalkPng(bytes, MaxPngInflatedText, chunksLeft);
     const TPngWalk icon = WalkIcon(bytes, MaxPngInflatedText);
+    if (icon.Shared) {
+        qWarning("picture: \"%s\" has PNG pictures that share their chunks: not decoded",
+                 qUtf8Printable(EscapedForLog(name)));
+        return false;
+    }
     if (png.Text > MaxPngInflatedText || icon.Text > MaxPngInflatedText) {
         qWarning("picture: \"%s\" holds more than %lld MB of compressed text: not decoded",
                  qUtf8Printable(EscapedForLog(name)), qlonglong(MaxPngInflatedText >> 20));

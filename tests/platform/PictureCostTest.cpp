@@ -10,6 +10,8 @@
 
 #include <zlib.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 // What pixels do not price in the one decode of outside pictures: the text
@@ -146,6 +148,64 @@ TEST(PictureCost, APngWhoseChunkClaimsMoreThanItsBytesIsNotDecoded) {
             EXPECT_EQ(log.With("\"c.png\" has a PNG chunk longer than the bytes after it").size(),
                       c.Shown ? 0 : 1);
         }
+    }
+}
+
+// An icon's directory may name any place of the file for each of its
+// 65,535 entries: the walks of its pictures together stay within the file's
+// bytes, once each, however the entries overlap.
+TEST(PictureCost, AnIconsEntriesThatShareTheirBytesAreNotWalkedOverAgain) {
+    const int entries = 65535;
+    const qsizetype directory = 6 + qsizetype(entries) * 16;
+    const auto icon = [&](const std::function<quint32(int)>& offset, const QByteArray& body) {
+        QByteArray ico("\0\0\1\0\xFF\xFF", 6);
+        for (int i = 0; i < entries; ++i) {
+            ico += QByteArray("\x10\x10\0\0\1\0\x20\0\xFF\xFF\xFF\xFF", 12);
+            for (int shift = 0; shift < 32; shift += 8)
+                ico.append(char((offset(i) >> shift) & 0xFF));
+        }
+        return ico + body;
+    };
+    // Every entry a byte further into 2 MB of nothing, each claiming the rest.
+    const QByteArray nothing =
+        icon([&](int i) { return quint32(directory + i); }, QByteArray(2 << 20, '\0'));
+    // Every entry a PNG's start whose first chunk leaps to one tail of 80,000
+    // small chunks that all the PNGs share.
+    const QByteArray head("\x89PNG\r\n\x1A\n", 8);
+    const qsizetype heads = qsizetype(entries) * 16;
+    QByteArray shared;
+    for (int i = 0; i < entries; ++i) {
+        const quint32 leap = quint32(heads - qsizetype(i) * 16 - 16);
+        QByteArray length;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            length.append(char((leap >> shift) & 0xFF));
+        shared += head + length + "tEXt";
+    }
+    shared += QByteArray(4, '\0') + Chunk("tEXt", "a").repeated(80000);
+    const QByteArray overlapping =
+        icon([&](int i) { return quint32(directory + qsizetype(i) * 16); }, shared);
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        bool Bounded;
+    } cases[] = {
+        {"entries claiming the rest of the file", nothing, true},
+        {"PNGs sharing their chunks", overlapping, false},
+        // The twin: one PNG of those chunks.
+        {"one PNG of the chunks",
+         IconOf(head + Chunk("tEXt", "a").repeated(80000) + Chunk("IEND", {})), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TLogCapture log;
+        const TThreadClock clock;
+        EXPECT_EQ(PictureCostBounded(c.Bytes, "i.ico"), c.Bounded);
+        // None of them starts with a header chunk.
+        EXPECT_FALSE(IconPngSize(c.Bytes).isValid());
+        // Each byte walked again for each entry took minutes.
+        EXPECT_LT(clock.Elapsed(), 500.0);
+        EXPECT_EQ(log.With("\"i.ico\" has PNG pictures that share their chunks").size(),
+                  c.Bounded ? 0 : 1);
     }
 }
 
