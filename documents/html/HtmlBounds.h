@@ -11,9 +11,11 @@
 // elements, its style matching with the rules times the elements, and a
 // page costs about fifteen times its size in memory.
 namespace HtmlLimits {
-// Deeper tables are flattened into blocks; eight levels lay out in
-// milliseconds and are more than any page of the programs uses.
-inline constexpr int MaxTableDepth = 8;
+// Deeper tables are flattened into blocks. Qt lays a cell's content out
+// again for each table around it, about twice as often per level: 300 short
+// paragraphs take 30 ms in one table, 140 ms four deep and 1.7 s eight deep.
+// The programs' own pages nest at most two.
+inline constexpr int MaxTableDepth = 4;
 // Pictures past these counts are left out.
 inline constexpr int MaxImagesPerBlock = 250;
 inline constexpr int MaxImagesPerPage = 10000;
