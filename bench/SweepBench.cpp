@@ -27,6 +27,7 @@
 #include "documents/chart/skDiagram.h"
 #include "documents/flash/skFlash.h"
 #include "documents/grid/skHtmlGrid.h"
+#include "documents/html/HtmlTrial.h"
 #include "documents/html/skHTML.h"
 #include "documents/html/uHTMLEx.h"
 #include "documents/picture/skListImg.h"
@@ -1380,7 +1381,7 @@ long PeakMb() {
 // The window's processor time and its page trials': a trial's child works
 // while the window waits for it, and the user waits for both.
 double CpuMs() {
-    double ms = 0;
+    double ms = HtmlTrialCpuMsSpent();
     for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
         rusage usage{};
         getrusage(who, &usage);

@@ -193,11 +193,16 @@ int main(int argc, char** argv) {
         std::printf("%-10s without %6.1f ms  with %6.1f ms  added %6.1f ms  refused %d of %d\n",
                     c.Name, median[0], median[1], median[1] - median[0], refused[1], rounds);
     }
-    // The trial alone, as the load runs it.
+    // The trial of an empty page: the request, the helper's fork, the verdict.
     std::vector<double> trials;
-    for (int i = 0; i < rounds; ++i)
-        trials.push_back(RunHtmlTrial([] {}).WallMs);
-    std::printf("an empty trial (fork, wait, reap): %.2f ms\n", Median(trials));
+    THtmlTrialPage empty;
+    empty.View = QSize(100, 100);
+    for (int i = 0; i < rounds; ++i) {
+        THtmlTrial trial(empty);
+        trial.Wait(std::chrono::seconds(10));
+        trials.push_back(trial.Result().WallMs);
+    }
+    std::printf("an empty trial (request, fork, verdict): %.2f ms\n", Median(trials));
     others.reset();
     return 0;
 }

@@ -37,6 +37,13 @@ function(velmora_add_program name folder)
   # from the program.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${_dir}" ENABLE_EXPORTS ON)
   velmora_lay_out_media_module(${name})
+  # The page trial's helper lies beside every program.
+  add_dependencies(${name} velmora_trial)
+  if(NOT folder STREQUAL ".")
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:velmora_trial> "${_dir}/"
+      VERBATIM)
+  endif()
   if(P_INTERFACE)
     velmora_pack_interface(${name}_interface "${P_INTERFACE}" "${_dir}/interface.dat"
                            "${VELMORA_SHARED_INTERFACE}")

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QPixmap>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -47,9 +48,9 @@ qint64 PicturePixels(const QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.isImageFormat()) continue;
-            const QImage image =
+            const QPixmap image =
                 document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
-                    .value<QImage>();
+                    .value<QPixmap>();
             if (!seen.contains(image.cacheKey())) pixels += qint64(image.width()) * image.height();
             seen.insert(image.cacheKey());
         }

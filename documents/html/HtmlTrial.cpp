@@ -1,23 +1,29 @@
 #include "documents/html/HtmlTrial.h"
 
-#include "platform/Dialogs.h"
-
-#include <QByteArray>
-#include <QThreadPool>
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
@@ -26,109 +32,31 @@ THtmlTrialSettings& Settings() {
     return settings;
 }
 
-// The child answers every dialog at once: a box it showed would talk to the
-// window system the window holds.
-class TSilentDialogs : public TDialogs {
-public:
-    int MessageBox(const TMessageRequest&) override { return mrCancel; }
-    QString OpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString SaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    bool PrintDialog(TPrintRequest&) override { return false; }
-    int RunModal(QWidget*, const std::function<int()>&) override { return mrCancel; }
-};
-
-void Silent(QtMsgType, const QMessageLogContext&, const QString&) {}
-
-// The resident and shared pages a statm file gives; -1 each when it cannot
-// be read.
-struct TStatm {
-    qint64 Resident = -1;
-    qint64 Shared = -1;
-};
-
-TStatm ReadStatm(int statm) {
-    char text[128];
-    const ssize_t size = ::pread(statm, text, sizeof text - 1, 0);
-    if (size <= 0) return {};
-    text[size] = 0;
-    long long total = 0, resident = 0, shared = 0;
-    if (std::sscanf(text, "%lld %lld %lld", &total, &resident, &shared) != 3) return {};
-    return {resident, shared};
+double& CpuMsSpent() {
+    static double spent = 0;
+    return spent;
 }
 
-// Pages of the process's memory that are its own (not a file's): what it
-// allocated, and what it shares copy-on-write after a fork.
-qint64 AnonymousPages(int statm) {
-    const TStatm pages = ReadStatm(statm);
-    return pages.Resident < 0 ? -1 : pages.Resident - pages.Shared;
+qint64 NowNs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.nsecsElapsed();
 }
 
-// The child's memory at its start, and at its peak since: a peak between
-// two looks of the parent is still seen.
-qint64 ResidentBytes() {
-    const int statm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (statm < 0) return -1;
-    const TStatm pages = ReadStatm(statm);
-    ::close(statm);
-    return pages.Resident < 0 ? -1 : pages.Resident * ::sysconf(_SC_PAGESIZE);
-}
-
-qint64 PeakResidentBytes() {
-    const int status = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (status < 0) return -1;
-    char text[4096];
-    const ssize_t size = ::read(status, text, sizeof text - 1);
-    ::close(status);
-    if (size <= 0) return -1;
-    text[size] = 0;
-    const char* line = std::strstr(text, "VmHWM:");
-    long long kilobytes = 0;
-    if (!line || std::sscanf(line, "VmHWM: %lld", &kilobytes) != 1) return -1;
-    return kilobytes * 1024;
-}
-
-// What the child's end says.
-constexpr int ChildThrew = 121;
-constexpr int ChildOverMemory = 122;
-
-double Milliseconds(const timespec& t) {
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-double SinceMs(const timespec& start) {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return Milliseconds(now) - Milliseconds(start);
-}
-
-[[noreturn]] void RunChild(const std::function<void()>& work, pid_t parent, int cpuMs,
-                           qint64 memoryBytes) {
-    // The child ends with the window, whatever becomes of the wait.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(120);
-    // The kernel's own bound, a second past the parent's (it counts whole
-    // seconds): the child ends even if nobody watches it.
-    const rlim_t seconds = rlim_t(cpuMs / 1000 + 2);
-    const rlimit cpu{seconds, seconds + 1};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-    // Threads the child starts (Qt's pool converting a large picture) take
-    // no GLib main context: GLib's allocator lock may have been held by
-    // another thread of the window at the fork, and would never be freed.
-    ::setenv("QT_NO_GLIB", "1", 1);
-    qInstallMessageHandler(&Silent);
-    static TSilentDialogs silent;
-    TDialogs::Install(&silent);
-    const qint64 start = ResidentBytes();
-    try {
-        if (Settings().InChild) Settings().InChild();
-        work();
-    } catch (...) {
-        ::_exit(ChildThrew);
-    }
-    const qint64 peak = PeakResidentBytes();
-    if (start < 0 || peak < 0 || peak - start > memoryBytes) ::_exit(ChildOverMemory);
-    // No exit(): no handler of the window's may run here, no buffer be flushed.
-    ::_exit(0);
+QString HelperPath() {
+    if (!Settings().HelperPath.isEmpty()) return Settings().HelperPath;
+    const QString beside =
+        QCoreApplication::applicationDirPath() + u'/' + QLatin1String(HtmlTrialWire::HelperName);
+    if (QFileInfo(beside).isExecutable()) return beside;
+#ifdef VELMORA_TRIAL_HELPER
+    // Tests and benches run from the build tree, away from the programs.
+    return QStringLiteral(VELMORA_TRIAL_HELPER);
+#else
+    return beside;
+#endif
 }
 
 } // namespace
@@ -142,109 +70,376 @@ const THtmlTrialSettings& HtmlTrialSettings() {
     return Settings();
 }
 
+double HtmlTrialCpuMsSpent() {
+    return CpuMsSpent();
+}
+
+std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters) {
+    const THtmlTrialSettings& s = Settings();
+    return s.Cpu + std::chrono::milliseconds(qint64(s.CpuPerKilobyte * double(characters) / 1024));
+}
+
+// --- the helper, as the window sees it ---------------------------------------------
+
+// The one helper process of the program, started at the first trial and
+// kept; started again at the next trial after it ended.
+class THtmlTrialHelper : public QObject {
+public:
+    static THtmlTrialHelper& Instance() {
+        static auto* helper = new THtmlTrialHelper;
+        return *helper;
+    }
+
+    // Sends the trial; false, with why, when no helper runs.
+    bool Send(THtmlTrial& trial, const HtmlTrialWire::TTry& message, QString& why) {
+        // Another helper named (tests) replaces the one running.
+        if (m_socket >= 0 && m_path != HelperPath()) Ended();
+        if (m_socket < 0 && !Start(why)) return false;
+        m_trials.insert(trial.m_id, &trial);
+        Write(HtmlTrialWire::Frame(message));
+        return true;
+    }
+
+    void Cancel(quint32 id) {
+        m_trials.remove(id);
+        if (m_socket >= 0) Write(HtmlTrialWire::Frame(id));
+    }
+
+    // Moves bytes both ways until the trial is done or the deadline passes.
+    void WaitFor(const THtmlTrial& trial, qint64 deadlineNs) {
+        while (!trial.Done() && m_socket >= 0) {
+            const int left = int((deadlineNs - NowNs() + 999999) / 1000000);
+            if (left <= 0) break;
+            pollfd fd{m_socket, short(POLLIN | (m_out.isEmpty() ? 0 : POLLOUT)), 0};
+            const int ready = ::poll(&fd, 1, left);
+            if (ready < 0 && errno != EINTR) break;
+            if (ready <= 0) continue;
+            if (fd.revents & POLLOUT) Flush();
+            if (fd.revents & (POLLIN | POLLHUP | POLLERR)) Read();
+        }
+    }
+
+private:
+    THtmlTrialHelper() = default;
+
+    bool Start(QString& why) {
+        const QString path = HelperPath();
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            why = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        // Fonts are sized as the window's screen sizes them.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const QByteArray dpi =
+            QByteArray::number(screen ? qRound(screen->logicalDotsPerInch()) : 96);
+        const QByteArray program = QFile::encodeName(path);
+        char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>("--dpi"),
+                        const_cast<char*>(dpi.constData()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ends[1], HtmlTrialWire::HelperSocket);
+        pid_t pid = 0;
+        const int failed =
+            ::posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        if (failed != 0) {
+            ::close(ends[0]);
+            why = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(failed)));
+            return false;
+        }
+        m_pid = pid;
+        m_path = path;
+        m_socket = ends[0];
+        ::fcntl(m_socket, F_SETFL, ::fcntl(m_socket, F_GETFL) | O_NONBLOCK);
+        m_reading = new QSocketNotifier(m_socket, QSocketNotifier::Read, this);
+        connect(m_reading, &QSocketNotifier::activated, this, [this] { Read(); });
+        m_writing = new QSocketNotifier(m_socket, QSocketNotifier::Write, this);
+        m_writing->setEnabled(false);
+        connect(m_writing, &QSocketNotifier::activated, this, [this] { Flush(); });
+        return true;
+    }
+
+    void Write(const QByteArray& frame) {
+        m_out += frame;
+        Flush();
+    }
+
+    void Flush() {
+        while (m_socket >= 0 && !m_out.isEmpty()) {
+            const ssize_t n =
+                ::send(m_socket, m_out.constData(), size_t(m_out.size()), MSG_NOSIGNAL);
+            if (n > 0) {
+                m_out.remove(0, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            Ended();
+            return;
+        }
+        if (m_writing) m_writing->setEnabled(!m_out.isEmpty());
+    }
+
+    void Read() {
+        for (;;) {
+            if (m_socket < 0) return;
+            char bytes[65536];
+            const ssize_t n = ::read(m_socket, bytes, sizeof bytes);
+            if (n > 0) {
+                m_buffer.append(bytes, n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            // The helper closed its end: what it said before still counts.
+            Dispatch();
+            Ended();
+            return;
+        }
+        Dispatch();
+    }
+
+    void Dispatch() {
+        HtmlTrialWire::TReader reader;
+        reader.OnVerdict = [this](const HtmlTrialWire::TVerdict& verdict) {
+            const QPointer<THtmlTrial> trial = m_trials.take(verdict.Id);
+            if (!trial) return;
+            THtmlTrialResult result;
+            result.Outcome = verdict.Outcome;
+            result.CpuMs = verdict.CpuMs;
+            result.Growth = verdict.Growth;
+            result.Status = verdict.Status;
+            trial->Finish(result);
+        };
+        if (!reader.Take(m_buffer)) Ended();
+    }
+
+    // The helper is gone (or spoke nonsense): every trial under way ends
+    // unjudged, and the next trial starts a new helper.
+    void Ended() {
+        if (m_socket < 0) return;
+        delete m_reading;
+        delete m_writing;
+        m_reading = m_writing = nullptr;
+        ::close(m_socket);
+        m_socket = -1;
+        m_buffer.clear();
+        m_out.clear();
+        int status = 0;
+        QString why = QStringLiteral("ended");
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            if (WIFSIGNALED(status))
+                why = QStringLiteral("ended by signal %1").arg(WTERMSIG(status));
+            if (WIFEXITED(status))
+                why = QStringLiteral("ended with code %1").arg(WEXITSTATUS(status));
+        } else {
+            // It spoke nonsense, or is on its way out: it goes, and is
+            // reaped once gone; one stuck in the kernel is left to it.
+            ::kill(m_pid, SIGKILL);
+            const pid_t pid = m_pid;
+            QTimer::singleShot(1000, [pid] {
+                int s = 0;
+                ::waitpid(pid, &s, WNOHANG);
+            });
+        }
+        const auto trials = std::exchange(m_trials, {});
+        for (const QPointer<THtmlTrial>& trial : trials) {
+            if (!trial) continue;
+            THtmlTrialResult result;
+            result.Outcome = THtmlTrialOutcome::NoHelper;
+            result.Why = why;
+            trial->Finish(result);
+        }
+    }
+
+    int m_socket = -1;
+    QSocketNotifier* m_reading = nullptr;
+    QSocketNotifier* m_writing = nullptr;
+    pid_t m_pid = 0;
+    QString m_path;
+    QByteArray m_buffer;
+    QByteArray m_out;
+    QHash<quint32, QPointer<THtmlTrial>> m_trials;
+};
+
+// --- one trial ---------------------------------------------------------------------
+
+THtmlTrial::THtmlTrial(const THtmlTrialPage& page, QObject* parent) : QObject(parent) {
+    static quint32 lastId = 0;
+    m_id = ++lastId;
+    m_startedNs = NowNs();
+    const THtmlTrialSettings& settings = Settings();
+    m_cpuLimitMs = HtmlTrialCpuAllowance(page.Html.size()).count();
+    HtmlTrialWire::TTry message;
+    message.Id = m_id;
+    message.Page = page;
+    message.CpuMs = m_cpuLimitMs;
+    message.MemoryBytes = settings.MemoryBytes;
+    message.ChildAct = settings.ChildAct;
+    message.ChildActMs = settings.ChildActTime.count();
+    QString why;
+    if (!THtmlTrialHelper::Instance().Send(*this, message, why)) {
+        THtmlTrialResult result;
+        result.Outcome = THtmlTrialOutcome::NoHelper;
+        result.Why = why;
+        Finish(result);
+        return;
+    }
+    // A verdict that never comes (a disk that never answers) ends the trial.
+    QTimer::singleShot(settings.Ceiling, this, [this] { PastCeiling(); });
+}
+
+THtmlTrial::~THtmlTrial() {
+    if (!m_done) THtmlTrialHelper::Instance().Cancel(m_id);
+}
+
+std::chrono::milliseconds THtmlTrial::WaitBound() const {
+    const auto wait = Settings().Wait;
+    return wait.count() > 0 ? wait : std::chrono::milliseconds(m_cpuLimitMs);
+}
+
+bool THtmlTrial::Wait(std::chrono::milliseconds bound) {
+    if (m_done) return true;
+    const qint64 ceiling = m_startedNs + qint64(Settings().Ceiling.count()) * 1000000;
+    THtmlTrialHelper::Instance().WaitFor(*this,
+                                         qMin(ceiling, NowNs() + qint64(bound.count()) * 1000000));
+    if (!m_done && NowNs() >= ceiling) PastCeiling();
+    return m_done;
+}
+
+void THtmlTrial::PastCeiling() {
+    if (m_done) return;
+    THtmlTrialHelper::Instance().Cancel(m_id);
+    THtmlTrialResult result;
+    result.Outcome = THtmlTrialOutcome::OverTime;
+    Finish(result);
+}
+
+void THtmlTrial::Finish(const THtmlTrialResult& given) {
+    if (m_done) return;
+    m_done = true;
+    m_result = given;
+    m_result.WallMs = double(NowNs() - m_startedNs) / 1e6;
+    m_result.CpuLimitMs = m_cpuLimitMs;
+    CpuMsSpent() += m_result.CpuMs;
+    if (OnDone) {
+        // Called once, and free to destroy this trial.
+        const auto onDone = std::move(OnDone);
+        OnDone = nullptr;
+        onDone(m_result);
+    }
+}
+
+// --- the wire ----------------------------------------------------------------------
+
+namespace HtmlTrialWire {
 namespace {
 
-THtmlTrialResult RunOnce(const std::function<void()>& work) {
-    const THtmlTrialSettings& settings = Settings();
-    THtmlTrialResult result;
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    const int ownStatm = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    const qint64 base = ownStatm >= 0 ? AnonymousPages(ownStatm) : -1;
-    if (ownStatm >= 0) ::close(ownStatm);
-    // The child holds the write end: it closes when the child ends, however
-    // it ends, and wakes the wait at once.
-    int ends[2];
-    if (base < 0 || ::pipe2(ends, O_CLOEXEC) != 0) return result;
-    // Qt converts and scales large pictures in the threads of its pool. A
-    // thread of the pool is gone in the child while the pool still counts on
-    // it: work handed to it never runs and the child waits for good. The
-    // pool's threads end here once idle (new ones start at the next need);
-    // threads that finished a picture for the window a moment ago may not
-    // have told the pool yet. Only a pool kept busy past the wait leaves the
-    // child to the wall clock.
-    QThreadPool::globalInstance()->waitForDone(int(HtmlTrialLimits::PoolWait.count()));
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    const pid_t parent = ::getpid();
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        RunChild(work, parent, int(settings.Cpu.count()), settings.MemoryBytes);
+QByteArray Framed(TKind kind, const std::function<void(QDataStream&)>& body) {
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << quint8(kind);
+        body(out);
     }
-    ::close(ends[1]);
-    if (child < 0) {
-        ::close(ends[0]);
-        return result;
-    }
-    const QByteArray statmName = "/proc/" + QByteArray::number(child) + "/statm";
-    const int statm = ::open(statmName.constData(), O_RDONLY | O_CLOEXEC);
-    clockid_t clock{};
-    const bool clocked = ::clock_getcpuclockid(child, &clock) == 0;
-
-    THtmlTrialOutcome over = THtmlTrialOutcome::Passed;
-    double progressCpu = -1, progressAt = 0;
-    for (;;) {
-        pollfd end{ends[0], POLLIN, 0};
-        const int ready = ::poll(&end, 1, int(HtmlTrialLimits::Poll.count()));
-        if (ready > 0) break; // the child is gone
-        if (ready < 0 && errno != EINTR) break;
-        timespec cpu{};
-        if (clocked && clock_gettime(clock, &cpu) == 0) result.CpuMs = Milliseconds(cpu);
-        if (statm >= 0) {
-            const qint64 pages = AnonymousPages(statm);
-            if (pages >= 0) result.Growth = (pages - base) * pageSize;
-        }
-        if (result.CpuMs > double(settings.Cpu.count()))
-            over = THtmlTrialOutcome::OverCpu;
-        else if (result.Growth > settings.MemoryBytes)
-            over = THtmlTrialOutcome::OverMemory;
-        else if (const double now = SinceMs(start); now > double(settings.Wall.count()))
-            over = THtmlTrialOutcome::OverTime;
-        else if (result.CpuMs > progressCpu) {
-            progressCpu = result.CpuMs;
-            progressAt = now;
-        } else if (clocked && now - progressAt > double(HtmlTrialLimits::Stall.count())) {
-            over = THtmlTrialOutcome::Stalled;
-        }
-        if (over != THtmlTrialOutcome::Passed) {
-            ::kill(child, SIGKILL);
-            break;
-        }
-    }
-    int status = 0;
-    rusage usage{};
-    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    result.WallMs = SinceMs(start);
-    result.Status = status;
-    result.CpuMs = Milliseconds({usage.ru_utime.tv_sec, long(usage.ru_utime.tv_usec) * 1000}) +
-                   Milliseconds({usage.ru_stime.tv_sec, long(usage.ru_stime.tv_usec) * 1000});
-    if (statm >= 0) ::close(statm);
-    ::close(ends[0]);
-    if (over != THtmlTrialOutcome::Passed)
-        result.Outcome = over;
-    else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)
-        result.Outcome = THtmlTrialOutcome::OverCpu;
-    else if (WIFEXITED(status) && WEXITSTATUS(status) == ChildOverMemory)
-        result.Outcome = THtmlTrialOutcome::OverMemory;
-    else if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        result.Outcome = THtmlTrialOutcome::Passed;
-    else
-        result.Outcome = THtmlTrialOutcome::Failed;
-    return result;
+    QByteArray frame;
+    QDataStream head(&frame, QIODevice::WriteOnly);
+    head << quint32(payload.size());
+    return frame + payload;
 }
+
+QDataStream& operator<<(QDataStream& out, const THtmlTrialPage& p) {
+    return out << p.Html << p.CurrentFile << p.ProgramFolder << p.PackFile << p.Font
+               << qint32(p.WrapMode) << qint32(p.Alignment) << qint32(p.TextFlags) << p.TabStop
+               << p.StyleSheet << p.Margin << p.IndentWidth << p.DesignMetrics << p.BaseUrl
+               << p.Palette << p.Background << p.VertAllowed << p.View << qint32(p.BarWidth)
+               << qint32(p.Widest);
+}
+
+QDataStream& operator>>(QDataStream& in, THtmlTrialPage& p) {
+    qint32 wrap = 0, alignment = 0, flags = 0, bar = 0, widest = 0;
+    in >> p.Html >> p.CurrentFile >> p.ProgramFolder >> p.PackFile >> p.Font >> wrap >> alignment >>
+        flags >> p.TabStop >> p.StyleSheet >> p.Margin >> p.IndentWidth >> p.DesignMetrics >>
+        p.BaseUrl >> p.Palette >> p.Background >> p.VertAllowed >> p.View >> bar >> widest;
+    p.WrapMode = wrap;
+    p.Alignment = alignment;
+    p.TextFlags = flags;
+    p.BarWidth = bar;
+    p.Widest = widest;
+    return in;
+}
+
+// A frame past this is no frame of ours: the page limit in UTF-16 and the
+// view's settings.
+constexpr quint32 MaxFrame = 16u << 20;
 
 } // namespace
 
-THtmlTrialResult RunHtmlTrial(const std::function<void()>& work) {
-    // A lock another thread held at the fork stays held in the child for
-    // good: a matter of the moment, not of the page (the sanitizers'
-    // allocator takes no care of a fork). Another child, made at another
-    // moment, is not held by it.
-    THtmlTrialResult result;
-    for (int attempt = 0; attempt < HtmlTrialLimits::StallAttempts; ++attempt) {
-        result = RunOnce(work);
-        if (result.Outcome != THtmlTrialOutcome::Stalled) break;
-    }
-    return result;
+QByteArray Frame(const TTry& m) {
+    return Framed(TKind::Try, [&](QDataStream& out) {
+        out << m.Id << m.Page << m.CpuMs << m.MemoryBytes << qint32(m.ChildAct) << m.ChildActMs;
+    });
 }
+
+QByteArray Frame(quint32 cancelledId) {
+    return Framed(TKind::Cancel, [&](QDataStream& out) { out << cancelledId; });
+}
+
+QByteArray Frame(const TVerdict& m) {
+    return Framed(TKind::Verdict, [&](QDataStream& out) {
+        out << m.Id << qint32(m.Outcome) << m.CpuMs << m.Growth << qint32(m.Status);
+    });
+}
+
+bool TReader::Take(QByteArray& buffer) const {
+    qsizetype at = 0;
+    while (buffer.size() - at >= 4) {
+        QDataStream head(buffer.mid(at, 4));
+        quint32 size = 0;
+        head >> size;
+        if (size == 0 || size > MaxFrame) return false;
+        if (buffer.size() - at - 4 < qsizetype(size)) break;
+        QDataStream in(buffer.mid(at + 4, size));
+        in.setVersion(QDataStream::Qt_6_4);
+        at += 4 + size;
+        quint8 kind = 0;
+        in >> kind;
+        switch (TKind(kind)) {
+        case TKind::Try: {
+            TTry m;
+            qint32 act = 0;
+            in >> m.Id >> m.Page >> m.CpuMs >> m.MemoryBytes >> act >> m.ChildActMs;
+            m.ChildAct = THtmlTrialChildAct(act);
+            if (in.status() != QDataStream::Ok) return false;
+            if (OnTry) OnTry(m);
+            break;
+        }
+        case TKind::Cancel: {
+            quint32 id = 0;
+            in >> id;
+            if (in.status() != QDataStream::Ok) return false;
+            if (OnCancel) OnCancel(id);
+            break;
+        }
+        case TKind::Verdict: {
+            TVerdict m;
+            qint32 outcome = 0, status = 0;
+            in >> m.Id >> outcome >> m.CpuMs >> m.Growth >> status;
+            m.Outcome = THtmlTrialOutcome(outcome);
+            m.Status = status;
+            if (in.status() != QDataStream::Ok) return false;
+            if (OnVerdict) OnVerdict(m);
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    buffer.remove(0, at);
+    return true;
+}
+
+} // namespace HtmlTrialWire

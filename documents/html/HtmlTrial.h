@@ -1,25 +1,36 @@
 #pragma once
 // The backstop under every cost a page from outside the program can cause:
-// before the window shows it, the page is laid out and painted once in a
-// child process (a copy of this one, made by fork) under limits on its
-// processor time, its memory and the wall clock. Qt's layout, painting and
-// picture readers have costs that no cut in the text can all foresee; the
-// trial prices them as they come.
+// before the window shows it, the page is laid out and painted once by a
+// helper program beside the programs (velmora_trial), under limits on its
+// processor time and its memory. Qt's layout, painting and picture readers
+// have costs that no cut in the text can all foresee; the trial prices them
+// as they come.
 //
-// The child runs only the given work and ends; it never returns into Qt's
-// event loop, writes to no window system, and leaves no trace in this process
-// but the time it took.
+// The helper is started by exec, once, and kept: it sets Qt up offscreen
+// before it has a thread, then makes a child by fork for each page, which a
+// lock of another thread can never hold. The kernel ends a child past its
+// processor time. The window waits for the verdict at most the page's
+// allowance, once; a verdict still out then (a busy machine, a slow disk)
+// comes later, and the page shows or is refused when it does. Waiting is
+// not work: only the child's processor time and memory judge the page.
 
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPalette>
+#include <QSize>
+#include <QString>
+#include <QUrl>
 #include <QtGlobal>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace HtmlTrialLimits {
 // The sanitized build runs a page about three times slower than the programs
-// do (a strip of a thousand thumbnails: 0.25 s against 0.65 to 0.85 s of
-// processor time); its trials are given that much more time, so the pages
-// that pass and fail are the same in both builds.
+// do; its trials are given that much more time, so the pages that pass and
+// fail are the same in both builds.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr int BuildSlowdown = 3;
 #elif defined(__has_feature)
@@ -31,35 +42,40 @@ inline constexpr int BuildSlowdown = 1;
 #else
 inline constexpr int BuildSlowdown = 1;
 #endif
-// The window shows or refuses a page within about two seconds: the trial
-// takes at most 0.8 of them, and the window then does the same work again,
-// with the page's scan before it and its answers to the user after.
-inline constexpr std::chrono::milliseconds Cpu{800 * BuildSlowdown};
-// Memory the child may take beyond what it shares with the window at its
+// A page's processor time: a floor, and an allowance that grows with the
+// page, as ordinary layout does. Plain prose lays out at about 0.25 ms a
+// kilobyte at the trial's widths, a table of many rows at about 1 ms: the
+// page limit of 2 MiB gets 2.3 s, where ordinary content of that size takes
+// well under half of it, idle or with every core busy. What is refused costs
+// more than its size explains.
+inline constexpr std::chrono::milliseconds Cpu{600 * BuildSlowdown};
+inline constexpr double CpuPerKilobyte = 0.8 * BuildSlowdown;
+// Memory the child may take beyond what it shares with the helper at its
 // start (a page's pictures alone may take a quarter of a gigabyte).
 inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
-// A child that waits on something (a lock another thread of the window held
-// at the fork) uses no processor time: it is ended once its time has stood
-// still that long. The wall clock ends any child, also one a busy machine
-// gives too little of a processor to finish in time.
-inline constexpr std::chrono::milliseconds Stall{400};
-// Children made before a stalled trial is given up.
-inline constexpr int StallAttempts = 3;
-inline constexpr std::chrono::milliseconds Wall{3000 * BuildSlowdown};
-// How long the fork waits for Qt's pool of threads to fall idle.
-inline constexpr std::chrono::milliseconds PoolWait{100};
-// How often the child's time and memory are looked at.
-inline constexpr std::chrono::milliseconds Poll{2};
+// A verdict still out after this long is given up and the page refused:
+// only a child that waits on a disk that never answers comes near it.
+inline constexpr std::chrono::milliseconds Ceiling{60000};
 } // namespace HtmlTrialLimits
+
+// What the child does before the page: tests' stand-ins for a child that
+// fails, waits on a slow disk (no processor time), never ends, works for
+// good, or takes the helper down with it.
+enum class THtmlTrialChildAct { None, Fail, Sleep, Hang, Spin, EndHelper };
 
 struct THtmlTrialSettings {
     bool On = true;
     std::chrono::milliseconds Cpu = HtmlTrialLimits::Cpu;
+    double CpuPerKilobyte = HtmlTrialLimits::CpuPerKilobyte;
     qint64 MemoryBytes = HtmlTrialLimits::MemoryBytes;
-    std::chrono::milliseconds Wall = HtmlTrialLimits::Wall;
-    // Run in the child before the work: a test's stand-in for a child that
-    // blocks.
-    std::function<void()> InChild;
+    // How long the window waits for a verdict before it goes on and takes it
+    // later; zero: the page's processor allowance.
+    std::chrono::milliseconds Wait{0};
+    std::chrono::milliseconds Ceiling = HtmlTrialLimits::Ceiling;
+    THtmlTrialChildAct ChildAct = THtmlTrialChildAct::None;
+    std::chrono::milliseconds ChildActTime{0};
+    // The helper program; empty: beside the program, else the build's own.
+    QString HelperPath;
 };
 
 // The settings in force; the fuzz harnesses switch the trial off (they must
@@ -68,28 +84,131 @@ struct THtmlTrialSettings {
 THtmlTrialSettings SetHtmlTrialSettings(THtmlTrialSettings settings);
 const THtmlTrialSettings& HtmlTrialSettings();
 
+// The processor time a page of that many characters is allowed.
+std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters);
+
+// The processor time of every trial's child so far: the user waits for it
+// as for the window's own (the benches add the two).
+double HtmlTrialCpuMsSpent();
+
+// Everything the child needs to lay the page out as the view would: the
+// page, where its pictures are read from, and the view's settings.
+struct THtmlTrialPage {
+    QString Html;
+    QString CurrentFile;
+    QString ProgramFolder;
+    QString PackFile; // the archive open in the window; empty when none
+    QFont Font;
+    int WrapMode = 0;
+    int Alignment = 0;
+    int TextFlags = 0;
+    double TabStop = 0;
+    QString StyleSheet;
+    double Margin = 0;
+    double IndentWidth = 0;
+    bool DesignMetrics = false;
+    QUrl BaseUrl;
+    QPalette Palette;
+    QColor Background;
+    bool VertAllowed = true;
+    QSize View; // the size it is painted at
+    int BarWidth = 0;
+    int Widest = 0; // the widest the view may become
+};
+
 enum class THtmlTrialOutcome {
     Passed,
     OverCpu,
     OverMemory,
+    // No verdict within the ceiling.
     OverTime,
-    // Its processor time stood still past the stall limit: it waits on
-    // something that will not come.
-    Stalled,
-    // The child could not be made, or ended other than by finishing its work
-    // (a crash, an exception).
+    // The child ended other than by finishing its work (a crash, an exception).
     Failed,
+    // The helper could not be started, or ended: nothing was judged.
+    NoHelper,
+    // A newer page took its place.
+    Cancelled,
 };
 
 struct THtmlTrialResult {
     THtmlTrialOutcome Outcome = THtmlTrialOutcome::Failed;
-    double CpuMs = 0;  // the child's processor time, as last seen
+    double CpuMs = 0;  // the child's processor time
     qint64 Growth = 0; // its memory beyond the start, as last seen
-    double WallMs = 0; // from the fork to the end of the child
-    int Status = 0;    // waitpid's status
+    double WallMs = 0; // from the request to the verdict
+    int Status = 0;    // the child's wait status
+    qint64 CpuLimitMs = 0;
+    QString Why; // for NoHelper: what happened to the helper
 };
 
-// Runs work in a child process under the settings' limits and waits for it
-// (never past the wall limit). The work runs in the copy of this process;
-// whatever it changes stays there.
-THtmlTrialResult RunHtmlTrial(const std::function<void()>& work);
+// One page's trial. It starts when made, and is cancelled when destroyed
+// before its verdict.
+class THtmlTrial : public QObject {
+    Q_OBJECT
+
+public:
+    explicit THtmlTrial(const THtmlTrialPage& page, QObject* parent = nullptr);
+    ~THtmlTrial() override;
+
+    // Blocks until the verdict or the bound, whichever comes first; true
+    // when the verdict is in.
+    bool Wait(std::chrono::milliseconds bound);
+    bool Done() const { return m_done; }
+    const THtmlTrialResult& Result() const { return m_result; }
+    // How long the window waits before it takes the verdict later.
+    std::chrono::milliseconds WaitBound() const;
+
+    // The verdict, when it comes after Wait gave up: from the event loop.
+    std::function<void(const THtmlTrialResult&)> OnDone;
+
+private:
+    friend class THtmlTrialHelper;
+    void Finish(const THtmlTrialResult& result);
+    void PastCeiling();
+
+    quint32 m_id = 0;
+    bool m_done = false;
+    THtmlTrialResult m_result;
+    qint64 m_startedNs = 0;
+    qint64 m_cpuLimitMs = 0;
+};
+
+// --- between the window and the helper ----------------------------------------
+
+namespace HtmlTrialWire {
+// The helper's name beside the programs.
+inline constexpr char HelperName[] = "velmora_trial";
+// The helper's end of the socket.
+inline constexpr int HelperSocket = 3;
+
+enum class TKind : quint8 { Try = 1, Cancel = 2, Verdict = 3 };
+
+struct TTry {
+    quint32 Id = 0;
+    THtmlTrialPage Page;
+    qint64 CpuMs = 0;
+    qint64 MemoryBytes = 0;
+    THtmlTrialChildAct ChildAct = THtmlTrialChildAct::None;
+    qint64 ChildActMs = 0;
+};
+
+struct TVerdict {
+    quint32 Id = 0;
+    THtmlTrialOutcome Outcome = THtmlTrialOutcome::Failed;
+    double CpuMs = 0;
+    qint64 Growth = 0;
+    int Status = 0;
+};
+
+QByteArray Frame(const TTry& message);
+QByteArray Frame(quint32 cancelledId);
+QByteArray Frame(const TVerdict& message);
+
+// Takes the complete frames at the head of buffer; handlers per kind.
+struct TReader {
+    std::function<void(const TTry&)> OnTry;
+    std::function<void(quint32)> OnCancel;
+    std::function<void(const TVerdict&)> OnVerdict;
+    // False when the buffer holds a frame that does not read.
+    bool Take(QByteArray& buffer) const;
+};
+} // namespace HtmlTrialWire

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -29,6 +30,8 @@
 #include <QSet>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -149,24 +152,24 @@ QByteArray DataUrlPicture(const QUrl& url) {
     throw EInOutError(message);
 }
 
-// Says why the trial refused the page, to the user and in the log, and
-// throws as a page too large does.
-[[noreturn]] void RefuseComplexPage(const QString& name, const THtmlTrialResult& trial) {
-    const THtmlTrialSettings& limits = HtmlTrialSettings();
+// Says why the trial refused the page, to the user and in the log.
+QString ReportComplexPage(const QString& name, const THtmlTrialResult& trial) {
     QString reason;
     switch (trial.Outcome) {
     case THtmlTrialOutcome::OverCpu:
-        reason = QStringLiteral("(показ дольше %1 мс)").arg(limits.Cpu.count());
+        reason = QStringLiteral("(показ дольше %1 мс)").arg(trial.CpuLimitMs);
         break;
     case THtmlTrialOutcome::OverMemory:
         reason = QStringLiteral("(показ занял бы больше %1 МБ памяти)")
-                     .arg(limits.MemoryBytes / (1024 * 1024));
+                     .arg(HtmlTrialSettings().MemoryBytes / (1024 * 1024));
         break;
     case THtmlTrialOutcome::OverTime:
-        reason = QStringLiteral("(показ не закончился за %1 мс)").arg(limits.Wall.count());
+        reason = QStringLiteral("(показ не закончился за %1 с)")
+                     .arg(HtmlTrialSettings().Ceiling.count() / 1000.0);
         break;
-    case THtmlTrialOutcome::Stalled:
-        reason = QStringLiteral("(показ завис)");
+    case THtmlTrialOutcome::NoHelper:
+        reason = QStringLiteral("(показ не удался: программа проверки страниц %1 не работает)")
+                     .arg(QLatin1String(HtmlTrialWire::HelperName));
         break;
     default:
         reason = QStringLiteral("(показ не удался)");
@@ -176,13 +179,21 @@ QByteArray DataUrlPicture(const QUrl& url) {
         QString::fromUtf16(HtmlPageTooComplex) + (name.isEmpty() ? reason : name + u' ' + reason);
     qWarning().noquote() << EscapedForLog(message)
                          << QStringLiteral("[trial: %1 ms of processor time, %2 MB more memory, "
-                                           "%3 ms, status %4]")
+                                           "%3 ms, status %4%5]")
                                 .arg(qRound(trial.CpuMs))
                                 .arg(trial.Growth / (1024 * 1024))
                                 .arg(qRound(trial.WallMs))
-                                .arg(trial.Status);
+                                .arg(trial.Status)
+                                .arg(trial.Why.isEmpty()
+                                         ? QString()
+                                         : QStringLiteral(", helper ") + EscapedForLog(trial.Why));
     ShowMessage(message);
-    throw EInOutError(message);
+    return message;
+}
+
+// The same, and throws as a page too large does.
+[[noreturn]] void RefuseComplexPage(const QString& name, const THtmlTrialResult& trial) {
+    throw EInOutError(ReportComplexPage(name, trial));
 }
 
 } // namespace
@@ -218,7 +229,8 @@ void THtmlEx::LoadFile(const QString& name) {
     LoadDocument(name, false, true);
 }
 
-void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory) {
+void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory,
+                           const std::function<void()>& shown) {
     // The read stops at the limit: a page past it is never held in memory whole.
     const THtmlDocumentLoad load =
         LoadHtmlDocument(name, picture ? THtmlDocumentKind::Picture : THtmlDocumentKind::Html,
@@ -228,32 +240,59 @@ void THtmlEx::LoadDocument(const QString& name, bool picture, bool enterHistory)
     const QString text =
         picture ? QStringLiteral("<img src=\"%1\">").arg(load.CurrentFile.toHtmlEscaped())
                 : load.Text;
+    QString file = load.CurrentFile;
+    if (name.contains(u'#')) file += u'#' + load.Anchor;
     ShowHtml(text, load.CurrentFile, load.Anchor,
              load.FromArchive ? TValueOrigin::Own : TValueOrigin::Outside,
-             name.left(name.indexOf(u'#')));
-    if (enterHistory) {
-        QString file = load.CurrentFile;
-        if (name.contains(u'#')) file += u'#' + load.Anchor;
-        EnterHistory({file, DocumentTitle(), picture});
-    }
+             name.left(name.indexOf(u'#')), [this, enterHistory, file, picture, shown] {
+                 if (enterHistory) EnterHistory({file, DocumentTitle(), picture});
+                 if (shown) shown();
+             });
     SyncScrollBars();
 }
 
 void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QString& anchor,
-                       TValueOrigin origin, const QString& name) {
+                       TValueOrigin origin, const QString& name,
+                       const std::function<void()>& shown) {
+    // A newer page takes the place of one still on trial.
+    m_pending.reset();
     if (html.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, html.size());
     const QString page = InlineStyleSheets(html, currentFile);
     if (page.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, page.size());
     const QString bounded = BoundHtml(page);
-    if (origin == TValueOrigin::Outside && HtmlTrialSettings().On)
-        TryPage(bounded, currentFile, name);
-    StartPage(currentFile);
-    m_pageFont = m_defFont;
-    document()->setDefaultFont(m_pageFont.resolve(font()));
-    // Pictures are asked for while the text is laid out, so the current
-    // file must be in place before.
-    setHtml(bounded);
-    if (!anchor.isEmpty()) scrollToAnchor(anchor);
+    const auto show = [this, bounded, currentFile, anchor, shown] {
+        StartPage(currentFile);
+        m_pageFont = m_defFont;
+        document()->setDefaultFont(m_pageFont.resolve(font()));
+        // Pictures are asked for while the text is laid out, so the current
+        // file must be in place before.
+        setHtml(bounded);
+        if (!anchor.isEmpty()) scrollToAnchor(anchor);
+        if (shown) shown();
+    };
+    if (origin != TValueOrigin::Outside || !HtmlTrialSettings().On) {
+        show();
+        return;
+    }
+    auto trial = std::make_unique<THtmlTrial>(TrialPage(bounded, currentFile));
+    if (trial->Wait(trial->WaitBound())) {
+        if (trial->Result().Outcome != THtmlTrialOutcome::Passed)
+            RefuseComplexPage(name, trial->Result());
+        show();
+        return;
+    }
+    // The verdict comes later (a busy machine, a slow disk): the view keeps
+    // its page meanwhile, and a newer page cancels this one.
+    trial->OnDone = [this, show, name](const THtmlTrialResult& result) {
+        m_pending.release()->deleteLater();
+        if (result.Outcome == THtmlTrialOutcome::Passed) {
+            Guarded([&] { show(); });
+            SyncScrollBars();
+        } else if (result.Outcome != THtmlTrialOutcome::Cancelled) {
+            ReportComplexPage(name, result);
+        }
+    };
+    m_pending = std::move(trial);
 }
 
 void THtmlEx::StartPage(const QString& currentFile) {
@@ -264,65 +303,92 @@ void THtmlEx::StartPage(const QString& currentFile) {
     m_picturesCut = false;
 }
 
-void THtmlEx::TryPage(const QString& page, const QString& currentFile, const QString& name) {
-    const QFont pageFont = m_defFont.resolve(font());
-    const QSize view = viewport()->size().expandedTo(QSize(1, 1));
+THtmlTrialPage THtmlEx::TrialPage(const QString& page, const QString& currentFile) const {
+    THtmlTrialPage trial;
+    trial.Html = page;
+    trial.CurrentFile = currentFile;
+    trial.ProgramFolder = GetProgramFolder();
+    trial.PackFile = DatPack.FileName;
+    trial.Font = m_defFont.resolve(font());
     const QTextDocument& shown = *document();
-    const int barWidth = verticalScrollBar()->sizeHint().width();
+    const QTextOption option = shown.defaultTextOption();
+    trial.WrapMode = int(option.wrapMode());
+    trial.Alignment = int(option.alignment());
+    trial.TextFlags = int(option.flags());
+    trial.TabStop = option.tabStopDistance();
+    trial.StyleSheet = shown.defaultStyleSheet();
+    trial.Margin = shown.documentMargin();
+    trial.IndentWidth = shown.indentWidth();
+    trial.DesignMetrics = shown.useDesignMetrics();
+    trial.BaseUrl = shown.baseUrl();
+    trial.Palette = palette();
+    trial.Background = m_defBackground;
+    trial.VertAllowed = m_vertAllowed;
+    trial.BarWidth = verticalScrollBar()->sizeHint().width();
     // The widest the view may become: its window maximised on its screen.
     const QScreen* screen = this->screen();
-    const int widest = screen ? screen->availableGeometry().width() : 0;
-    const THtmlTrialResult trial = RunHtmlTrial([&] {
-        // The child's copy of the view, set as the load is about to set it.
-        StartPage(currentFile);
-        // A document of its own, with the view's settings and pictures:
-        // the view itself would post updates, move its bars and tell the
-        // accessibility bus (over a socket the window shares) of the change.
-        class TTrialDocument : public QTextDocument {
-        public:
-            explicit TTrialDocument(THtmlEx& view) : m_view(view) {}
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    trial.Widest = available.width();
+    // A view not shown yet (a page its structure loads as the window is
+    // built) has no size of its own to go by: it is tried at the largest it
+    // can be shown at.
+    trial.View = isVisible() ? viewport()->size().expandedTo(QSize(1, 1)) : available.size();
+    return trial;
+}
 
-        protected:
-            QVariant loadResource(int type, const QUrl& name) override {
-                return m_view.loadResource(type, name);
-            }
+void THtmlEx::LayOutForTrial(const THtmlTrialPage& page) {
+    m_vertAllowed = page.VertAllowed;
+    m_defBackground = page.Background;
+    StartPage(page.CurrentFile);
+    // A document of its own, with the view's settings and pictures.
+    class TTrialDocument : public QTextDocument {
+    public:
+        explicit TTrialDocument(THtmlEx& view) : m_view(view) {}
 
-        private:
-            THtmlEx& m_view;
-        };
-        TTrialDocument document(*this);
-        document.setDefaultFont(pageFont);
-        document.setDefaultTextOption(shown.defaultTextOption());
-        document.setDefaultStyleSheet(shown.defaultStyleSheet());
-        document.setDocumentMargin(shown.documentMargin());
-        document.setIndentWidth(shown.indentWidth());
-        document.setUseDesignMetrics(shown.useDesignMetrics());
-        document.setBaseUrl(shown.baseUrl());
-        document.setHtml(page);
-        // The whole page, as the view lays it out: at its width, then again
-        // beside the vertical bar when the page turns out longer than the view.
-        document.setTextWidth(view.width());
-        const QSizeF size = document.documentLayout()->documentSize();
-        if (m_vertAllowed && size.height() > view.height()) {
-            document.setTextWidth(qMax(1, view.width() - barWidth));
-            document.documentLayout()->documentSize();
+    protected:
+        QVariant loadResource(int type, const QUrl& name) override {
+            return m_view.loadResource(type, name);
         }
-        QImage first(view, QImage::Format_ARGB32_Premultiplied);
-        first.fill(m_defBackground);
-        QPainter painter(&first);
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = palette();
-        context.clip = QRectF(QPointF(0, 0), view);
-        document.documentLayout()->draw(&painter, context);
-        painter.end();
-        // And as the window will lay it out maximised: a page whose tables
-        // are cheap at the view's width may cost many times that wider.
-        if (widest > view.width()) {
-            document.setTextWidth(widest - barWidth);
-            document.documentLayout()->documentSize();
-        }
-    });
-    if (trial.Outcome != THtmlTrialOutcome::Passed) RefuseComplexPage(name, trial);
+
+    private:
+        THtmlEx& m_view;
+    };
+    TTrialDocument document(*this);
+    document.setDefaultFont(page.Font);
+    QTextOption option(Qt::Alignment(page.Alignment));
+    option.setWrapMode(QTextOption::WrapMode(page.WrapMode));
+    option.setFlags(QTextOption::Flags(page.TextFlags));
+    option.setTabStopDistance(page.TabStop);
+    document.setDefaultTextOption(option);
+    document.setDefaultStyleSheet(page.StyleSheet);
+    document.setDocumentMargin(page.Margin);
+    document.setIndentWidth(page.IndentWidth);
+    document.setUseDesignMetrics(page.DesignMetrics);
+    document.setBaseUrl(page.BaseUrl);
+    document.setHtml(page.Html);
+    const QSize view = page.View.expandedTo(QSize(1, 1));
+    // The whole page, as the view lays it out: at its width, then again
+    // beside the vertical bar when the page turns out longer than the view.
+    document.setTextWidth(view.width());
+    const QSizeF size = document.documentLayout()->documentSize();
+    if (page.VertAllowed && size.height() > view.height()) {
+        document.setTextWidth(qMax(1, view.width() - page.BarWidth));
+        document.documentLayout()->documentSize();
+    }
+    QImage first(view, QImage::Format_ARGB32_Premultiplied);
+    first.fill(page.Background);
+    QPainter painter(&first);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = page.Palette;
+    context.clip = QRectF(QPointF(0, 0), view);
+    document.documentLayout()->draw(&painter, context);
+    painter.end();
+    // And as the window will lay it out maximised: a page whose tables are
+    // cheap at the view's width may cost many times that wider.
+    if (page.Widest > view.width()) {
+        document.setTextWidth(page.Widest - page.BarWidth);
+        document.documentLayout()->documentSize();
+    }
 }
 
 QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFile) const {
@@ -404,13 +470,22 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
     // A miss answers with an empty picture: given nothing, Qt would look for
     // the name on disk itself and draw its broken-file icon, while a picture
     // found nowhere is simply absent.
-    static const QImage absent = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        return image;
-    }();
+    const auto absent = [] {
+        QPixmap pixmap(1, 1);
+        pixmap.fill(Qt::transparent);
+        return pixmap;
+    };
+    // Qt draws a picture it was given as an image by making a pixmap of it
+    // anew at every draw: a large picture drawn small in many places cost the
+    // window seconds a paint. It gets pixmaps, made once a picture.
+    // Null when the picture did not decode; it is kept as absent.
+    const auto kept = [this, &absent](const QString& source, QImage image) {
+        CountPicture(image);
+        const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
+        m_pictures.insert(source, pixmap.isNull() ? absent() : pixmap);
+        return pixmap;
+    };
     const auto fits = [this, &name](QSize size) { return PictureFits(size, name); };
-    QImage image;
     if (name.scheme() == QLatin1String("data")) {
         // Decoded here, not by Qt, so that it counts against the page's pixels.
         const QByteArray bytes = DataUrlPicture(name);
@@ -419,13 +494,14 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
             QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
         if (const auto known = m_pictures.constFind(source); known != m_pictures.cend())
             return *known;
-        if (!bytes.isEmpty()) image = DecodePicture(bytes, fits, nullptr, QStringLiteral("data:"));
-        CountPicture(image);
-        m_pictures.insert(source, image.isNull() ? absent : image);
-        return image.isNull() ? absent : image;
+        const QPixmap pixmap = kept(
+            source, bytes.isEmpty() ? QImage()
+                                    : DecodePicture(bytes, fits, nullptr, QStringLiteral("data:")));
+        return pixmap.isNull() ? absent() : pixmap;
     }
     const QString written = DecodedName(name);
-    if (written.isEmpty() || m_missing.contains(written)) return absent;
+    if (written.isEmpty() || m_missing.contains(written)) return absent();
+    QPixmap pixmap;
     Guarded([&] {
         const QString file =
             m_currentFile.isEmpty() ? written : ResolvePath(written, FolderOf(m_currentFile));
@@ -434,23 +510,19 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
         // The archive ignores case: the same entry may come under another
         // spelling, and Qt caches pictures by the name as written.
         if (const auto known = m_pictures.constFind(source); known != m_pictures.cend()) {
-            image = *known;
+            pixmap = *known;
             return;
         }
-        if (ExtensionOf(file) == QLatin1String(".gif")) {
-            // A still of the first frame: the text engine does not animate.
-            image = LoadPackPicture(file, fits, "gif").Image;
-        } else {
-            image = LoadPackPicture(file, fits).Image;
-        }
-        CountPicture(image);
-        m_pictures.insert(source, image.isNull() ? absent : image);
+        // A GIF shows the still of its first frame: the text engine does not animate.
+        pixmap = kept(source, ExtensionOf(file) == QLatin1String(".gif")
+                                  ? LoadPackPicture(file, fits, "gif").Image
+                                  : LoadPackPicture(file, fits).Image);
     });
-    if (image.isNull()) {
+    if (pixmap.isNull()) {
         m_missing.insert(written);
-        return absent;
+        return absent();
     }
-    return image;
+    return pixmap;
 }
 
 // Qt's cap on one decode, set at start, is at most a page's pixels.
@@ -644,9 +716,11 @@ void THtmlEx::EnterHistory(const THistoryEntry& entry) {
 void THtmlEx::SetHistoryIndex(int index) {
     if (index < 0 || index >= m_history.size() || index == m_historyIndex) return;
     const THistoryEntry entry = m_history.at(index);
-    LoadDocument(entry.File, entry.Picture, false);
-    m_historyIndex = index;
-    if (OnHistoryChange) OnHistoryChange();
+    LoadDocument(entry.File, entry.Picture, false, [this, index] {
+        if (index >= m_history.size()) return;
+        m_historyIndex = index;
+        if (OnHistoryChange) OnHistoryChange();
+    });
     SyncScrollBars();
 }
 

@@ -11,16 +11,19 @@
 // (FollowLink) unless the handler marked it handled.
 
 #include "documents/html/HtmlBounds.h"
+#include "documents/html/HtmlTrial.h"
 #include "engine/skCommandArgs.h"
 
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QPixmap>
 #include <QSet>
 #include <QStringList>
 #include <QTextBrowser>
 
 #include <functional>
+#include <memory>
 
 inline constexpr char16_t HtmlPageTooLarge[] = u"Страница слишком велика (HtmlView): ";
 inline constexpr char16_t HtmlPageTooComplex[] = u"Страница слишком сложна (HtmlView): ";
@@ -103,6 +106,14 @@ public:
     // Alt+E: the page shown goes to the "EditHtml" editor or the desktop.
     void EditInEditor();
 
+    // A page from outside whose trial's verdict is still out (the view shows
+    // the page before it meanwhile).
+    bool PagePending() const { return m_pending != nullptr; }
+    // The trial's work, in the helper's child: lays the page out and paints
+    // its first view as this view would, with its pictures read as it reads
+    // them.
+    void LayOutForTrial(const THtmlTrialPage& page);
+
     // --- events --------------------------------------------------------------------
     // A link was clicked: its raw text; set handled to stop FollowLink.
     std::function<void(const QString& link, bool& handled)> OnHotSpotClick;
@@ -134,17 +145,22 @@ private:
 
     // Loads a page or a picture file and shows it; throws before anything
     // changes when it is missing.
-    void LoadDocument(const QString& name, bool picture, bool enterHistory);
+    // shown runs once the page shows (at once, or when a trial's late
+    // verdict lets it).
+    void LoadDocument(const QString& name, bool picture, bool enterHistory,
+                      const std::function<void()>& shown = {});
     // Throws EInOutError (HtmlPageTooLarge) before anything changes when the
     // page, with its style sheets, passes MaxPageChars, and (HtmlPageTooComplex)
     // when a page from outside fails its trial.
+    // A verdict that is late comes from the event loop: the page then shows
+    // (and shown runs), or is refused with a message, and nothing throws.
     void ShowHtml(const QString& html, const QString& currentFile, const QString& anchor,
-                  TValueOrigin origin, const QString& name = QString());
+                  TValueOrigin origin, const QString& name = QString(),
+                  const std::function<void()>& shown = {});
     // What a page's pictures are read against and counted in, for a new page.
     void StartPage(const QString& currentFile);
-    // Lays the page out and paints its first view in a child process, as the
-    // window is about to; refuses it when the child passes its limits.
-    void TryPage(const QString& page, const QString& currentFile, const QString& name);
+    // What the trial of the page needs of this view.
+    THtmlTrialPage TrialPage(const QString& page, const QString& currentFile) const;
     void EnterHistory(const THistoryEntry& entry);
     QString InlineStyleSheets(const QString& html, const QString& currentFile) const;
     // Whether a picture of the size its header gives fits in what is left
@@ -175,8 +191,9 @@ private:
     // Pictures decoded during the present load, by the archive entry, disk
     // file or data they come from: one picture named in many spellings (or
     // hard links) is decoded and kept once; one left out stays out.
-    QHash<QString, QImage> m_pictures;
+    QHash<QString, QPixmap> m_pictures;
     // The pixels they decoded to, and whether one was left out for them.
     qint64 m_picturePixels = 0;
     bool m_picturesCut = false;
+    std::unique_ptr<THtmlTrial> m_pending;
 };

@@ -179,7 +179,8 @@ TListImg::TPageShape TListImg::Shape() const {
 
 void TListImg::ShowSelection() {
     if (m_items.isEmpty()) return;
-    if (m_pageBuilt && m_pageShape == Shape()) {
+    // A page still on trial is not the one shown: it is built again.
+    if (m_pageBuilt && m_pageShape == Shape() && !m_view->PagePending()) {
         if (m_pageName == m_currentName && m_pageIndex == m_currentIndex) return;
         if (MoveFrameInPlace()) {
             m_pageBuilt = true;

@@ -380,7 +380,7 @@ TEST_F(HtmlGridTest, ATableFileFromDiskIsTriedAndOneFromTheArchiveIsNot) {
     fx.WriteFile("disk.txt", Win1251::Encode(kTable));
     // Every trial fails: what it refuses was tried.
     THtmlTrialSettings failing;
-    failing.InChild = [] { ::_exit(7); };
+    failing.ChildAct = THtmlTrialChildAct::Fail;
     struct TRestore {
         THtmlTrialSettings Previous;
         ~TRestore() { SetHtmlTrialSettings(Previous); }

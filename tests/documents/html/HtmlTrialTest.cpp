@@ -8,10 +8,15 @@
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
 #include "support/LogCapture.h"
+#include "support/Wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTest>
+#include <QTextDocument>
+#include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -31,7 +36,7 @@ QString Page(const QString& title, const QString& body) {
 // tried, a page it lets through was not.
 THtmlTrialSettings FailingTrial() {
     THtmlTrialSettings settings;
-    settings.InChild = [] { ::_exit(7); };
+    settings.ChildAct = THtmlTrialChildAct::Fail;
     return settings;
 }
 
@@ -77,28 +82,32 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
     fx.WriteFile("large.htm",
                  Win1251::Encode(Page("Большая", "<img src=\"big.png\" width=40 height=40>")));
     fx.WriteFile("plain.htm", Win1251::Encode(Page("Простая", "<p>простая</p>")));
-    const auto stuck = [] {
-        for (;;)
-            ::pause();
-    };
     using std::chrono::milliseconds;
     const struct {
         const char* Name;
         std::function<void(THtmlTrialSettings&)> Limit;
         QString Reason;
     } cases[] = {
-        {"slow.htm", [](THtmlTrialSettings& s) { s.Cpu = milliseconds(50); },
+        {"slow.htm",
+         [](THtmlTrialSettings& s) {
+             s.Cpu = milliseconds(50);
+             s.CpuPerKilobyte = 0;
+             s.Wait = milliseconds(20000);
+         },
          "(показ дольше 50 мс)"},
         {"large.htm", [](THtmlTrialSettings& s) { s.MemoryBytes = 32LL * 1024 * 1024; },
          "(показ занял бы больше 32 МБ памяти)"},
+        // A child that never ends, past the ceiling.
         {"plain.htm",
          [&](THtmlTrialSettings& s) {
-             s.Wall = milliseconds(300);
-             s.InChild = stuck;
+             s.Wait = milliseconds(2000);
+             s.Ceiling = milliseconds(300);
+             s.ChildAct = THtmlTrialChildAct::Hang;
          },
-         "(показ не закончился за 300 мс)"},
-        // Stuck with the wall clock far off: its time stands still.
-        {"plain.htm", [&](THtmlTrialSettings& s) { s.InChild = stuck; }, "(показ завис)"},
+         "(показ не закончился за 0.3 с)"},
+        // No helper to try the page: nothing is shown unjudged.
+        {"plain.htm", [&](THtmlTrialSettings& s) { s.HelperPath = fx.Path("no_such_helper"); },
+         "(показ не удался: программа проверки страниц velmora_trial не работает)"},
     };
     view.SetHistoryMaxCount(10);
     view.LoadFile("first.htm");
@@ -124,6 +133,73 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
     }
 }
 
+// Waiting is not work: a child that waits (a slow disk) is not refused for
+// it, and the window does not wait for it past its bound.
+TEST_F(HtmlTrial, APageReadSlowlyShowsWhenItArrivesAndTheWindowGoesOn) {
+    fx.WriteFile("first.htm", Win1251::Encode(Page("Первая", "<p>первая</p>")));
+    fx.WriteFile("slow.htm", Win1251::Encode(Page("Медленная", "<p>медленная</p>")));
+    fx.WriteFile("next.htm", Win1251::Encode(Page("Следующая", "<p>следующая</p>")));
+    view.SetHistoryMaxCount(10);
+    view.LoadFile("first.htm");
+    THtmlTrialSettings slow;
+    slow.Wait = std::chrono::milliseconds(200);
+    slow.ChildAct = THtmlTrialChildAct::Sleep;
+    slow.ChildActTime = std::chrono::milliseconds(1500);
+    SetHtmlTrialSettings(slow);
+    int changes = 0;
+    view.OnHistoryChange = [&] { ++changes; };
+
+    QElapsedTimer wall;
+    wall.start();
+    view.LoadFile("slow.htm");
+    EXPECT_LT(wall.elapsed(), 1000);
+    // The view keeps its page until the verdict.
+    EXPECT_TRUE(view.PagePending());
+    EXPECT_EQ(view.DocumentTitle(), "Первая");
+    ASSERT_TRUE(WaitUntil([&] { return !view.PagePending(); }, 10000));
+    EXPECT_EQ(view.DocumentTitle(), "Медленная");
+    EXPECT_EQ(view.HistoryCount(), 2);
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+    // A newer page takes the place of one still on trial: the first never
+    // shows, and says nothing.
+    view.LoadFile("first.htm");
+    ASSERT_TRUE(WaitUntil([&] { return !view.PagePending(); }, 10000));
+    slow.ChildActTime = std::chrono::milliseconds(800);
+    SetHtmlTrialSettings(slow);
+    view.LoadFile("slow.htm");
+    ASSERT_TRUE(view.PagePending());
+    SetHtmlTrialSettings({});
+    view.LoadFile("next.htm");
+    EXPECT_EQ(view.DocumentTitle(), "Следующая");
+    QTest::qWait(1200);
+    EXPECT_EQ(view.DocumentTitle(), "Следующая");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+// A helper that ends in the middle of a trial refuses that page, said once;
+// the next page starts a new helper.
+TEST_F(HtmlTrial, AHelperThatEndsRefusesItsPageOnceAndANewOneTriesTheNext) {
+    fx.WriteFile("a.htm", Win1251::Encode(Page("A", "<p>первая</p>")));
+    fx.WriteFile("b.htm", Win1251::Encode(Page("B", "<p>вторая</p>")));
+    THtmlTrialSettings ending;
+    ending.ChildAct = THtmlTrialChildAct::EndHelper;
+    ending.Wait = std::chrono::milliseconds(5000);
+    SetHtmlTrialSettings(ending);
+    TLogCapture log;
+    EXPECT_EQ(Refused("a.htm").toStdString(),
+              (QString::fromUtf16(HtmlPageTooComplex) +
+               "a.htm (показ не удался: программа проверки страниц velmora_trial не работает)")
+                  .toStdString());
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+    EXPECT_EQ(log.With("helper ended").size(), 1);
+    SetHtmlTrialSettings({});
+    view.LoadFile("b.htm");
+    EXPECT_EQ(view.DocumentTitle(), "B");
+    EXPECT_EQ(dialogs.Messages.size(), 1);
+}
+
 TEST_F(HtmlTrial, AnOrdinaryPageFromDiskShowsWithItsPictures) {
     // A large translucent picture: Qt converts it for drawing in the
     // threads of its pool.
@@ -135,14 +211,30 @@ TEST_F(HtmlTrial, AnOrdinaryPageFromDiskShowsWithItsPictures) {
                  Win1251::Encode(Page("Страница", "<img src=\"red.png\"><p>текст</p>"
                                                   "<img src=\"photo.png\" width=80 height=60>")));
     view.SetHistoryMaxCount(10);
-    // The pool's threads at work before the loads, as after a picture shown:
-    // the child does not have them.
-    EXPECT_FALSE(photo.convertToFormat(QImage::Format_ARGB32_Premultiplied).isNull());
-    // Many times over: a child that inherits a lock held by another thread
-    // of the window, or counts on a thread it does not have, stalls and is
-    // refused.
+    // Every thread of the window's pool at work all along, and another
+    // thread laying text out: a child that were a copy of the window would
+    // count on threads it does not have, or a lock another thread held.
+    // (Each task gives way after a while: the window's own conversions wait
+    // for a thread of the pool.)
+    std::atomic<bool> stop{false};
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    std::function<void()> busy = [&] {
+        QElapsedTimer spell;
+        spell.start();
+        while (!stop && spell.elapsed() < 20) {
+            QTextDocument text;
+            text.setHtml("<p>занят <b>поток</b></p>");
+            text.setTextWidth(100);
+            text.size();
+        }
+        if (!stop) pool.start(busy);
+    };
+    for (int i = 0; i < pool.maxThreadCount(); ++i)
+        pool.start(busy);
     for (int i = 0; i < 50; ++i)
         view.LoadFile("page.htm");
+    stop = true;
+    pool.waitForDone();
     EXPECT_TRUE(dialogs.Messages.isEmpty());
     EXPECT_EQ(view.DocumentTitle(), "Страница");
     EXPECT_EQ(view.HistoryCount(), 1);
