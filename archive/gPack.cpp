@@ -94,10 +94,9 @@ int FindPackEntry(const QString& fileName) {
 }
 
 QString CutBaseFolder(const QString& name, const QString& base) {
-    // The cut part is not compared with the base: absolute names given here
-    // are expected to lie under it.
-    if (name.isEmpty() || base.isEmpty() || !IsAbsoluteName(name) || name.size() < base.size())
-        return name;
+    if (name.isEmpty() || base.isEmpty() || !IsAbsoluteName(name)) return name;
+    // Either separator may spell the folder; its letters' case counts, as on the disk.
+    if (!NativePath(name).startsWith(NativePath(base))) return name;
     return name.mid(base.size());
 }
 
@@ -105,7 +104,8 @@ TPackSource FindPackSource(const QString& fileName) {
     TPackSource source;
     if (fileName.isEmpty()) return source;
     const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
-    source.Entry = FindPackEntry(cut);
+    // An absolute name outside the archive's folder is never one of its entries.
+    if (!IsAbsoluteName(cut)) source.Entry = FindPackEntry(cut);
     if (source.Entry >= 0) return source;
 
     // The disk keeps the case the name was written in: Linux file names are

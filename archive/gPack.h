@@ -88,6 +88,7 @@ struct TPackSource {
 };
 TPackSource FindPackSource(const QString& fileName);
 int FindPackEntry(const QString& fileName);
+// An absolute name under base without base; any other name unchanged.
 QString CutBaseFolder(const QString& name, const QString& base);
 // The archive key of a name: lower case, "\" as separator.
 QString PackKey(const QString& name);

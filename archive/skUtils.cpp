@@ -15,14 +15,16 @@ bool IsDiskFile(const QString& name) {
 
 bool PackFileExists(const QString& fileName) {
     if (fileName.isEmpty()) return false;
-    if (IsAbsoluteName(fileName))
-        return IsDiskFile(fileName) || FindPackEntry(CutBaseFolder(fileName, DatPack.BaseDir)) >= 0;
+    if (IsAbsoluteName(fileName)) {
+        if (IsDiskFile(fileName)) return true;
+        const QString cut = CutBaseFolder(fileName, DatPack.BaseDir);
+        return !IsAbsoluteName(cut) && FindPackEntry(cut) >= 0;
+    }
     // A relative name is the archive key as written: a leading "\" stays in
     // it, while the disk test drops it and looks in the program folder only.
     return FindPackEntry(fileName) >= 0 || IsDiskFile(MakeFullPath(fileName));
 }
 
 QString CutProgramFolder(const QString& path) {
-    if (!IsAbsoluteName(path)) return path;
-    return path.mid(GetProgramFolder().size());
+    return CutBaseFolder(path, GetProgramFolder());
 }

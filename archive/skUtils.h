@@ -8,6 +8,6 @@
 // disk against the program folder. Never shows a message.
 bool PackFileExists(const QString& fileName);
 
-// An absolute path loses as many leading characters as the program folder
-// has (the prefix is not compared); any other path comes back unchanged.
+// An absolute path inside the program folder loses the folder; any other
+// path, an absolute one elsewhere too, comes back unchanged.
 QString CutProgramFolder(const QString& path);

@@ -76,14 +76,19 @@ bool ActsInATerminal(char16_t c) {
 } // namespace
 
 QString EscapedForLog(const QString& text) {
+    // The backslash starts every escape, so one the text holds is doubled:
+    // a written "\x0a" then never reads as an escaped line feed.
+    const auto escapes = [](char16_t c) { return c == u'\\' || ActsInATerminal(c); };
     qsizetype i = 0;
-    while (i < text.size() && !ActsInATerminal(text.at(i).unicode()))
+    while (i < text.size() && !escapes(text.at(i).unicode()))
         ++i;
     if (i == text.size()) return text;
     QString escaped = text.left(i);
     for (; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
-        if (!ActsInATerminal(c))
+        if (c == u'\\')
+            escaped += QStringLiteral("\\\\");
+        else if (!ActsInATerminal(c))
             escaped += QChar(c);
         else if (c < 0x100)
             escaped += QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'));

@@ -31,5 +31,5 @@ QString ValueOf(const QStringList& lines, const QString& name);
 // The text as a log line may quote it: every control character (C0, DEL,
 // C1), line and paragraph separator and bidirectional override written as
 // "\xHH" or "\uHHHH", so a terminal showing the log acts on none of them and
-// shows the words in the order they were written.
+// shows the words in the order they were written; a backslash is doubled.
 QString EscapedForLog(const QString& text);

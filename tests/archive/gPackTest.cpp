@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -254,14 +255,40 @@ TEST_F(PackTest, AbsoluteNamesUnderTheBaseFolderAreLookedUpAsKeys) {
     EXPECT_EQ(PackBytes("texts/a.txt"), "archive");
 }
 
-TEST_F(PackTest, CutBaseFolderDropsTheBasesLengthFromAbsoluteNamesOnly) {
+// An unrelated absolute name of the archive folder's length, and its twin
+// inside the folder: only the twin is the archive's entry.
+TEST_F(PackTest, AnAbsoluteNameOfTheFoldersLengthElsewhereIsNotTheArchives) {
+    ASSERT_TRUE(fixture.Open({TextEntry("texts\\a.txt", "archive")}));
+    const QString inside = DatPack.BaseDir + "texts/a.txt";
+    QString outside = inside;
+    outside[1] = outside[1] == u'q' ? u'r' : u'q';
+    ASSERT_EQ(outside.size(), inside.size());
+    ASSERT_FALSE(QFileInfo::exists(outside));
+
+    EXPECT_TRUE(PackFileExists(inside));
+    EXPECT_EQ(FindPackSource(inside).Entry, 0);
+    EXPECT_EQ(PackBytes(inside), "archive");
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+
+    EXPECT_FALSE(PackFileExists(outside));
+    EXPECT_EQ(FindPackSource(outside).Entry, -1);
+    EXPECT_EQ(PackBytes(outside), "");
+    EXPECT_EQ(dialogs.Texts(), QStringList({NotFound + outside}));
+}
+
+TEST_F(PackTest, CutBaseFolderDropsTheBaseFromAbsoluteNamesUnderItOnly) {
     const struct {
         const char* Name;
         const char* Base;
         const char* Result;
     } cases[] = {
         {"/g/x/pics/a.bmp", "/g/x/", "pics/a.bmp"},
-        {"/h/y/pics/a.bmp", "/g/x/", "pics/a.bmp"}, // the cut part is not compared
+        {"/g/x\\pics\\a.bmp", "/g/x/", "pics\\a.bmp"},
+        {"/g/x/pics/a.bmp", "/g\\x\\", "pics/a.bmp"},
+        // Elsewhere, though as long as the base or in a folder named alike.
+        {"/h/y/pics/a.bmp", "/g/x/", "/h/y/pics/a.bmp"},
+        {"/g/xy/a.bmp", "/g/x/", "/g/xy/a.bmp"},
+        {"/G/X/pics/a.bmp", "/g/x/", "/G/X/pics/a.bmp"},
         {"pics/a.bmp", "/g/x/", "pics/a.bmp"},
         {"\\pics\\a.bmp", "/g/x/", "\\pics\\a.bmp"},
         {"/g/x", "/g/x/", "/g/x"},
@@ -497,11 +524,12 @@ TEST_F(PackTest, PackFileExistsKeepsItsOwnOrder) {
     EXPECT_EQ(PackBytes("cwd.txt"), "current");
 }
 
-TEST_F(PackTest, CutProgramFolderDropsTheProgramFoldersLength) {
+TEST_F(PackTest, CutProgramFolderDropsTheProgramFolderFromNamesInsideIt) {
     const QString folder = GetProgramFolder();
     EXPECT_EQ(CutProgramFolder(folder + "help/a.htm"), "help/a.htm");
+    // As long as the folder, but elsewhere.
     const QString other = QString(folder.size(), u'z').replace(0, 1, u'/') + "b.htm";
-    EXPECT_EQ(CutProgramFolder(other), "b.htm");
+    EXPECT_EQ(CutProgramFolder(other), other);
     EXPECT_EQ(CutProgramFolder("help/a.htm"), "help/a.htm");
 }
 

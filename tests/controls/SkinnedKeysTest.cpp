@@ -18,11 +18,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -125,7 +128,9 @@ TEST_F(SkinnedKeysTest, AFontKeyShowsUnderEveryShippedSkin) {
                                : c.Points > 0                  ? PixelsOfPoints(c.Points)
                                                                : 13;
             EXPECT_EQ(QFontInfo(font).pixelSize(), pixels);
-            if (c.Family) EXPECT_EQ(font.family(), c.Family);
+            if (c.Family) {
+                EXPECT_EQ(font.family(), c.Family);
+            }
             EXPECT_EQ(font.bold(), c.Bold);
             EXPECT_EQ(font.italic(), c.Italic);
             EXPECT_EQ(font.underline(), c.Underline);
@@ -179,13 +184,16 @@ TEST_F(SkinnedKeysTest, ALabelWithoutASkinObjectReadsUnderEveryShippedSkin) {
     }
 }
 
-// Every family of controls, enabled and disabled, on every surface the
-// skins name (the window's page, the side panel, a card), under every
-// shipped skin. Its text reads against what it stands on: the text's own
-// pixels, found by showing the control once more without them, against
-// their ground. A disabled control's text still reads, in an ink that
-// clearly differs from the enabled one's.
-TEST_F(SkinnedKeysTest, EveryControlFamilyReadsOnEverySurfaceEnabledOrNot) {
+// The controls the legibility table shows, each with its class, its keys
+// and how its text is put in and taken out again.
+struct TFamily {
+    const char* Name;
+    const char* Class;
+    const char* Keys; // null: the games' records list, which they make themselves
+    std::function<void(QWidget*)> Fill, Clear;
+};
+
+std::vector<TFamily> Families() {
     const auto clearButton = [](QWidget* w) { qobject_cast<QAbstractButton*>(w)->setText({}); };
     const auto clearTree = [](QWidget* w) {
         auto* tree = qobject_cast<QTreeWidget*>(w);
@@ -196,34 +204,32 @@ TEST_F(SkinnedKeysTest, EveryControlFamilyReadsOnEverySurfaceEnabledOrNot) {
         qobject_cast<TSkListView*>(w)->FillFromList(
             {"Игрок[120]&&Очки[60]", "Анна&&120", "Борис&&95"});
     };
-    const struct {
-        const char* Family;
-        const char* Keys; // null: the games' records list, which they make themselves
-        std::function<void(QWidget*)> Fill, Clear;
-    } cases[] = {
+    return {
         {"label",
+         "TSkLabel",
          "type=label\ncaption=Метка",
          {},
          [](QWidget* w) { qobject_cast<QLabel*>(w)->setText({}); }},
-        {"button", "type=button\ncaption=Кнопка", {}, clearButton},
-        {"speed button", "type=sp_button\ncaption=Кнопка", {}, clearButton},
-        {"check box", "type=check_box\ncaption=Флажок", {}, clearButton},
-        {"radio button", "type=r_button\ncaption=Выбор", {}, clearButton},
-        {"edit box", "type=edit_box",
+        {"button", "TSkButton", "type=button\ncaption=Кнопка", {}, clearButton},
+        {"speed button", "TSkSpeedButton", "type=sp_button\ncaption=Кнопка", {}, clearButton},
+        {"check box", "TSkCheckBox", "type=check_box\ncaption=Флажок", {}, clearButton},
+        {"radio button", "TSkRadioButton", "type=r_button\ncaption=Выбор", {}, clearButton},
+        {"edit box", "TSkEditBox", "type=edit_box",
          [](QWidget* w) { qobject_cast<QLineEdit*>(w)->setText("Текст в поле"); },
          [](QWidget* w) { qobject_cast<QLineEdit*>(w)->setText({}); }},
         // The special text of the smallest value is a blank.
-        {"spin edit", "type=spin_edit\nmin=0\nmax=100",
+        {"spin edit", "TSkSpinEdit", "type=spin_edit\nmin=0\nmax=100",
          [](QWidget* w) {
              auto* spin = qobject_cast<QSpinBox*>(w);
              spin->setSpecialValueText(" ");
              spin->setValue(42);
          },
          [](QWidget* w) { qobject_cast<QSpinBox*>(w)->setValue(0); }},
-        {"combo box", "type=combo_box\nload=lines.txt",
+        {"combo box", "TSkComboBox", "type=combo_box\nload=lines.txt",
          [](QWidget* w) { qobject_cast<QComboBox*>(w)->setCurrentIndex(0); },
          [](QWidget* w) { qobject_cast<QComboBox*>(w)->setCurrentIndex(-1); }},
         {"list box",
+         "TSkListBox",
          "type=list_box\nload=lines.txt",
          {},
          [](QWidget* w) {
@@ -231,16 +237,16 @@ TEST_F(SkinnedKeysTest, EveryControlFamilyReadsOnEverySurfaceEnabledOrNot) {
              for (int i = 0; i < list->count(); ++i)
                  list->item(i)->setText({});
          }},
-        {"tree", "type=tree\nload=tree.txt", {}, clearTree},
-        {"check-box tree", "type=tree_ex\nload=checks.txt", {}, clearTree},
-        {"records list view", nullptr, fillRecords,
+        {"tree", "TSkTree", "type=tree\nload=tree.txt", {}, clearTree},
+        {"check-box tree", "TSkTreeEx", "type=tree_ex\nload=checks.txt", {}, clearTree},
+        {"records list view", "TSkListView", nullptr, fillRecords,
          [](QWidget* w) {
              auto* view = qobject_cast<QTreeWidget*>(w);
              for (int i = 0; i < view->topLevelItemCount(); ++i)
                  for (int c = 0; c < view->columnCount(); ++c)
                      view->topLevelItem(i)->setText(c, {});
          }},
-        {"records list header", nullptr, fillRecords,
+        {"records list header", "TSkListView", nullptr, fillRecords,
          [](QWidget* w) {
              auto* view = qobject_cast<QTreeWidget*>(w);
              for (int c = 0; c < view->columnCount(); ++c)
@@ -248,59 +254,134 @@ TEST_F(SkinnedKeysTest, EveryControlFamilyReadsOnEverySurfaceEnabledOrNot) {
          }},
     };
     // The track bar and the progress bar show no text.
-    const struct {
-        const char* Name;
-        const char* SkinObject; // null: the page itself
-    } surfaces[] = {{"page", nullptr}, {"side panel", "side"}, {"card", "card"}};
-    const QStringList skins = ShippedSkins();
-    const QStringList names = ShippedSkinNames();
-    for (int i = 0; i < skins.size(); ++i) {
-        ASSERT_FALSE(skins[i].isEmpty()) << names[i].toStdString();
-        for (const auto& c : cases) {
-            for (const auto& surface : surfaces) {
-                SCOPED_TRACE(
-                    (names[i] + ": " + c.Family + " on the " + surface.Name).toStdString());
-                const QString host =
-                    surface.SkinObject
-                        ? QStringLiteral("[host]\ntype=panel\nskin=%1\nleft=0\ntop=0\nwidth=300\n"
-                                         "height=160\n")
-                              .arg(surface.SkinObject)
-                        : QString();
-                const QString keys =
-                    QStringLiteral("[x]\nleft=10\ntop=10\nwidth=260\nheight=120\n") +
-                    (surface.SkinObject ? "master=host\n" : "") + c.Keys + u'\n';
-                TShownText shown[2]; // disabled, enabled
-                for (const bool enabled : {true, false}) {
-                    BuildSkinned(skins[i], host + (c.Keys ? keys : QString()));
-                    QWidget* parent = surface.SkinObject ? Widget("host") : Engine().Page();
-                    QWidget* control = c.Keys ? Widget("x") : new TSkListView(parent);
-                    ASSERT_TRUE(control);
-                    if (!c.Keys) {
-                        control->setGeometry(10, 10, 260, 120);
-                        control->show();
-                    }
-                    control->setEnabled(enabled);
-                    if (c.Fill) c.Fill(control);
-                    // A text cursor would count as ink where it moves.
-                    if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
-                    QCoreApplication::processEvents();
-                    const QRect box(control->mapTo(form.get(), QPoint()), control->size());
-                    const QImage withText = form->grab().toImage().copy(box);
-                    c.Clear(control);
-                    const QImage withoutText = form->grab().toImage().copy(box);
-                    shown[enabled] = ShownText(withText, withoutText);
-                }
-                const auto colours = [](const TShownText& t) {
-                    return t.Ink.name().toStdString() + " on " + t.Ground.name().toStdString();
-                };
-                EXPECT_GE(shown[1].Contrast, ReadableContrast) << "enabled: " << colours(shown[1]);
-                EXPECT_GE(shown[0].Contrast, DisabledReadableContrast)
-                    << "disabled: " << colours(shown[0]);
-                EXPECT_GE(Contrast(shown[0].Ink, shown[1].Ink), DistinctInkContrast)
-                    << "disabled in the ink of enabled: " << shown[0].Ink.name().toStdString();
-            }
+}
+
+// What a sheet names: the panels' skin objects are surfaces, every other
+// control's a variant of its family ("TSkButton", "accent").
+struct TSheetNames {
+    QStringList Surfaces;
+    QList<QPair<QString, QString>> Variants;
+};
+
+TSheetNames NamesIn(const QString& sheet) {
+    static const QRegularExpression named(
+        QStringLiteral(R"re((TSk\w+)\[skinObject="([^"]+)"\])re"));
+    TSheetNames names;
+    for (auto it = named.globalMatch(sheet); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        if (match.captured(1) == u"TSkPanel") {
+            if (!names.Surfaces.contains(match.captured(2))) names.Surfaces << match.captured(2);
+        } else if (!names.Variants.contains({match.captured(1), match.captured(2)})) {
+            names.Variants.append({match.captured(1), match.captured(2)});
         }
     }
+    return names;
 }
+
+// One shipped skin at a time, so the table's rows run side by side.
+class SkinLegibilityTest : public SkinnedKeysTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The surfaces of the skin: the window's page, the side panel and a card
+    // wherever they come from, and every panel the sheet names.
+    QStringList Surfaces(const QString& sheet) {
+        QStringList surfaces = {QString(), "side", "card"};
+        for (const QString& surface : NamesIn(sheet).Surfaces)
+            if (!surfaces.contains(surface)) surfaces << surface;
+        return surfaces;
+    }
+
+    // The control on every surface of the skin, enabled and disabled. Its
+    // text reads against what it stands on: the text's own pixels, found by
+    // showing the control once more without them, against their ground. A
+    // disabled control's text still reads, in an ink that clearly differs
+    // from the enabled one's.
+    void ExpectReadsOnEverySurface(const QString& sheet, const TFamily& family,
+                                   const QString& skinObject = {}) {
+        for (const QString& surface : Surfaces(sheet)) {
+            SCOPED_TRACE((QString(family.Name) +
+                          (skinObject.isEmpty() ? QString() : " \"" + skinObject + u'"') +
+                          " on the " + (surface.isEmpty() ? "page" : surface))
+                             .toStdString());
+            const QString host = surface.isEmpty()
+                                     ? QString()
+                                     : QStringLiteral("[host]\ntype=panel\nskin=%1\nleft=0\ntop=0\n"
+                                                      "width=300\nheight=160\n")
+                                           .arg(surface);
+            const QString keys = QStringLiteral("[x]\nleft=10\ntop=10\nwidth=260\nheight=120\n") +
+                                 (surface.isEmpty() ? "" : "master=host\n") +
+                                 (skinObject.isEmpty() ? QString() : "skin=" + skinObject + u'\n') +
+                                 family.Keys + u'\n';
+            TShownText shown[2]; // disabled, enabled
+            for (const bool enabled : {true, false}) {
+                BuildSkinned(sheet, host + (family.Keys ? keys : QString()));
+                QWidget* parent = surface.isEmpty() ? Engine().Page() : Widget("host");
+                QWidget* control = family.Keys ? Widget("x") : new TSkListView(parent);
+                ASSERT_TRUE(control);
+                if (!family.Keys) {
+                    control->setGeometry(10, 10, 260, 120);
+                    control->show();
+                }
+                control->setEnabled(enabled);
+                if (family.Fill) family.Fill(control);
+                // A text cursor would count as ink where it moves.
+                if (QWidget* focus = QApplication::focusWidget()) focus->clearFocus();
+                QCoreApplication::processEvents();
+                const QRect box(control->mapTo(form.get(), QPoint()), control->size());
+                const QImage withText = form->grab().toImage().copy(box);
+                family.Clear(control);
+                const QImage withoutText = form->grab().toImage().copy(box);
+                shown[enabled] = ShownText(withText, withoutText);
+            }
+            const auto colours = [](const TShownText& t) {
+                return t.Ink.name().toStdString() + " on " + t.Ground.name().toStdString();
+            };
+            EXPECT_GE(shown[1].Contrast, ReadableContrast) << "enabled: " << colours(shown[1]);
+            EXPECT_GE(shown[0].Contrast, DisabledReadableContrast)
+                << "disabled: " << colours(shown[0]);
+            EXPECT_GE(Contrast(shown[0].Ink, shown[1].Ink), DistinctInkContrast)
+                << "disabled in the ink of enabled: " << shown[0].Ink.name().toStdString()
+                << ", enabled " << colours(shown[1]);
+        }
+    }
+
+    QString Sheet() { return ShippedSkins().at(GetParam()); }
+    std::string SkinName() { return ShippedSkinNames().at(GetParam()).toStdString(); }
+};
+
+TEST_P(SkinLegibilityTest, EveryControlFamilyReadsOnEverySurfaceEnabledOrNot) {
+    const QString sheet = Sheet();
+    ASSERT_FALSE(sheet.isEmpty()) << SkinName();
+    SCOPED_TRACE(SkinName());
+    for (const TFamily& family : Families())
+        ExpectReadsOnEverySurface(sheet, family);
+}
+
+// Every style the sheet gives a control of its own (an accent button, a
+// title, a note...) is measured as the families are.
+TEST_P(SkinLegibilityTest, EveryVariantTheSkinNamesReadsOnEverySurfaceEnabledOrNot) {
+    const QString sheet = Sheet();
+    ASSERT_FALSE(sheet.isEmpty()) << SkinName();
+    SCOPED_TRACE(SkinName());
+    const std::vector<TFamily> families = Families();
+    const auto variants = NamesIn(sheet).Variants;
+    EXPECT_FALSE(variants.isEmpty());
+    for (const auto& [className, skinObject] : variants) {
+        const auto family = std::find_if(families.begin(), families.end(), [&](const TFamily& f) {
+            return f.Keys && className == QLatin1String(f.Class);
+        });
+        if (family == families.end()) {
+            ADD_FAILURE() << "the table has no family of " << className.toStdString()
+                          << " for its \"" << skinObject.toStdString() << "\"";
+            continue;
+        }
+        ExpectReadsOnEverySurface(sheet, *family, skinObject);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedSkins, SkinLegibilityTest, ::testing::Range(0, int(ShippedSkinNames().size())),
+    [](const ::testing::TestParamInfo<int>& info) {
+        return ShippedSkinNames().at(info.param).section(u'.', 0, 0).toStdString();
+    });
 
 } // namespace

@@ -45,3 +45,24 @@ TEST(NameValue, FirstLineOfTheNameWinsAndNamesAreCaseBlind) {
     EXPECT_EQ(IndexOfName(lines, "plain"), -1);
     EXPECT_EQ(ValueOf(lines, "missing"), "");
 }
+
+// A log line quotes outside text: what a terminal acts on is written as an
+// escape, and a backslash of the text is doubled so no text passes for one.
+TEST(EscapedForLog, EscapesWhatATerminalActsOnAndTheBackslash) {
+    const struct {
+        QString Text, Logged;
+    } cases[] = {
+        {"plain words", "plain words"},
+        {"a\nb", "a\\x0ab"},
+        {"a\\x0ab", "a\\\\x0ab"},
+        {"C:\\dir\\a.txt", "C:\\\\dir\\\\a.txt"},
+        {"\\", "\\\\"},
+        {"\x1b[2J", "\\x1b[2J"},
+        {QString::fromUtf8("имя\u202eтекст"), QString::fromUtf8("имя\\u202eтекст")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EscapedForLog(c.Text), c.Logged) << c.Text.toStdString();
+    // A written escape and the character it names log differently.
+    EXPECT_NE(EscapedForLog("line\\x0a"), EscapedForLog("line\n"));
+    EXPECT_NE(EscapedForLog("mark\\u202e"), EscapedForLog(QString::fromUtf8("mark\u202e")));
+}
