@@ -196,9 +196,9 @@ void TSkSpeedButton::ToggleDown() {
 
 void TSkSpeedButton::UpdateHint() {
     if (Down() && !HintDown.isEmpty())
-        setToolTip(HintDown);
+        setToolTip(PlainToolTip(HintDown));
     else if (!Down() && !HintUp.isEmpty())
-        setToolTip(HintUp);
+        setToolTip(PlainToolTip(HintUp));
 }
 
 bool TSkSpeedButton::MakeClickAction(TSkStract&, RHelpAction& action) {

@@ -53,6 +53,8 @@ QMovie::CacheMode CacheModeFor(const QByteArray& bytes, const QString& name) {
 } // namespace
 
 TSkGif::TSkGif(QWidget* parent) : QLabel(parent) {
+    // It shows pictures only; a text given it would show as written.
+    setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetAnimate(true);
 }

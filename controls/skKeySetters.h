@@ -8,6 +8,7 @@
 #include "engine/skPlacement.h"
 #include "engine/skSkin.h"
 #include "engine/skUseStract.h"
+#include "platform/Graphics.h"
 #include "platform/SysUtils.h"
 
 #include <QObject>
@@ -23,7 +24,7 @@ inline void Action(TSkStract&, QWidget* control, const QString& value, const QSt
 }
 
 inline void Hint(TSkStract&, QWidget* control, const QString& value, const QString&) {
-    control->setToolTip(value);
+    control->setToolTip(PlainToolTip(value));
 }
 
 // Only the first field names the skin object; an empty one keeps the old.

@@ -84,6 +84,9 @@ TSkFrame::TSkFrame(QWidget* form) : QWidget(form), m_form(form) {
     m_btnIcon->setIconSize(QSize(IconSize, IconSize));
     m_title = new QLabel(m_caption);
     m_title->setObjectName(QStringLiteral("title"));
+    // The title comes from a structure file or a picture's caption file:
+    // as written, never laid out as markup.
+    m_title->setTextFormat(Qt::PlainText);
     m_btnHelp = MakeButton("btn_help", QStringLiteral("?"));
     m_btnMin = MakeButton("btn_min", QStringLiteral("\u2014"));
     m_btnMax = MakeButton("btn_max", QStringLiteral("\u25a1"));

@@ -26,7 +26,9 @@ struct TFont {
     TColor Color = clBlack;
 };
 
-// A hint as the data wrote it, for a tool tip: Qt would take text that looks
-// like markup for rich text and load the pictures it names itself, unbounded,
-// so the hint goes as escaped plain text, on one line as written.
+// A text from a file or a page, for a tool tip: Qt takes a tip that looks
+// like markup for rich text and lays it out unbounded, tables and pictures
+// and all. The tip comes back as Qt reads plain text, showing as written: a
+// word joiner, which shows nothing, follows the characters that make Qt
+// guess markup.
 QString PlainToolTip(const QString& text);

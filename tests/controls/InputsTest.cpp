@@ -365,4 +365,45 @@ TEST_F(InputsTest, ListBoxShowsTheWholeTextOfAWideItemOnOneLineOverIt) {
     QToolTip::hideText();
 }
 
+// Qt shows every tip in one window and reuses it while it is up: the next
+// tip after an item's takes the mouse as any tip does, and the item's own
+// still lets it through to the item.
+TEST_F(InputsTest, OnlyAnItemsTipLetsTheMouseThrough) {
+    const QString wide = QStringLiteral("Очень длинное название страницы, шире списка");
+    WriteList("pages.txt", "Коротко#;#a\r\n" + wide + "#;#b\r\n");
+    BuildBody("[lb]\ntype=list_box\nload=pages.txt\nwidth=120\nheight=100\n"
+              "[ed]\ntype=edit_box\nhint=Имя игрока\ntop=120\nwidth=120\n");
+    form->show();
+    auto* lb = Get<TSkListBox>("lb");
+    auto* ed = Get<TSkEditBox>("ed");
+    lb->setToolTip("Список");
+    const QPoint onItem = lb->visualItemRect(lb->item(1)).center();
+    const QPoint onShortItem = lb->visualItemRect(lb->item(0)).center();
+    const struct {
+        const char* Step;
+        QWidget* Widget;
+        QPoint At;
+        QString Text;
+        bool PassesTheMouse;
+    } steps[] = {
+        {"an item's tip", lb->viewport(), onItem, wide, true},
+        {"an edit box's hint", ed, ed->rect().center(), "Имя игрока", false},
+        {"the item's tip again", lb->viewport(), onItem, wide, true},
+        {"the list's own hint", lb->viewport(), onShortItem, "Список", false},
+    };
+    QToolTip::hideText();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Step);
+        // While the last tip is still up, as when the mouse moves on.
+        QHelpEvent help(QEvent::ToolTip, step.At, step.Widget->mapToGlobal(step.At));
+        QApplication::sendEvent(step.Widget, &help);
+        const QLabel* tip = ShownTipLabel();
+        ASSERT_TRUE(tip && tip->windowHandle());
+        EXPECT_EQ(ShownTipText(tip->text()), step.Text);
+        EXPECT_EQ(tip->windowHandle()->flags().testFlag(Qt::WindowTransparentForInput),
+                  step.PassesTheMouse);
+    }
+    QToolTip::hideText();
+}
+
 } // namespace

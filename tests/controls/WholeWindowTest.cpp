@@ -11,6 +11,7 @@
 #include "controls/skTrackBar.h"
 #include "engine/skStructDialogs.h"
 #include "platform/Win1251.h"
+#include "support/PlainTexts.h"
 #include "support/StractFixture.h"
 
 #include <QApplication>
@@ -152,4 +153,42 @@ TEST_F(WholeWindowTest, EveryControlRunsItsCommandsAndEverythingIsFreed) {
     EXPECT_TRUE(go.isNull());
     EXPECT_TRUE(records.isNull());
     EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
+}
+
+// Every control type with markup in each caption, hint and item: every text
+// shows as written, none reaches Qt's rich-text engine.
+TEST_F(WholeWindowTest, EveryControlShowsTheTextsOfItsFilesAsWritten) {
+    fx.WriteFile("items.txt", Win1251::Encode(QString::fromUtf8(
+                                  "<b>Первый</b>#;#one.htm\n<table><tr><td>Второй#;#two.htm\n")));
+    fx.WriteFile("records.txt",
+                 Win1251::Encode(QString::fromUtf8("<b>Имя</b>[120]&&Очки\n<i>Аня</i>&&10\n")));
+    const char* window =
+        "[main]\ntype=form\ncaption=Окно\nwidth=640\nheight=480\n"
+        "[menu]\ntype=pop_menu\ncaption=Один;Два\naction=a;b\n"
+        "[p]\ntype=panel\ncaption=Панель\nhint=Панель\nalign=top\nheight=200\n"
+        "[sbox]\ntype=scroll_box\nhint=Прокрутка\nalign=left\nwidth=60\n"
+        "[se]\ntype=spin_edit\nmaster=p\nhint=Число\n"
+        "[pic]\ntype=pic\nmaster=p\nhint=Рисунок\n"
+        "[lb]\ntype=list_box\nmaster=p\nhint=Список\nload=items.txt\n"
+        "[tr]\ntype=tree\nmaster=p\nhint=Дерево\n"
+        "[lbl]\ntype=label\nmaster=p\ncaption=Надпись\nhint=Надпись\n"
+        "[tx]\ntype=tree_ex\nmaster=p\nhint=Дерево\n"
+        "[img]\ntype=image\nmaster=p\nhint=Картинка\n"
+        "[bt]\ntype=button\nmaster=p\ncaption=Кнопка\nhint=Кнопка\n"
+        "[sp]\ntype=sp_button\nmaster=p\ncaption=Быстрая\nhint=Быстрая\nhint_up=Вверх\n"
+        "hint_down=Вниз\n"
+        "[rb]\ntype=r_button\nmaster=p\ncaption=Выбор\nhint=Выбор\n"
+        "[pb]\ntype=progress_bar\nmaster=p\nhint=Ход\n"
+        "[ed]\ntype=edit_box\nmaster=p\nhint=Поле\n"
+        "[cb]\ntype=check_box\nmaster=p\ncaption=Флажок\nhint=Флажок\n"
+        "[gif]\ntype=gif\nmaster=p\nhint=Анимация\n"
+        "[co]\ntype=combo_box\nmaster=p\ncaption=Первый;Второй\nhint=Выбор\n"
+        "[spl]\ntype=split\nhint=Граница\nalign=top\n"
+        "[tb]\ntype=track_bar\nhint=Громкость\nalign=top\nheight=30\n"
+        "[lv]\ntype=records\nhint=Рекорды\nalign=client\nload=records.txt\n";
+    Build(MarkedUp(QString::fromUtf8(window)));
+    form->show();
+    EXPECT_EQ(form->windowTitle(), "<b>Окно");
+    EXPECT_EQ(ShownTipText(Widget("lbl")->toolTip()), "<b>Надпись");
+    EXPECT_TRUE(ReadsNoMarkup(form.get()));
 }

@@ -3,6 +3,7 @@
 
 #include "archive/uUtils.h"
 #include "platform/testing/SeamDoubles.h"
+#include "support/PlainTexts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -314,6 +315,21 @@ TEST_F(SkFormTest, DialogSizeableAndHelpSwitchTheFrameIcons) {
     form->SetHelpButton(false);
     EXPECT_EQ(form->SkinForm->BorderIcons(), all);
     EXPECT_TRUE(Button(*form, "btn_help")->isHidden());
+}
+
+// The caption bar shows a title as written, tags and all: a title that
+// reached Qt's rich-text engine could be a table of thousands of columns.
+TEST_F(SkFormTest, TheCaptionBarShowsTheTitleAsWritten) {
+    const auto* title = form->SkinForm->findChild<QLabel*>(QStringLiteral("title"));
+    ASSERT_NE(title, nullptr);
+    for (const char* caption : {"Счёт фигур", "<b>Жирно</b> <img src=\"x.png\"> и <i>так</i>"}) {
+        SCOPED_TRACE(caption);
+        form->setWindowTitle(QString::fromUtf8(caption));
+        EXPECT_EQ(title->text(), QString::fromUtf8(caption));
+        EXPECT_GE(title->sizeHint().width(),
+                  title->fontMetrics().horizontalAdvance(QString::fromUtf8(caption)));
+        EXPECT_TRUE(ReadsNoMarkup(form));
+    }
 }
 
 TEST_F(SkFormTest, HelpButtonSendsHelpCommandWithTheCursorPosition) {

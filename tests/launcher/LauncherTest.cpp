@@ -1,13 +1,17 @@
 // The launcher with its games run through the shell's double: no program
 // is started, the double plays the time a game runs.
 
+#include "archive/gPack.h"
 #include "archive/uUtils.h"
 #include "controls/skControls.h"
 #include "launcher/uMain.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/PlainTexts.h"
+#include "tools/packdat/PackWriter.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -91,4 +95,24 @@ TEST(LauncherStart, WithoutItsMainStructureTheLauncherSaysSoOnceAndEnds) {
     EXPECT_EQ(dialogs.Texts(), QStringList({QString::fromUtf8("Неверная сигнатура архива")}));
     EXPECT_EQ(shell.Exits, QList<int>({1}));
     EXPECT_EQ(form.MainEngine, nullptr);
+}
+
+// The launcher's window with markup in each caption, title and hint of its
+// structure: it shows them as written.
+TEST(LauncherWindow, ShowsTheTextsOfItsFilesAsWritten) {
+    RegisterSkControls();
+    TArchiveFixture fx;
+    TRecordingDialogs dialogs;
+    QTemporaryDir marked;
+    QString error;
+    ASSERT_TRUE(PackFolder(MarkedUpCopy(LAUNCHER_INTERFACE, marked.path()),
+                           fx.Path("interface.dat"), &error))
+        << error.toStdString();
+    ASSERT_TRUE(OpenPack(fx.Path("interface.dat")));
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "<b>Игры для памяти и внимания");
+    EXPECT_TRUE(ReadsNoMarkup(&form));
+    EXPECT_TRUE(dialogs.Messages.isEmpty()) << dialogs.Texts().join('|').toStdString();
 }

@@ -1,5 +1,9 @@
 #include "platform/Strings.h"
+#include "platform/Graphics.h"
 #include "platform/Win1251.h"
+
+#include <QLabel>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -65,4 +69,38 @@ TEST(EscapedForLog, EscapesWhatATerminalActsOnAndTheBackslash) {
     // A written escape and the character it names log differently.
     EXPECT_NE(EscapedForLog("line\\x0a"), EscapedForLog("line\n"));
     EXPECT_NE(EscapedForLog("mark\\u202e"), EscapedForLog(QString::fromUtf8("mark\u202e")));
+}
+
+// A tip of any text is one Qt reads as plain, and shows exactly as the text
+// would show on a plain label: only the invisible joiner is added.
+TEST(PlainToolTip, QtReadsItPlainAndItShowsAsWritten) {
+    const char* markup[] = {
+        "<b>Жирно</b>",
+        "  \r\n <table><tr><td colspan=20000>x</td></tr></table>",
+        "<!DOCTYPE html><p>x",
+        "<?xml version=\"1.0\"?><b>x</b>",
+        "&lt;b&gt; и <i>курсив</i>",
+        "a &lt; b &lt; c",
+        "<img src=\"x.png\">",
+    };
+    const char* plain[] = {"Подсказка", "a < b", "a &amp; b", "первая\n<b>вторая</b>", ""};
+    const auto shown = [](const QString& text) {
+        QLabel label(text);
+        label.setTextFormat(Qt::PlainText);
+        label.resize(label.sizeHint());
+        return label.grab().toImage();
+    };
+    for (const char* c : markup) {
+        const QString text = QString::fromUtf8(c);
+        SCOPED_TRACE(c);
+        ASSERT_TRUE(Qt::mightBeRichText(text));
+        const QString tip = PlainToolTip(text);
+        EXPECT_FALSE(Qt::mightBeRichText(tip));
+        EXPECT_EQ(QString(tip).remove(QChar(0x2060)), text);
+        EXPECT_EQ(shown(tip), shown(text));
+    }
+    for (const char* c : plain) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(PlainToolTip(QString::fromUtf8(c)), QString::fromUtf8(c));
+    }
 }

@@ -5,12 +5,14 @@
 #include "controls/skControls.h"
 #include "controls/skEditBox.h"
 #include "controls/skLabel.h"
+#include "engine/skStructDialogs.h"
 #include "games/hidden_words/uEndGame.h"
 #include "games/hidden_words/uGameFrame.h"
 #include "games/hidden_words/uRecords.h"
 #include "platform/Dialogs.h"
 #include "platform/Random.h"
 #include "platform/Win1251.h"
+#include "platform/testing/SeamDoubles.h"
 #include "tools/packdat/PackWriter.h"
 
 #include <QAbstractButton>
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -122,4 +125,35 @@ std::function<int(QWidget*)> WriteNameAtTheEnd(const QString& name, QString* end
         }
         return mrCancel;
     };
+}
+
+QStringList ShowEveryWindow(TGameFrame& form, TRecordingDialogs& dialogs,
+                            const std::function<void(QWidget*)>& check) {
+    QStringList shown;
+    const auto see = [&](QWidget* window) {
+        const auto* form = qobject_cast<TSkForm*>(window);
+        shown << (form ? form->StructFile : window->objectName());
+        check(window);
+    };
+    see(&form);
+    const auto writeName =
+        WriteNameAtTheEnd(QStringLiteral("<b>Аня</b>"), nullptr, [&](QWidget* window) {
+            // The records dialog: its result deleted after the question.
+            auto* list = Child<QTreeWidget>(window, "lv_record");
+            auto* remove = Child<QAbstractButton>(window, "but_del");
+            if (list && remove && list->topLevelItemCount() > 0) {
+                list->setCurrentItem(list->topLevelItem(0));
+                QTest::mouseClick(remove, Qt::LeftButton);
+            }
+        });
+    dialogs.OnModal = [&](QWidget* window) {
+        see(window);
+        return writeName(window);
+    };
+    form.ShowEndGame();
+    form.MainEngine->ExecCommand(QStringLiteral("show_record"));
+    ShowMessageBox(QStringLiteral("<b>Сообщение</b>"));
+    AskMessageBox(QStringLiteral("<b>Вопрос</b>"));
+    dialogs.OnModal = nullptr;
+    return shown;
 }

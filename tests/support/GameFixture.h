@@ -67,6 +67,15 @@ class TGameFrame;
 // clock run for a minute. Nothing of it may crash.
 void TryEverything(TGameFrame& form, const QStringList& buttons, const QStringList& commands);
 
+class TRecordingDialogs;
+// Shows every window of a game as a player reaches it, the main window first,
+// and hands each to check as it shows: the end dialog writing a result
+// under a name in the name dialog, the records dialog asking before it
+// deletes that result, a message and a question with markup in their texts.
+// Gives the windows' structure files in the order they showed.
+QStringList ShowEveryWindow(TGameFrame& form, TRecordingDialogs& dialogs,
+                            const std::function<void(QWidget*)>& check);
+
 std::function<int(QWidget*)> WriteNameAtTheEnd(const QString& name, QString* endLabel,
                                                std::function<void(QWidget*)> other = {},
                                                std::function<bool(QWidget*)> atEnd = {});

@@ -105,7 +105,8 @@ QString ShownTipText(const QString& tip) {
         shown.setHtml(tip);
     else
         shown.setPlainText(tip);
-    return shown.toPlainText();
+    // A word joiner shows nothing.
+    return shown.toPlainText().remove(QChar(0x2060));
 }
 
 QLabel* ShownTipLabel() {

@@ -16,12 +16,14 @@
 #include "platform/Win1251.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
+#include "support/PlainTexts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -190,6 +192,28 @@ TEST_F(ViewPicTest, TheCaptionIsTheFirstLineOfTheCaptionFileAndAnEmptyOneKeepsIt
         EXPECT_EQ(window.windowTitle(), c.Caption);
         // The window sized itself whatever the caption file held.
         EXPECT_EQ(window.minimumSize(), QSize(500, 350) + extra);
+    }
+    EXPECT_THAT(dialogs.Texts(), IsEmpty());
+}
+
+// A caption file of markup is a title as written, tags and all, and so are
+// the window's hints: nothing of them reaches Qt's rich-text engine.
+TEST_F(ViewPicTest, ACaptionFileOfMarkupIsTheTitleAsWritten) {
+    OpenArchive({}, MarkedUp(ShippedStructure()));
+    fx.WriteFile("pages/photo.jpg", PictureBytes(QSize(200, 150), Qt::yellow, "JPG"));
+    QString table = QStringLiteral("<table>");
+    for (int row = 0; row < 300; ++row)
+        table += QStringLiteral("<tr><td colspan=20000>x</td></tr>");
+    for (const QString& caption : {QStringLiteral("Закат над озером"), table}) {
+        SCOPED_TRACE(caption.left(40).toStdString());
+        fx.WriteFile("pages/photo.cap", Win1251::Encode(caption + "\r\nвторая строка"));
+        TfrmViewPic& window = Open(fx.Path("pages/page.htm"), "photo.jpg");
+        EXPECT_EQ(window.windowTitle(), caption);
+        const auto* title = window.SkinForm->findChild<QLabel*>(QStringLiteral("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text(), caption);
+        EXPECT_TRUE(ReadsNoMarkup(&window));
+        viewer.reset();
     }
     EXPECT_THAT(dialogs.Texts(), IsEmpty());
 }

@@ -21,6 +21,7 @@
 #include "engine/skFrame.h"
 #include "engine/skPopMenu.h"
 #include "platform/Win1251.h"
+#include "support/PlainTexts.h"
 #include "support/PrintedPages.h"
 #include "support/ShippedSkins.h"
 
@@ -275,6 +276,27 @@ TEST_F(PreviewTest, GoToPageOpensTheDialogAndEscLeavesThePage) {
     };
     Run("goto_page");
     EXPECT_EQ(preview->Page(), 2);
+}
+
+// The preview, its status window and its go-to-page window, with markup in
+// every caption and hint of the preview's structure: all show it as written.
+TEST_F(PreviewTest, EveryWindowShowsTheTextsOfItsStructureAsWritten) {
+    UseStructure(MarkedUp(SourceStructure()));
+    QStringList walked;
+    const auto walk = [&](QWidget& window) {
+        walked << window.metaObject()->className();
+        EXPECT_TRUE(ReadsNoMarkup(&window));
+    };
+    onStatus = [&](TPrnStatusForm& status) { walk(status); };
+    onGoPage = [&](TGoPageForm& page) {
+        walk(page);
+        return int(mrCancel);
+    };
+    TfrmPreviewForm& p = Open(3);
+    EXPECT_EQ(p.windowTitle(), "<b>Предварительный просмотр");
+    walk(p);
+    Run("goto_page");
+    EXPECT_EQ(walked, QStringList({"TPrnStatusForm", "TfrmPreviewForm", "TGoPageForm"}));
 }
 
 TEST_F(PreviewTest, TheDialogsMadeInCodeReadUnderEveryShippedSkin) {

@@ -16,6 +16,7 @@
 #include "platform/Random.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/GameFixture.h"
+#include "support/PlainTexts.h"
 #include "tools/packdat/PackWriter.h"
 
 #include <QClipboard>
@@ -571,3 +572,19 @@ TEST_P(Vorn1BadData, AStartUpCutShortTakesNoCommandAtAll) {
 INSTANTIATE_TEST_SUITE_P(Damages, Vorn1BadData,
                          ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=420"))),
                          StartUpDamageName);
+
+// Every window of the program with markup in each caption, title and hint of
+// its structure files, and in its messages: all show it as written.
+TEST(Vorn1Windows, ShowTheTextsOfTheirFilesAsWritten) {
+    QTemporaryDir marked;
+    const TGameFolder folder(MarkedUpCopy(VORN1_INTERFACE, marked.path()), "records2.txt");
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    const QStringList shown =
+        ShowEveryWindow(form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
+    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
+                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
+                                  "struct_messageex.txt"}));
+}

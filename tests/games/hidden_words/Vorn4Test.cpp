@@ -14,12 +14,14 @@
 #include "platform/Random.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/GameFixture.h"
+#include "support/PlainTexts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -264,4 +266,20 @@ TEST(Vorn4BadValue, ARowsValueThatIsNoNumberStopsTheSetUpAndNothingCrashes) {
                   {"new_game", "start_game", "pr_test", "showdlgendgame"});
     // The dialog exists, so the check still shows the (empty) result.
     EXPECT_FALSE(dialogs.ModalWindows.isEmpty());
+}
+
+// Every window of the program with markup in each caption, title and hint of
+// its structure files, and in its messages: all show it as written.
+TEST(Vorn4Windows, ShowTheTextsOfTheirFilesAsWritten) {
+    QTemporaryDir marked;
+    const TGameFolder folder(MarkedUpCopy(VORN4_INTERFACE, marked.path()), "records1.txt");
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    const QStringList shown =
+        ShowEveryWindow(form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
+    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
+                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
+                                  "struct_messageex.txt"}));
 }

@@ -16,11 +16,13 @@
 #include "platform/testing/SeamDoubles.h"
 #include "support/ArchiveFixture.h"
 #include "support/GameFixture.h"
+#include "support/PlainTexts.h"
 #include "tools/packdat/PackWriter.h"
 
 #include <QFile>
 #include <QFontMetrics>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -375,3 +377,19 @@ TEST_P(Vorn3BadData, LeavesAGameWhoseCommandsAndClicksNeverCrash) {
 INSTANTIATE_TEST_SUITE_P(Damages, Vorn3BadData,
                          ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=400"))),
                          StartUpDamageName);
+
+// Every window of the program with markup in each caption, title and hint of
+// its structure files, and in its messages: all show it as written.
+TEST(Vorn3Windows, ShowTheTextsOfTheirFilesAsWritten) {
+    QTemporaryDir marked;
+    const TGameFolder folder(MarkedUpCopy(VORN3_INTERFACE, marked.path()), "records4.txt");
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    const QStringList shown =
+        ShowEveryWindow(form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
+    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
+                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
+                                  "struct_messageex.txt"}));
+}

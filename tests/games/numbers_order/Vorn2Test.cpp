@@ -15,10 +15,12 @@
 #include "platform/Random.h"
 #include "platform/testing/SeamDoubles.h"
 #include "support/GameFixture.h"
+#include "support/PlainTexts.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -355,3 +357,19 @@ TEST_P(Vorn2BadData, LeavesAGameWhoseChecksAndCommandsNeverCrash) {
 INSTANTIATE_TEST_SUITE_P(Damages, Vorn2BadData,
                          ::testing::ValuesIn(StartUpDamages(QStringLiteral("width=400"))),
                          StartUpDamageName);
+
+// Every window of the program with markup in each caption, title and hint of
+// its structure files, and in its messages: all show it as written.
+TEST(Vorn2Windows, ShowTheTextsOfTheirFilesAsWritten) {
+    QTemporaryDir marked;
+    const TGameFolder folder(MarkedUpCopy(VORN2_INTERFACE, marked.path()), "records3.txt");
+    TRecordingDialogs dialogs;
+    TfrmMain form;
+    form.FormCreate();
+    form.show();
+    const QStringList shown =
+        ShowEveryWindow(form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
+    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
+                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
+                                  "struct_messageex.txt"}));
+}
