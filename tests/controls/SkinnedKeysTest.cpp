@@ -125,7 +125,9 @@ TEST_F(SkinnedKeysTest, AFontKeyShowsUnderEveryShippedSkin) {
                                : c.Points > 0                  ? PixelsOfPoints(c.Points)
                                                                : 13;
             EXPECT_EQ(QFontInfo(font).pixelSize(), pixels);
-            if (c.Family) EXPECT_EQ(font.family(), c.Family);
+            if (c.Family) {
+                EXPECT_EQ(font.family(), c.Family);
+            }
             EXPECT_EQ(font.bold(), c.Bold);
             EXPECT_EQ(font.italic(), c.Italic);
             EXPECT_EQ(font.underline(), c.Underline);
