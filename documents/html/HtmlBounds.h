@@ -2,6 +2,7 @@
 // The bounds on what of a page reaches Qt's text engine, and the scan of the
 // page that holds it to them.
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -11,11 +12,16 @@
 // elements, its style matching with the rules times the elements, and a
 // page costs about fifteen times its size in memory.
 namespace HtmlLimits {
-// Deeper tables are flattened into blocks. Qt lays a cell's content out
-// again for each table around it, about twice as often per level: 300 short
-// paragraphs take 30 ms in one table, 140 ms four deep and 1.7 s eight deep.
-// The programs' own pages nest at most two.
-inline constexpr int MaxTableDepth = 4;
+// Deeper tables are shown as blocks: any page nesting them deeper is made
+// by a program, not written for reading.
+inline constexpr int MaxTableDepth = 8;
+// Layouts of content again that nested tables may cost a page, counted in
+// elements (or 32 characters of text): Qt lays a cell's content out again
+// for each table around it, about twice as often per level, so an element
+// n tables deep costs 2^(n-1) - 1 of them. 300 short paragraphs take 56 ms
+// five deep (4,500) and 108 ms six deep (9,300), and 1.7 s eight deep
+// (38,100). Past it nested tables are shown as blocks, innermost first.
+inline constexpr double MaxNestedTableWork = 16384;
 // Pictures past these counts are left out.
 inline constexpr int MaxImagesPerBlock = 250;
 inline constexpr int MaxImagesPerPage = 10000;
@@ -50,10 +56,14 @@ inline constexpr qint64 MaxPagePicturePixels = 64LL * 1024 * 1024;
 // sizes, weights and styles cost it little. Families past it are dropped
 // from their attribute or declaration, the text taking the font around it.
 inline constexpr int MaxFontFamilies = 256;
-// Characters of text without a place to break a line: Qt's line breaking
-// takes time growing with the square of a run's length (200,000 letters
-// take seconds). Past it an invisible break (a zero-width space) goes in.
-inline constexpr int MaxUnbrokenRun = 1024;
+// Characters of text without a place to break a line: at every line it
+// fills, Qt's line breaking looks ahead to the run's next place to break,
+// so its work grows with the square of a run's length (one run of 100,000
+// letters takes 0.4 to 1 s, of 1,000,000 two minutes). A page of 2 MiB in
+// runs of 1,024 letters takes 0.8 s, of 2,048 1.0 s, of 4,096 1.4 s and of
+// 16,384 4 s. Runs within it (keys, hashes, long links) reach Qt as written;
+// past it an invisible break (a zero-width space) goes in.
+inline constexpr int MaxUnbrokenRun = 2048;
 // Cells the grids of a page's tables hold beyond those written: Qt makes
 // every cell of a table's rows times its columns, so one wide row or one
 // wide span fills every row (about five microseconds and a few hundred
@@ -62,11 +72,20 @@ inline constexpr int MaxUnbrokenRun = 1024;
 inline constexpr qint64 MaxTableGridCells = 65536;
 } // namespace HtmlLimits
 
-// The page as it may reach Qt: tables nested deeper than MaxTableDepth become
-// blocks, pictures past the caps, openings past MaxOpenElements and the style
-// rules past MaxStyleWork are left out; class lists and attribute values are
-// cut, and style blocks past MaxStyleBlocks read as one; font families past
+// The page as it may reach Qt: tables nested deeper than MaxTableDepth, and
+// nested ones past MaxNestedTableWork, become blocks, pictures past the caps, openings past
+// MaxOpenElements and the style rules past MaxStyleWork are left out; class lists and attribute
+// values are cut, and style blocks past MaxStyleBlocks read as one; font families past
 // MaxFontFamilies are dropped, long runs of text given places to break, and
 // tables' spans cut (or the tables shown as blocks) past MaxTableGridCells. Tolerant of bad markup,
 // and linear in the text and the open elements; what was cut is said in the log.
 QString BoundHtml(const QString& html);
+
+// A link of a page to a style sheet (rel="stylesheet" with an href), read
+// by the same walk of tags as the bounds: none inside a comment. From
+// `Start` to `End` in the page; the href with its references decoded.
+struct THtmlStyleLink {
+    qsizetype Start, End;
+    QString Href;
+};
+QList<THtmlStyleLink> StyleSheetLinks(const QString& html);

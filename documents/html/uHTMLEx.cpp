@@ -77,32 +77,6 @@ bool SameFile(const QString& a, const QString& b) {
     return NativePath(a).compare(NativePath(b), Qt::CaseInsensitive) == 0;
 }
 
-// What finds an attribute's value in a tag's text, quoted or bare.
-QRegularExpression AttributePattern(const QString& attribute) {
-    return QRegularExpression(QStringLiteral("\\b%1\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))")
-                                  .arg(QRegularExpression::escape(attribute)),
-                              QRegularExpression::CaseInsensitiveOption);
-}
-
-// The value of one attribute of a tag's text; entities left. The patterns
-// are made once: a page may hold tens of thousands of tags to read.
-QString AttributeOf(const QString& tag, const QRegularExpression& pattern) {
-    const QRegularExpressionMatch match = pattern.match(tag);
-    if (!match.hasMatch()) return QString();
-    for (int i = 1; i <= 3; ++i)
-        if (match.capturedStart(i) >= 0) return match.captured(i);
-    return QString();
-}
-
-QString UnescapeEntities(QString text) {
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&#39;"), QLatin1String("'"));
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return text;
-}
-
 // Qt re-spells names in URLs ("\" as %5C, blanks as %20); the archive
 // wants them as written.
 QString DecodedName(const QUrl& url) {
@@ -392,11 +366,7 @@ void THtmlEx::LayOutForTrial(const THtmlTrialPage& page) {
 }
 
 QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFile) const {
-    static const QRegularExpression linkTag(QStringLiteral("<link\\b[^>]*>"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression hrefValue = AttributePattern(QStringLiteral("href"));
-    static const QRegularExpression relValue = AttributePattern(QStringLiteral("rel"));
-    if (!html.contains(QLatin1String("<link"), Qt::CaseInsensitive)) return html;
+    if (!html.contains(QLatin1String("link"), Qt::CaseInsensitive)) return html;
     static const QString open = QStringLiteral("<style type=\"text/css\">");
     static const QString close = QStringLiteral("</style>");
     QString result;
@@ -409,16 +379,12 @@ QString THtmlEx::InlineStyleSheets(const QString& html, const QString& currentFi
     qsizetype left = HtmlLimits::MaxPageChars - html.size();
     int over = 0;
     QString firstOver;
-    for (auto it = linkTag.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const QString tag = match.captured();
-        const QString href = UnescapeEntities(AttributeOf(tag, hrefValue));
-        if (AttributeOf(tag, relValue).compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) !=
-                0 ||
-            href.isEmpty())
-            continue;
-        result += QStringView(html).mid(done, match.capturedStart() - done);
-        done = match.capturedEnd();
+    // The links Qt would read: the tags as the bounds walk them, so that
+    // one in a comment is neither read nor reported.
+    for (const THtmlStyleLink& link : StyleSheetLinks(html)) {
+        const QString& href = link.Href;
+        result += QStringView(html).mid(done, link.Start - done);
+        done = link.End;
         // A sheet linked twice is read (and reported missing) once.
         if (seen.contains(href)) continue;
         seen.insert(href);

@@ -152,7 +152,9 @@ TEST(InsertCommandValue, AValueStartsNoCommandAndOneFromOutsideAddsNoArgument) {
         const QString action = QString::fromUtf8(c.Action);
         const QString result = InsertCommandValue(action, c.Value, c.Append, c.Origin);
         EXPECT_EQ(result, QString::fromUtf8(c.Expected));
-        if (!result.isEmpty()) EXPECT_EQ(TSkCommand(result).Count, TSkCommand(action).Count);
+        if (!result.isEmpty()) {
+            EXPECT_EQ(TSkCommand(result).Count, TSkCommand(action).Count);
+        }
         const bool whole =
             result == (action.contains("insert") ? QString(action).replace("insert", c.Value)
                                                  : action + u'*' + c.Value);
@@ -162,7 +164,9 @@ TEST(InsertCommandValue, AValueStartsNoCommandAndOneFromOutsideAddsNoArgument) {
         for (const RCommand& command : TSkCommand(result).Commands)
             for (int i = 0; i < command.Args.size(); ++i)
                 GetCommandArg(command.Args, i);
-        if (c.Origin == Outside) EXPECT_TRUE(dialogs.Filters.isEmpty()) << dialogs.Filters.size();
+        if (c.Origin == Outside) {
+            EXPECT_TRUE(dialogs.Filters.isEmpty()) << dialogs.Filters.size();
+        }
     }
 }
 

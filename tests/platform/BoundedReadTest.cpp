@@ -119,7 +119,9 @@ TEST_F(BoundedRead, RegularFilesComeWholeOrCutAsTheirLimitSays) {
         EXPECT_EQ(read.Outcome, c.Outcome);
         EXPECT_EQ(read.Bytes, c.Bytes);
         EXPECT_EQ(log.Warnings, c.Said.isEmpty() ? QStringList() : QStringList{c.Said});
-        if (c.Outcome != TReadOutcome::Whole) EXPECT_GT(read.Seen, c.Limit.Bytes);
+        if (c.Outcome != TReadOutcome::Whole) {
+            EXPECT_GT(read.Seen, c.Limit.Bytes);
+        }
     }
 }
 

@@ -146,7 +146,9 @@ TEST(PictureCheck, AGifIsCheckedAtItsScreenWhichItDecodesToWhateverItsFrames) {
                                                   {nullptr, true, fits, "g.gif"});
         EXPECT_EQ(told, c.Screen);
         EXPECT_EQ(decoded.isNull(), !c.Shown);
-        if (c.Shown) EXPECT_EQ(decoded.size(), c.Screen);
+        if (c.Shown) {
+            EXPECT_EQ(decoded.size(), c.Screen);
+        }
     }
 }
 
@@ -176,7 +178,9 @@ TEST(PictureCheck, AnIconsPngIsCheckedAtItsOwnSizeBeforeItIsDecoded) {
         };
         const QImage decoded = DecodePictureBytes(c.Bytes, {nullptr, true, fits, "i.ico"});
         EXPECT_EQ(decoded.isNull(), !c.Shown);
-        if (c.Shown) EXPECT_EQ(decoded.size(), QSize(64, 48));
+        if (c.Shown) {
+            EXPECT_EQ(decoded.size(), QSize(64, 48));
+        }
         // The check sees the picture's own size before anything is decoded.
         ASSERT_FALSE(told.isEmpty());
         EXPECT_EQ(told.first(), QSize(64, 48));

@@ -105,7 +105,9 @@ TEST(PictureCost, APngWhoseCompressedTextInflatesPastItsBoundIsNotDecoded) {
             const QImage decoded = DecodePictureBytes(icon ? IconOf(picture) : picture,
                                                       {nullptr, true, {}, "t.png"}, &error);
             EXPECT_EQ(decoded.isNull(), !c.Shown) << error.toStdString();
-            if (c.Shown) EXPECT_EQ(decoded.size(), image.size());
+            if (c.Shown) {
+                EXPECT_EQ(decoded.size(), image.size());
+            }
             EXPECT_EQ(log.With("\"t.png\" holds more than 8 MB of compressed text").size(),
                       c.Shown ? 0 : 1);
         }
@@ -144,7 +146,9 @@ TEST(PictureCost, APngWhoseChunkClaimsMoreThanItsBytesIsNotDecoded) {
             // Taking and clearing the 2 GB cost seconds.
             EXPECT_LT(clock.Elapsed(), 200.0);
             EXPECT_EQ(decoded.isNull(), !c.Shown);
-            if (c.Shown) EXPECT_EQ(decoded.size(), image.size());
+            if (c.Shown) {
+                EXPECT_EQ(decoded.size(), image.size());
+            }
             EXPECT_EQ(log.With("\"c.png\" has a PNG chunk longer than the bytes after it").size(),
                       c.Shown ? 0 : 1);
         }
@@ -259,7 +263,9 @@ TEST(PictureCost, APictureInTextPastItsSizeIsNotDecodedAndABinaryOneIs) {
         TLogCapture log;
         const QImage decoded = DecodePictureBytes(c.Bytes, {nullptr, true, {}, "p"});
         EXPECT_EQ(decoded.isNull(), c.Shown.isEmpty());
-        if (!c.Shown.isEmpty()) EXPECT_EQ(decoded.size(), c.Shown);
+        if (!c.Shown.isEmpty()) {
+            EXPECT_EQ(decoded.size(), c.Shown);
+        }
         EXPECT_EQ(log.With("\"p\" is a picture in text of more than 8 MB").size(),
                   c.Shown.isEmpty() ? 1 : 0);
     }

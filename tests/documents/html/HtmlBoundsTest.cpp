@@ -462,8 +462,9 @@ TEST(HtmlBounds, LongRunsOfTextGetPlacesToBreak) {
             ASSERT_LT(i + 1, text.size()) << c.Name;
             EXPECT_FALSE(text.at(i + 1).isLowSurrogate()) << c.Name;
             EXPECT_NE(text.at(i - 1), u'\u200D') << c.Name;
-            if (c.Name != std::string("one letter under many marks"))
+            if (c.Name != std::string("one letter under many marks")) {
                 EXPECT_FALSE(text.at(i + 1).isMark()) << c.Name;
+            }
         }
         EXPECT_EQ(log.With("runs of text given a place to break").size(), 1) << c.Name;
     }

@@ -175,6 +175,27 @@ TEST_F(HtmlViewer, OfAPagesMissingStyleSheetsOnlyTheFirstIsSaidInABox) {
     EXPECT_EQ(dialogs.Texts().size(), 2);
 }
 
+// The inliner reads a page's tags as Qt does: a link inside a comment or an
+// attribute's value is no link, and the one beside it still applies.
+TEST_F(HtmlViewer, StyleSheetLinksAreReadOnlyWhereQtReadsTags) {
+    ASSERT_TRUE(fx.Open({
+        TextEntry("page.htm", "<html><head><!-- <link rel=stylesheet href=\"gone.css\"> -->"
+                              "<!-- <link rel=stylesheet href=\"blue.css\"> -->"
+                              "<a title=\"<link rel=stylesheet href=gone2.css>\"></a>"
+                              "<link rel=stylesheet href=\"main.css\"></head>"
+                              "<body><p class=\"x\">Текст</p></body></html>"),
+        TextEntry("main.css", "p.x { color: #ff0000; }\n"),
+        TextEntry("blue.css", "p.x { color: #0000ff; }\n"),
+    }));
+    TLogCapture log;
+    view.LoadFile("page.htm");
+    EXPECT_TRUE(dialogs.Texts().isEmpty());
+    EXPECT_TRUE(log.With("style sheets").isEmpty());
+    const QTextBlock block = view.document()->begin();
+    ASSERT_EQ(block.text(), "Текст");
+    EXPECT_EQ(block.begin().fragment().charFormat().foreground().color(), QColor(Qt::red));
+}
+
 TEST_F(HtmlViewer, FindsPagesBesideThePreviousOneThenInTheProgramFolder) {
     ASSERT_TRUE(fx.Open({
         TextEntry("help\\a.htm", Page("A", "a")),
