@@ -74,9 +74,12 @@ double HtmlTrialCpuMsSpent() {
     return CpuMsSpent();
 }
 
-std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters) {
+std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters, qsizetype blocks) {
     const THtmlTrialSettings& s = Settings();
-    return s.Cpu + std::chrono::milliseconds(qint64(s.CpuPerKilobyte * double(characters) / 1024));
+    const auto grown =
+        s.Cpu + std::chrono::milliseconds(qint64(s.CpuPerKilobyte * double(characters) / 1024 +
+                                                 s.CpuPerBlock * double(blocks)));
+    return std::min(grown, std::max(s.Cpu, s.CpuMost));
 }
 
 // --- the helper, as the window sees it ---------------------------------------------
@@ -211,6 +214,7 @@ private:
             result.CpuMs = verdict.CpuMs;
             result.Growth = verdict.Growth;
             result.Status = verdict.Status;
+            result.CpuLimitMs = verdict.CpuLimitMs;
             trial->Finish(result);
         };
         if (!reader.Take(m_buffer)) Ended();
@@ -276,6 +280,8 @@ THtmlTrial::THtmlTrial(const THtmlTrialPage& page, QObject* parent) : QObject(pa
     message.Id = m_id;
     message.Page = page;
     message.CpuMs = m_cpuLimitMs;
+    message.CpuPerBlock = settings.CpuPerBlock;
+    message.CpuMostMs = std::max(settings.Cpu, settings.CpuMost).count();
     message.MemoryBytes = settings.MemoryBytes;
     message.ChildAct = settings.ChildAct;
     message.ChildActMs = settings.ChildActTime.count();
@@ -322,7 +328,7 @@ void THtmlTrial::Finish(const THtmlTrialResult& given) {
     m_done = true;
     m_result = given;
     m_result.WallMs = double(NowNs() - m_startedNs) / 1e6;
-    m_result.CpuLimitMs = m_cpuLimitMs;
+    if (m_result.CpuLimitMs <= 0) m_result.CpuLimitMs = m_cpuLimitMs;
     CpuMsSpent() += m_result.CpuMs;
     if (OnDone) {
         // Called once, and free to destroy this trial.
@@ -380,7 +386,8 @@ constexpr quint32 MaxFrame = 16u << 20;
 
 QByteArray Frame(const TTry& m) {
     return Framed(TKind::Try, [&](QDataStream& out) {
-        out << m.Id << m.Page << m.CpuMs << m.MemoryBytes << qint32(m.ChildAct) << m.ChildActMs;
+        out << m.Id << m.Page << m.CpuMs << m.CpuPerBlock << m.CpuMostMs << m.MemoryBytes
+            << qint32(m.ChildAct) << m.ChildActMs;
     });
 }
 
@@ -390,7 +397,8 @@ QByteArray Frame(quint32 cancelledId) {
 
 QByteArray Frame(const TVerdict& m) {
     return Framed(TKind::Verdict, [&](QDataStream& out) {
-        out << m.Id << qint32(m.Outcome) << m.CpuMs << m.Growth << qint32(m.Status);
+        out << m.Id << qint32(m.Outcome) << m.CpuMs << m.Growth << qint32(m.Status)
+            << m.CpuLimitMs;
     });
 }
 
@@ -411,7 +419,8 @@ bool TReader::Take(QByteArray& buffer) const {
         case TKind::Try: {
             TTry m;
             qint32 act = 0;
-            in >> m.Id >> m.Page >> m.CpuMs >> m.MemoryBytes >> act >> m.ChildActMs;
+            in >> m.Id >> m.Page >> m.CpuMs >> m.CpuPerBlock >> m.CpuMostMs >> m.MemoryBytes >>
+                act >> m.ChildActMs;
             m.ChildAct = THtmlTrialChildAct(act);
             if (in.status() != QDataStream::Ok) return false;
             if (OnTry) OnTry(m);
@@ -427,7 +436,7 @@ bool TReader::Take(QByteArray& buffer) const {
         case TKind::Verdict: {
             TVerdict m;
             qint32 outcome = 0, status = 0;
-            in >> m.Id >> outcome >> m.CpuMs >> m.Growth >> status;
+            in >> m.Id >> outcome >> m.CpuMs >> m.Growth >> status >> m.CpuLimitMs;
             m.Outcome = THtmlTrialOutcome(outcome);
             m.Status = status;
             if (in.status() != QDataStream::Ok) return false;

@@ -43,13 +43,15 @@ inline constexpr int BuildSlowdown = 1;
 inline constexpr int BuildSlowdown = 1;
 #endif
 // A page's processor time: a floor, and an allowance that grows with the
-// page, as ordinary layout does. Plain prose lays out at about 0.25 ms a
-// kilobyte at the trial's widths, a table of many rows at about 1 ms: the
-// page limit of 2 MiB gets 2.3 s, where ordinary content of that size takes
-// well under half of it, idle or with every core busy. What is refused costs
-// more than its size explains.
+// page as ordinary layout does, with its characters and with the blocks Qt
+// makes of it (paragraphs, items, cells), up to a ceiling. Ordinary pages
+// (prose, headings and lists, tables, pictures) take well under half of it,
+// idle or with every core busy; what is refused costs more than its size
+// explains.
 inline constexpr std::chrono::milliseconds Cpu{600 * BuildSlowdown};
-inline constexpr double CpuPerKilobyte = 0.8 * BuildSlowdown;
+inline constexpr double CpuPerKilobyte = 1.0 * BuildSlowdown;
+inline constexpr double CpuPerBlock = 0.15 * BuildSlowdown;
+inline constexpr std::chrono::milliseconds CpuMost{5000 * BuildSlowdown};
 // Memory the child may take beyond what it shares with the helper at its
 // start (a page's pictures alone may take a quarter of a gigabyte).
 inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
@@ -67,6 +69,8 @@ struct THtmlTrialSettings {
     bool On = true;
     std::chrono::milliseconds Cpu = HtmlTrialLimits::Cpu;
     double CpuPerKilobyte = HtmlTrialLimits::CpuPerKilobyte;
+    double CpuPerBlock = HtmlTrialLimits::CpuPerBlock;
+    std::chrono::milliseconds CpuMost = HtmlTrialLimits::CpuMost;
     qint64 MemoryBytes = HtmlTrialLimits::MemoryBytes;
     // How long the window waits for a verdict before it goes on and takes it
     // later; zero: the page's processor allowance.
@@ -84,8 +88,8 @@ struct THtmlTrialSettings {
 THtmlTrialSettings SetHtmlTrialSettings(THtmlTrialSettings settings);
 const THtmlTrialSettings& HtmlTrialSettings();
 
-// The processor time a page of that many characters is allowed.
-std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters);
+// The processor time a page of that many characters and blocks is allowed.
+std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters, qsizetype blocks = 0);
 
 // The processor time of every trial's child so far: the user waits for it
 // as for the window's own (the benches add the two).
@@ -136,7 +140,7 @@ struct THtmlTrialResult {
     qint64 Growth = 0; // its memory beyond the start, as last seen
     double WallMs = 0; // from the request to the verdict
     int Status = 0;    // the child's wait status
-    qint64 CpuLimitMs = 0;
+    qint64 CpuLimitMs = 0; // the page's allowance
     QString Why; // for NoHelper: what happened to the helper
 };
 
@@ -185,7 +189,9 @@ enum class TKind : quint8 { Try = 1, Cancel = 2, Verdict = 3 };
 struct TTry {
     quint32 Id = 0;
     THtmlTrialPage Page;
-    qint64 CpuMs = 0;
+    qint64 CpuMs = 0; // before the page's blocks are known
+    double CpuPerBlock = 0;
+    qint64 CpuMostMs = 0;
     qint64 MemoryBytes = 0;
     THtmlTrialChildAct ChildAct = THtmlTrialChildAct::None;
     qint64 ChildActMs = 0;
@@ -197,6 +203,7 @@ struct TVerdict {
     double CpuMs = 0;
     qint64 Growth = 0;
     int Status = 0;
+    qint64 CpuLimitMs = 0; // with the page's blocks
 };
 
 QByteArray Frame(const TTry& message);

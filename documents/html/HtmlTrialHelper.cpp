@@ -127,17 +127,40 @@ bool WriteAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-[[noreturn]] void RunChild(THtmlEx& view, const TTry& request, pid_t helper) {
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+void SetCpuLimit(qint64 ms) {
+    const itimerval cpu{{0, 0}, {time_t(ms / 1000), suseconds_t(ms % 1000) * 1000}};
+    ::setitimer(ITIMER_PROF, &cpu, nullptr);
+    // RLIMIT_CPU, in whole seconds, stands behind.
+    const rlim_t seconds = rlim_t(ms / 1000 + 2);
+    const rlimit limit{seconds, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_CPU, &limit);
+}
+
+// Once Qt has read the page, its blocks are known: the allowance grows by
+// them, and the helper is told the whole of it.
+void AllowForBlocks(const TTry& request, const QTextDocument& document, int end) {
+    const qint64 allowed =
+        qMin(request.CpuMostMs, request.CpuMs + qint64(request.CpuPerBlock *
+                                                       double(document.blockCount())));
+    const qint64 left = allowed - qint64(ProcessCpuMs());
+    if (left <= 0) ::raise(SIGPROF);
+    SetCpuLimit(left);
+    WriteAll(end, QByteArray(reinterpret_cast<const char*>(&allowed), sizeof allowed));
+}
+
+[[noreturn]] void RunChild(THtmlEx& view, const TTry& request, pid_t helper, int end) {
     // The child ends with the helper, whatever becomes of it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != helper) ::_exit(120);
     // The kernel ends the child past its processor time (SIGPROF's default),
-    // counted to the millisecond; RLIMIT_CPU, in whole seconds, stands behind.
-    const itimerval cpu{{0, 0}, {time_t(request.CpuMs / 1000), suseconds_t(request.CpuMs % 1000) * 1000}};
-    ::setitimer(ITIMER_PROF, &cpu, nullptr);
-    const rlim_t seconds = rlim_t(request.CpuMs / 1000 + 2);
-    const rlimit cpuLimit{seconds, seconds + 1};
-    ::setrlimit(RLIMIT_CPU, &cpuLimit);
+    // counted to the millisecond.
+    SetCpuLimit(request.CpuMs);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     // Address space past the allowance and a margin for mappings fails to
     // allocate; the sanitizers reserve terabytes of it up front.
@@ -176,7 +199,9 @@ bool WriteAll(int fd, const QByteArray& bytes) {
             ClosePack();
         else if (request.Page.PackFile != DatPack.FileName)
             OpenPack(request.Page.PackFile);
-        view.LayOutForTrial(request.Page);
+        view.LayOutForTrial(request.Page, [&](const QTextDocument& document) {
+            AllowForBlocks(request, document, end);
+        });
     } catch (...) {
         ::_exit(ChildThrew);
     }
@@ -196,6 +221,7 @@ struct TChild {
     qint64 Base = 0; // the helper's own pages at the fork
     qint64 MemoryBytes = 0;
     double CpuMs = 0;
+    qint64 CpuLimitMs = 0;
     qint64 Growth = 0;
     bool Ended = false;
     bool Cancelled = false;
@@ -236,7 +262,7 @@ public:
                 }
             }
             for (size_t i = 0; i < m_children.size(); ++i)
-                if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) m_children[i].Ended = true;
+                if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) Hear(m_children[i]);
             Watch();
         }
     }
@@ -246,6 +272,7 @@ private:
         TChild child;
         child.Id = request.Id;
         child.MemoryBytes = request.MemoryBytes;
+        child.CpuLimitMs = request.CpuMs;
         int ends[2];
         if (::pipe2(ends, O_CLOEXEC) != 0) {
             Send(child, THtmlTrialOutcome::Failed, 0);
@@ -258,7 +285,7 @@ private:
         if (pid == 0) {
             ::close(ends[0]);
             ::close(HelperSocket);
-            RunChild(m_view, request, helper);
+            RunChild(m_view, request, helper, ends[1]);
         }
         ::close(ends[1]);
         if (pid < 0) {
@@ -272,6 +299,16 @@ private:
         child.Statm = ::open(statm.constData(), O_RDONLY | O_CLOEXEC);
         child.Clocked = ::clock_getcpuclockid(pid, &child.Clock) == 0;
         m_children.push_back(child);
+    }
+
+    // The child's allowance with its blocks, or its end.
+    static void Hear(TChild& child) {
+        qint64 allowed = 0;
+        const ssize_t n = ::read(child.End, &allowed, sizeof allowed);
+        if (n == ssize_t(sizeof allowed))
+            child.CpuLimitMs = allowed;
+        else if (n <= 0 && !(n < 0 && (errno == EINTR || errno == EAGAIN)))
+            child.Ended = true;
     }
 
     // Looks at every child's time and memory, and reaps those that ended;
@@ -325,6 +362,7 @@ private:
         verdict.CpuMs = child.CpuMs;
         verdict.Growth = child.Growth;
         verdict.Status = status;
+        verdict.CpuLimitMs = child.CpuLimitMs;
         if (!WriteAll(HelperSocket, Frame(verdict))) std::_Exit(0);
     }
 

@@ -310,7 +310,8 @@ THtmlTrialPage THtmlEx::TrialPage(const QString& page, const QString& currentFil
     return trial;
 }
 
-void THtmlEx::LayOutForTrial(const THtmlTrialPage& page) {
+void THtmlEx::LayOutForTrial(const THtmlTrialPage& page,
+                             const std::function<void(const QTextDocument&)>& parsed) {
     m_vertAllowed = page.VertAllowed;
     m_defBackground = page.Background;
     StartPage(page.CurrentFile);
@@ -340,6 +341,7 @@ void THtmlEx::LayOutForTrial(const THtmlTrialPage& page) {
     document.setUseDesignMetrics(page.DesignMetrics);
     document.setBaseUrl(page.BaseUrl);
     document.setHtml(page.Html);
+    if (parsed) parsed(document);
     const QSize view = page.View.expandedTo(QSize(1, 1));
     // The whole page, as the view lays it out: at its width, then again
     // beside the vertical bar when the page turns out longer than the view.

@@ -111,8 +111,9 @@ public:
     bool PagePending() const { return m_pending != nullptr; }
     // The trial's work, in the helper's child: lays the page out and paints
     // its first view as this view would, with its pictures read as it reads
-    // them.
-    void LayOutForTrial(const THtmlTrialPage& page);
+    // them; parsed sees the page once Qt has read it, before its layout.
+    void LayOutForTrial(const THtmlTrialPage& page,
+                        const std::function<void(const QTextDocument&)>& parsed = {});
 
     // --- events --------------------------------------------------------------------
     // A link was clicked: its raw text; set handled to stop FollowLink.
