@@ -263,13 +263,14 @@ TEST_F(MetaFilePrinterTest, PicturesTheViewerLoadedComeOutInThePrint) {
 }
 
 TEST_F(MetaFilePrinterTest, CopiesOfOnePictureGoOutAsOnePicture) {
-    // Noise, so that each copy written out would weigh its own size.
-    QImage noise(300, 400, QImage::Format_RGB32);
+    // Noise, so that each copy written out would weigh its own size; with
+    // an alpha channel, as a PNG may have, which Qt converts on every draw.
+    QImage noise(300, 400, QImage::Format_ARGB32);
     quint32 seed = 7;
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x) {
             seed = seed * 1664525u + 1013904223u;
-            noise.setPixel(x, y, seed >> 8);
+            noise.setPixel(x, y, (seed >> 8) | 0xff000000u);
         }
     class TViewerDocument : public QTextDocument {
     public:

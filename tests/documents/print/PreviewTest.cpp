@@ -1086,13 +1086,29 @@ void ResetPeakMemory() {
     if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
-// Sheets of one photo of 1200 x 1600 drawn at 60 x 80, one a sheet.
-QString SheetsOfPhotos(int sheets) {
+// A red photo of 1200 x 1600 whose noise keeps it from packing small.
+QByteArray Photo() {
+    QImage image(1200, 1600, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y,
+                           qRgb(200 + (seed >> 24) % 56, (seed >> 16) % 60, (seed >> 8) % 60));
+        }
+    return PictureBytes(image, "PNG");
+}
+
+// Copies of the photo drawn at 60 x 80: one a sheet, or perSheet in a row
+// (in paragraphs of 150, under the bound of one paragraph's pictures).
+QString Photos(int copies, bool sheetEach) {
     QString html;
-    for (int i = 0; i < sheets; ++i)
-        html +=
-            QStringLiteral("<p%1><img src=\"photo.png\" width=60 height=80></p>")
-                .arg(i > 0 ? QStringLiteral(" style=\"page-break-before: always\"") : QString());
+    for (int i = 0; i < copies; ++i) {
+        if (sheetEach || i % 150 == 0)
+            html += i > 0 && sheetEach ? QStringLiteral("<p style=\"page-break-before: always\">")
+                                       : QStringLiteral("<p>");
+        html += QStringLiteral("<img src=\"photo.png\" width=60 height=80>");
+    }
     return html;
 }
 
@@ -1108,8 +1124,8 @@ bool HasRed(const QImage& image) {
 } // namespace
 
 TEST_F(PreviewTest, AFewSheetsOfPhotosShowAndPrintThem) {
-    fx.WriteFile("photo.png", PictureBytes(QSize(1200, 1600), Qt::red, "PNG"));
-    viewer->LoadFromString(SheetsOfPhotos(3), TValueOrigin::Own);
+    fx.WriteFile("photo.png", Photo());
+    viewer->LoadFromString(Photos(3, true), TValueOrigin::Own);
     preview = TfrmPreviewForm::Create(opener.get(), viewer);
     ASSERT_TRUE(preview);
     preview->show();
@@ -1128,8 +1144,8 @@ TEST_F(PreviewTest, AFewSheetsOfPhotosShowAndPrintThem) {
 // holds a few sheets' worth of memory, not each sheet's.
 TEST_F(PreviewTest, ThousandsOfSheetsOfPhotosShowTheFirstSoonAndHoldNoneOfTheRest) {
     constexpr int Sheets = 2000;
-    fx.WriteFile("photo.png", PictureBytes(QSize(1200, 1600), Qt::red, "PNG"));
-    viewer->LoadFromString(SheetsOfPhotos(Sheets), TValueOrigin::Own);
+    fx.WriteFile("photo.png", Photo());
+    viewer->LoadFromString(Photos(Sheets, true), TValueOrigin::Own);
 
     ResetPeakMemory();
     const qint64 before = StatusKb("VmRSS");
@@ -1176,23 +1192,18 @@ TEST_F(PreviewTest, ThousandsOfSheetsOfPhotosShowTheFirstSoonAndHoldNoneOfTheRes
     EXPECT_LT(grown, 256 * 1024) << "kB";
 }
 
-// Cancel is clicked 100 ms into the layout of a long page, for the preview
-// and then for the printer: each run ends at once, not when the layout is
-// done. The copy of the page the layout works on comes first, in one step.
-TEST_F(PreviewTest, CancelAnswersAtOnceWhileALongPageIsLaidOut) {
-    QString html;
-    for (int i = 1; i <= 40000; ++i)
-        html += QStringLiteral("<p>Строка %1</p>").arg(i);
-    viewer->LoadFromString(html, TValueOrigin::Own);
+// Cancel is clicked 50 ms into the status window's run over a page of
+// 10,000 photos, a hundred and more to a sheet, as the preview lays it out
+// and then as it prints: each run ends at once, not after the sheet.
+TEST_F(PreviewTest, CancelAnswersAtOnceOnSheetsOfManyPhotos) {
+    fx.WriteFile("photo.png", Photo());
+    viewer->LoadFromString(Photos(10000, false), TValueOrigin::Own);
     QElapsedTimer clock;
-    clock.start();
-    delete viewer->document()->clone();
-    const qint64 due = clock.elapsed() + 100;
     qint64 ended = -1;
     bool cancel = true;
     onStatus = [&](TPrnStatusForm& s) {
         clock.start();
-        if (cancel) QTimer::singleShot(due, &s, [status = &s] { status->CancelButtonClick(); });
+        if (cancel) QTimer::singleShot(50, &s, [status = &s] { status->CancelButtonClick(); });
     };
     const auto play = dialogs.OnModal;
     dialogs.OnModal = [&](QWidget* window) {
@@ -1203,19 +1214,20 @@ TEST_F(PreviewTest, CancelAnswersAtOnceWhileALongPageIsLaidOut) {
 
     PreviewHtml(opener.get(), viewer);
     EXPECT_EQ(previewRuns, 0);
-    EXPECT_GE(ended, due);
-    EXPECT_LT(ended, due + 250) << "ms";
+    EXPECT_GE(ended, 50);
+    EXPECT_LT(ended, 300) << "ms";
 
     cancel = false;
     preview = TfrmPreviewForm::Create(opener.get(), viewer);
     ASSERT_TRUE(preview);
-    EXPECT_GT(preview->PageCount(), 500);
+    const int pages = preview->PageCount();
+    EXPECT_GT(pages, 50);
     cancel = true;
     ended = -1;
-    dialogs.PrintAnswers = {TPrintAnswer::AllPages(Pdf("long.pdf"))};
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(Pdf("photos.pdf"))};
     Run("print");
-    EXPECT_GE(ended, due);
-    EXPECT_LT(ended, due + 250) << "ms";
-    EXPECT_FALSE(QFile::exists(Pdf("long.pdf")));
+    EXPECT_GE(ended, 50);
+    EXPECT_LT(ended, 300) << "ms";
+    EXPECT_LT(PdfPages(Pdf("photos.pdf")), pages); // the pages done before Cancel
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
