@@ -66,6 +66,7 @@ const TPage Pages[] = {
      [] { return Photos(2000, true); }},
     {"photos-rows", "10,000 such photos in rows", [] { return Photos(10000, false); }},
     {"lines", "20,000 short paragraphs", [] { return Lines(20000); }},
+    {"lines-40k", "40,000 of them, near a page's 2 MiB", [] { return Lines(40000); }},
 };
 
 // A photo whose noise keeps it from packing small, as a real one.
