@@ -672,6 +672,7 @@ void TfrmPreviewForm::PrintRange(TPageSet pages) {
     request.FromPage = 1;
     request.ToPage = PageCount();
     const QPageLayout before = m_printer->Printer().pageLayout();
+    const int resolution = m_printer->ResolutionY();
     QPointer<TfrmPreviewForm> self(this);
     const bool accepted = TDialogs::Current().PrintDialog(request);
     if (!self) return;
@@ -684,10 +685,11 @@ void TfrmPreviewForm::PrintRange(TPageSet pages) {
             PrintPages(1, odd || even ? PageCount() : 9999, odd, even);
     }
     // Another paper or orientation picked in the dialog: the pages shown
-    // are those of the printer's page now.
+    // are those of the printer's page now. So with another resolution: the
+    // pages are drawn as shown, from a layout made for the printer's.
     const QPageLayout after = m_printer->Printer().pageLayout();
     if (after.pageSize().isEquivalentTo(before.pageSize()) &&
-        after.orientation() == before.orientation())
+        after.orientation() == before.orientation() && m_printer->ResolutionY() == resolution)
         return;
     SyncOrientation();
     Relayout();
