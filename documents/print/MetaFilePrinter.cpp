@@ -7,11 +7,14 @@
 #include "platform/System.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPrinter>
 #include <QScreen>
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <utility>
 
@@ -30,6 +34,13 @@ namespace {
 // Space between the printable area and the text on every side; the top one
 // also holds the header.
 constexpr double BodyMarginMm = 10.0;
+
+// The longest the layout goes without a page event: the status window's
+// Cancel is seen within it.
+constexpr qint64 QuietMs = 50;
+
+// Pixmaps made from the viewer's decoded pictures, held within this many bytes.
+constexpr qint64 PixmapBudget = 64LL * 1024 * 1024;
 
 // Halves go to the even neighbour.
 int RoundEven(double value) {
@@ -138,6 +149,38 @@ private:
     QString m_temporary;
 };
 
+// The viewer hands its pictures over decoded, and Qt turns a decoded
+// picture into a pixmap on every draw: a page of a thousand copies of one
+// photo converted it a thousand times, and a recorded page held every copy.
+// Converted once here, the copies share one pixmap; the oldest go first past
+// the budget.
+class TPixmaps {
+public:
+    QVariant Find(const QUrl& url, const QTextDocument* source) {
+        if (const auto known = m_pixmaps.constFind(url); known != m_pixmaps.cend()) return *known;
+        if (!source) return QVariant();
+        const QVariant found = source->resource(QTextDocument::ImageResource, url);
+        if (found.userType() != QMetaType::QImage) return found;
+        const QPixmap pixmap = QPixmap::fromImage(found.value<QImage>());
+        const qint64 bytes = qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+        if (bytes > PixmapBudget) return pixmap;
+        while (m_bytes + bytes > PixmapBudget && !m_order.empty()) {
+            const QPixmap old = m_pixmaps.take(m_order.front());
+            m_bytes -= qint64(old.width()) * old.height() * old.depth() / 8;
+            m_order.pop_front();
+        }
+        m_pixmaps.insert(url, pixmap);
+        m_order.push_back(url);
+        m_bytes += bytes;
+        return pixmap;
+    }
+
+private:
+    QHash<QUrl, QPixmap> m_pixmaps;
+    std::deque<QUrl> m_order;
+    qint64 m_bytes = 0;
+};
+
 } // namespace
 
 void DrawPageNumber(TPrintHeader& header) {
@@ -171,8 +214,9 @@ struct TMetaFilePrinter::TLayout {
     QSizeF PageSize; // document units
     int Resolution = 0;
     double Scale = 1.0;
-    int Pages = 0;
+    int Pages = 0; // once laid out
 
+    // Sets the clone up; the layout itself waits for LayOut.
     TLayout(const QTextDocument& source, QPrinter& printer, double scale) : Scale(scale) {
         Printable = PrintableRect(printer).size();
         Resolution = printer.logicalDpiY();
@@ -182,19 +226,55 @@ struct TMetaFilePrinter::TLayout {
             Body.adjust(margin, margin, -margin, -margin);
         PageSize = Body.size() * Scale;
         if (source.isEmpty()) return;
-
         Document.reset(source.clone());
         // Pictures the viewer loaded itself are in its cache, which a clone
         // does not take: ask the source for them.
-        Document->setResourceProvider(
-            [from = QPointer<const QTextDocument>(&source)](const QUrl& url) {
-                return from ? from->resource(QTextDocument::ImageResource, url) : QVariant();
-            });
+        Document->setResourceProvider([from = QPointer<const QTextDocument>(&source),
+                                       pixmaps = std::make_shared<TPixmaps>()](const QUrl& url) {
+            return pixmaps->Find(url, from);
+        });
         PixelSizesToPoints(*Document);
         // Fonts are measured for the printer, so lines break where it prints them.
         Document->documentLayout()->setPaintDevice(&printer);
         Document->setPageSize(PageSize);
+    }
+
+    // Lays the whole clone out. With an event, block by block: the event
+    // gets each page's number as the layout reaches it (numbered, or else 0
+    // each time), and again when the layout has gone QuietMs without one.
+    // False when the event said stop; Pages then counts the pages laid out
+    // whole.
+    bool LayOut(const std::function<bool(int page)>& event, bool numbered) {
+        if (!Document) return true;
+        if (!event) {
+            Pages = Document->pageCount();
+            return true;
+        }
+        QAbstractTextDocumentLayout* layout = Document->documentLayout();
+        const double height = PageSize.height();
+        QElapsedTimer quiet;
+        quiet.start();
+        int reached = 0; // the last page announced
+        const auto announce = [&](int page) {
+            quiet.restart();
+            if (event(numbered ? page : 0)) return true;
+            Pages = std::max(0, reached - 1);
+            return false;
+        };
+        double bottom = 0;
+        for (QTextBlock block = Document->begin(); block.isValid(); block = block.next()) {
+            // Qt lays the document out only as far as the block asked for.
+            bottom = std::max(bottom, layout->blockBoundingRect(block).bottom());
+            const int touched = height > 0 ? int(std::ceil(bottom / height)) : 0;
+            if (!numbered) reached = std::max(reached, touched);
+            while (reached < touched)
+                if (!announce(++reached)) return false;
+            if (quiet.hasExpired(QuietMs) && !announce(reached)) return false;
+        }
         Pages = Document->pageCount();
+        while (numbered && reached < Pages)
+            if (!announce(++reached)) return false;
+        return true;
     }
 };
 
@@ -241,9 +321,21 @@ void TMetaFilePrinter::SetPrintScale(double scale) {
     if (std::isfinite(scale) && scale > 0) m_printScale = scale;
 }
 
-const QPicture& TMetaFilePrinter::Page(int index) const {
-    static const QPicture none;
-    return index >= 0 && index < PageCount() ? m_pages[index] : none;
+void TMetaFilePrinter::DrawPage(QPainter& painter, int index) const {
+    if (!m_layout || index < 0 || index >= m_pageCount) return;
+    bool stop = false; // a header's stop ends runs, not a page shown
+    DrawPage(painter, *m_layout, index, stop);
+}
+
+QPicture TMetaFilePrinter::Page(int index) const {
+    QPicture picture;
+    if (!m_layout || index < 0 || index >= m_pageCount) return picture;
+    {
+        QPainter painter(&picture);
+        DrawPage(painter, index);
+    }
+    picture.setBoundingRect(QRect(QPoint(), m_layout->Printable));
+    return picture;
 }
 
 bool TMetaFilePrinter::PageEvent(int page) {
@@ -285,33 +377,28 @@ void TMetaFilePrinter::DrawPage(QPainter& painter, const TLayout& layout, int pa
 
 bool TMetaFilePrinter::Format(const QTextDocument& source) {
     CheckPrinterForDocument();
-    m_pages.clear();
+    m_layout.reset();
+    m_pageCount = 0;
     if (!PageEvent(0)) return false;
-    const TLayout layout(source, *m_printer, m_printScale);
-    for (int page = 0; page < layout.Pages; ++page) {
-        if (!PageEvent(page + 1)) return false;
-        QPicture picture;
-        bool stop = false;
-        {
-            QPainter painter(&picture);
-            DrawPage(painter, layout, page, stop);
-        }
-        picture.setBoundingRect(QRect(QPoint(), layout.Printable));
-        m_pages << picture;
-        if (stop) return false;
-    }
-    return true;
+    m_layout = std::make_unique<TLayout>(source, *m_printer, m_printScale);
+    const bool done = m_layout->LayOut([this](int page) { return PageEvent(page); }, true);
+    m_pageCount = m_layout->Pages;
+    return done;
 }
 
 int TMetaFilePrinter::CountPages(const QTextDocument& source, QPrinter& printer) const {
-    return TLayout(source, printer, m_printScale).Pages;
+    TLayout layout(source, printer, m_printScale);
+    layout.LayOut(nullptr, false);
+    return layout.Pages;
 }
 
 bool TMetaFilePrinter::Print(const QTextDocument& source, QPrinter& printer, int fromPage,
                              int toPage, TPageSet pages) {
     CheckPrinterForDocument();
     if (!PageEvent(0)) return false;
-    const TLayout layout(source, printer, m_printScale);
+    TLayout layout(source, printer, m_printScale);
+    // The layout says 0 now and then: a stop there starts no job.
+    if (!layout.LayOut([this](int) { return PageEvent(0); }, false)) return false;
     const int first = std::max(fromPage, 1);
     const int last = std::min(toPage, layout.Pages);
     TFileOutput file(printer);

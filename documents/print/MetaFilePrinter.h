@@ -1,15 +1,17 @@
 #pragma once
 // The pages of an HTML document as the printer will print them. The
 // preview lays a clone of the viewer's document out for the printer's page
-// and keeps one picture per page, recorded in printer pixels from the
-// corner of the printable area; printing lays a clone out again for the
-// printer the user chose and sends the pages as one job.
+// and draws a page only when it is shown, in printer pixels from the corner
+// of the printable area: a document of thousands of pages holds its layout,
+// never its pages. Printing lays a clone out again for the printer the user
+// chose and sends the pages as one job.
 //
 // Both runs start by checking that the system has a printer, and call the
 // page event with 0 at the start and with each page's number before that
-// page; a stop there ends the run, keeping what was done.
+// page; a long stretch between two pages calls it again with the same
+// number, so that a stop is seen at once. A stop there ends the run,
+// keeping what was done.
 
-#include <QList>
 #include <QPageLayout>
 #include <QPicture>
 #include <QPoint>
@@ -79,14 +81,18 @@ public:
     TPageEvent OnPageEvent;
 
     // --- the preview's pages -------------------------------------------------------
-    // Drops the earlier pages and records the document's pages for Printer().
-    // False when the page event stopped it (the pages so far stay). Throws
+    // Drops the earlier layout and lays the document out for Printer(); the
+    // page event comes as the layout reaches each page. False when the page
+    // event stopped it (the pages laid out so far stay). Throws
     // EPrinter(PrinterNotAvailable) when the system has no printer, before
     // anything changes.
     bool Format(const QTextDocument& source);
-    int PageCount() const { return int(m_pages.size()); }
-    // An empty picture for an index outside the pages.
-    const QPicture& Page(int index) const;
+    int PageCount() const { return m_pageCount; }
+    // Draws a page (its header first) on a canvas in printer pixels from the
+    // corner of the printable area; nothing for an index outside the pages.
+    void DrawPage(QPainter& painter, int index) const;
+    // The page drawn into a picture; an empty picture outside the pages.
+    QPicture Page(int index) const;
 
     // --- printing --------------------------------------------------------------------
     // How many pages the document takes on that printer.
@@ -115,5 +121,6 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     double m_printScale = 1.0;
-    QList<QPicture> m_pages;
+    std::unique_ptr<TLayout> m_layout; // the preview's
+    int m_pageCount = 0;
 };

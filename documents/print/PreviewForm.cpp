@@ -432,9 +432,13 @@ void TfrmPreviewForm::ShowPage(int n) {
         m_labelNumber->SetText(Format(m_pageTemplate, {count > 0 ? m_page + 1 : 0, count}));
     if (m_selectPage) {
         const QSignalBlocker quiet(m_selectPage);
-        ComboClearItems(m_selectPage);
-        for (int i = 1; i <= count; ++i)
-            ComboAddItem(m_selectPage, QString::number(i), QString::number(i));
+        // Filled again only when the count changed: a step through thousands
+        // of pages would fill it anew each time.
+        if (m_selectPage->count() != count) {
+            ComboClearItems(m_selectPage);
+            for (int i = 1; i <= count; ++i)
+                ComboAddItem(m_selectPage, QString::number(i), QString::number(i));
+        }
         m_selectPage->setCurrentIndex(count > 0 ? m_page : -1);
     }
     if (m_box1) m_box1->update();
@@ -557,11 +561,12 @@ void TfrmPreviewForm::PagePaint(TPageBox* box, QPainter& painter) {
     const QSize paper = m_printer->PaperSize();
     if (paper.isEmpty()) return;
     const QPoint offset = m_printer->PrintableOffset();
-    // The whole paper fills the box; the page, recorded from the corner of
-    // the printable area, lands at its place on it.
+    // The whole paper fills the box; the page, drawn from the corner of the
+    // printable area, lands at its place on it. Drawn as it is shown, never
+    // kept: a document of thousands of pages holds only its layout.
     painter.setWindow(-offset.x(), -offset.y(), paper.width(), paper.height());
     painter.setViewport(0, 0, box->width(), box->height());
-    painter.drawPicture(0, 0, m_printer->Page(page));
+    m_printer->DrawPage(painter, page);
 }
 
 void TfrmPreviewForm::PageMouseDown(Qt::MouseButton button, Qt::MouseButtons held, QPoint at) {
@@ -667,6 +672,7 @@ void TfrmPreviewForm::PrintRange(TPageSet pages) {
     request.FromPage = 1;
     request.ToPage = PageCount();
     const QPageLayout before = m_printer->Printer().pageLayout();
+    const int resolution = m_printer->ResolutionY();
     QPointer<TfrmPreviewForm> self(this);
     const bool accepted = TDialogs::Current().PrintDialog(request);
     if (!self) return;
@@ -679,10 +685,11 @@ void TfrmPreviewForm::PrintRange(TPageSet pages) {
             PrintPages(1, odd || even ? PageCount() : 9999, odd, even);
     }
     // Another paper or orientation picked in the dialog: the pages shown
-    // are those of the printer's page now.
+    // are those of the printer's page now. So with another resolution: the
+    // pages are drawn as shown, from a layout made for the printer's.
     const QPageLayout after = m_printer->Printer().pageLayout();
     if (after.pageSize().isEquivalentTo(before.pageSize()) &&
-        after.orientation() == before.orientation())
+        after.orientation() == before.orientation() && m_printer->ResolutionY() == resolution)
         return;
     SyncOrientation();
     Relayout();
@@ -706,10 +713,9 @@ void TfrmPreviewForm::TogglePageNumbers() {
         m_printer->OnPrintHeader = DrawPageNumber;
     else
         m_printer->OnPrintHeader = nullptr;
-    Reformat();
-    ShowPage(m_page);
-    UpdateButtons();
-    if (m_box1) m_box1->repaint();
+    // The header is drawn with the page: the layout stays.
+    if (m_box1) m_box1->update();
+    if (m_box2) m_box2->update();
 }
 
 void TfrmPreviewForm::ToggleOrientation() {

@@ -210,7 +210,7 @@ TEST_F(MetaFilePrinterTest, PageNumberIsRightAlignedAtTheTopRight) {
     }
 }
 
-TEST_F(MetaFilePrinterTest, TheHeaderIsDrawnOnEveryRecordedPageAboveTheText) {
+TEST_F(MetaFilePrinterTest, TheHeaderIsDrawnWithEachPageAboveTheText) {
     QTextDocument document;
     document.setHtml(PagedHtml(2));
     TMetaFilePrinter printer;
@@ -221,12 +221,13 @@ TEST_F(MetaFilePrinterTest, TheHeaderIsDrawnOnEveryRecordedPageAboveTheText) {
         DrawPageNumber(header);
     };
     ASSERT_TRUE(printer.Format(document));
-    EXPECT_EQ(headers, (QList<int>{1, 2}));
+    EXPECT_TRUE(headers.isEmpty()); // a page is drawn when it is shown
 
     const QSize paper = printer.PaperSize();
     const QSize printable(paper.width() - 2 * printer.PrintableOffset().x(),
                           paper.height() - 2 * printer.PrintableOffset().y());
     const QImage page = Replay(printer.Page(1), printable);
+    EXPECT_EQ(headers, (QList<int>{2}));
     // The number sits in the top right corner; the text starts lower, at the left.
     const int band = printer.ResolutionY() / 4 / 10; // a quarter inch
     const QRect number = PixelsWhere(page.copy(0, 0, page.width(), band), Dark);
@@ -259,6 +260,47 @@ TEST_F(MetaFilePrinterTest, PicturesTheViewerLoadedComeOutInThePrint) {
     const QRect red = PixelsWhere(
         page, [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; });
     EXPECT_FALSE(red.isNull());
+}
+
+TEST_F(MetaFilePrinterTest, CopiesOfOnePictureGoOutAsOnePicture) {
+    // Noise, so that each copy written out would weigh its own size; with
+    // an alpha channel, as a PNG may have, which Qt converts on every draw.
+    QImage noise(300, 400, QImage::Format_ARGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, (seed >> 8) | 0xff000000u);
+        }
+    class TViewerDocument : public QTextDocument {
+    public:
+        explicit TViewerDocument(const QImage& image) : m_image(image) {}
+
+    protected:
+        QVariant loadResource(int type, const QUrl& name) override {
+            if (type == ImageResource && name.toString() == QLatin1String("noise.png"))
+                return m_image;
+            return QTextDocument::loadResource(type, name);
+        }
+
+    private:
+        QImage m_image;
+    };
+    const auto pdfSize = [&](int copies) {
+        TViewerDocument document(noise);
+        document.setHtml(
+            QStringLiteral("<img src=\"noise.png\" width=30 height=40>").repeated(copies));
+        const QString file = Pdf(QStringLiteral("copies%1.pdf").arg(copies));
+        QPrinter pdf(QPrinter::HighResolution);
+        ToPdf(pdf, file);
+        TMetaFilePrinter printer;
+        EXPECT_TRUE(printer.Print(document, pdf, 1, 9999));
+        EXPECT_EQ(PdfPages(file), 1);
+        return QFileInfo(file).size();
+    };
+    const qint64 one = pdfSize(1);
+    EXPECT_GT(one, 100 * 1024); // the noise is in it
+    EXPECT_LT(pdfSize(60), one * 3 / 2);
 }
 
 TEST_F(MetaFilePrinterTest, PrintsTheChosenPagesToAPdfFileAsOneJob) {

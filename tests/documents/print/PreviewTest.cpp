@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -40,6 +41,7 @@
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -1086,4 +1088,168 @@ TEST_F(PreviewTest, WithoutItsStructureFileTheWindowStillOpensAndSaysWhatIsMissi
         Run(command);
     p.PageMouseDown(Qt::LeftButton, Qt::LeftButton, QPoint(3, 3));
     EXPECT_EQ(p.Page(), 1);
+}
+
+namespace {
+
+// A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM"); -1 when absent.
+qint64 StatusKb(const QByteArray& field) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ')[0].toLongLong();
+    return -1;
+}
+
+// Starts VmHWM again from the present size.
+void ResetPeakMemory() {
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
+}
+
+// A red photo of 1200 x 1600 whose noise keeps it from packing small.
+QByteArray Photo() {
+    QImage image(1200, 1600, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            image.setPixel(x, y,
+                           qRgb(200 + (seed >> 24) % 56, (seed >> 16) % 60, (seed >> 8) % 60));
+        }
+    return PictureBytes(image, "PNG");
+}
+
+// Copies of the photo drawn at 60 x 80: one a sheet, or perSheet in a row
+// (in paragraphs of 150, under the bound of one paragraph's pictures).
+QString Photos(int copies, bool sheetEach) {
+    QString html;
+    for (int i = 0; i < copies; ++i) {
+        if (sheetEach || i % 150 == 0)
+            html += i > 0 && sheetEach ? QStringLiteral("<p style=\"page-break-before: always\">")
+                                       : QStringLiteral("<p>");
+        html += QStringLiteral("<img src=\"photo.png\" width=60 height=80>");
+    }
+    return html;
+}
+
+bool HasRed(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 60 && c.blue() < 60) return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST_F(PreviewTest, AFewSheetsOfPhotosShowAndPrintThem) {
+    fx.WriteFile("photo.png", Photo());
+    viewer->LoadFromString(Photos(3, true), TValueOrigin::Own);
+    preview = TfrmPreviewForm::Create(opener.get(), viewer);
+    ASSERT_TRUE(preview);
+    preview->show();
+    EXPECT_EQ(preview->PageCount(), 3);
+    EXPECT_TRUE(HasRed(preview->PagePanel(0)->grab().toImage()));
+    Run("last_page");
+    EXPECT_TRUE(HasRed(preview->PagePanel(0)->grab().toImage()));
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(Pdf("photos.pdf"))};
+    Run("print");
+    EXPECT_EQ(PdfPages(Pdf("photos.pdf")), 3);
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+// The page of 2,000 photos, one a sheet, that once held every sheet before
+// it showed one: the first shows within 2 s, and flipping through them
+// holds a few sheets' worth of memory, not each sheet's.
+TEST_F(PreviewTest, ThousandsOfSheetsOfPhotosShowTheFirstSoonAndHoldNoneOfTheRest) {
+    constexpr int Sheets = 2000;
+    fx.WriteFile("photo.png", Photo());
+    viewer->LoadFromString(Photos(Sheets, true), TValueOrigin::Own);
+
+    ResetPeakMemory();
+    const qint64 before = StatusKb("VmRSS");
+    ASSERT_GT(before, 0);
+    // A layout that grows past this is cancelled rather than let eat the machine.
+    constexpr qint64 GuardKb = 512 * 1024;
+    bool guarded = false;
+    onStatus = [&](TPrnStatusForm& s) {
+        auto* watch = new QTimer(&s);
+        QObject::connect(watch, &QTimer::timeout, &s, [&, status = &s] {
+            if (StatusKb("VmRSS") - before <= GuardKb) return;
+            guarded = true;
+            status->CancelButtonClick();
+        });
+        watch->start(20);
+    };
+    QElapsedTimer clock;
+    qint64 firstSheet = -1;
+    int pages = 0;
+    bool photos = true;
+    onPreview = [&](TfrmPreviewForm& p) {
+        p.show();
+        const QImage first = p.PagePanel(0)->grab().toImage();
+        firstSheet = clock.elapsed();
+        pages = p.PageCount();
+        photos = HasRed(first);
+        p.Engine()->ExecCommand("two_page");
+        p.Engine()->ExecCommand("last_page");
+        for (int i = 0; i < 40; ++i) {
+            photos = photos && HasRed(p.PagePanel(0)->grab().toImage());
+            p.Engine()->ExecCommand("prev_page");
+        }
+        EXPECT_EQ(p.Page(), Sheets - 41);
+    };
+    clock.start();
+    PreviewHtml(opener.get(), viewer);
+    const qint64 grown = StatusKb("VmHWM") - before;
+
+    EXPECT_FALSE(guarded);
+    EXPECT_EQ(pages, Sheets);
+    EXPECT_GE(firstSheet, 0);
+    EXPECT_LT(firstSheet, 2000) << "ms";
+    EXPECT_TRUE(photos);
+    EXPECT_LT(grown, 256 * 1024) << "kB";
+}
+
+// Cancel is clicked 50 ms into the status window's run over a page of
+// 10,000 photos, a hundred and more to a sheet, as the preview lays it out
+// and then as it prints: each run ends at once, not after the sheet.
+TEST_F(PreviewTest, CancelAnswersAtOnceOnSheetsOfManyPhotos) {
+    fx.WriteFile("photo.png", Photo());
+    viewer->LoadFromString(Photos(10000, false), TValueOrigin::Own);
+    QElapsedTimer clock;
+    qint64 ended = -1;
+    bool cancel = true;
+    onStatus = [&](TPrnStatusForm& s) {
+        clock.start();
+        if (cancel) QTimer::singleShot(50, &s, [status = &s] { status->CancelButtonClick(); });
+    };
+    const auto play = dialogs.OnModal;
+    dialogs.OnModal = [&](QWidget* window) {
+        const int result = play(window);
+        if (qobject_cast<TPrnStatusForm*>(window)) ended = clock.elapsed();
+        return result;
+    };
+
+    PreviewHtml(opener.get(), viewer);
+    EXPECT_EQ(previewRuns, 0);
+    EXPECT_GE(ended, 50);
+    EXPECT_LT(ended, 300) << "ms";
+
+    cancel = false;
+    preview = TfrmPreviewForm::Create(opener.get(), viewer);
+    ASSERT_TRUE(preview);
+    const int pages = preview->PageCount();
+    EXPECT_GT(pages, 50);
+    cancel = true;
+    ended = -1;
+    dialogs.PrintAnswers = {TPrintAnswer::AllPages(Pdf("photos.pdf"))};
+    Run("print");
+    EXPECT_GE(ended, 50);
+    EXPECT_LT(ended, 300) << "ms";
+    EXPECT_LT(PdfPages(Pdf("photos.pdf")), pages); // the pages done before Cancel
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
