@@ -145,16 +145,11 @@ int main(int argc, char** argv) {
         const char* Name;
         QByteArray Bytes;
     } pages[] = {
-        {"prose 64 KB", Prose(64 << 10)},
-        {"prose 512 KB", Prose(512 << 10)},
-        {"prose 1.0 MB", Prose(1 << 20)},
-        {"prose 1.35 MB", Prose(1416 << 10)},
-        {"prose 1.6 MB", Prose(1678 << 10)},
-        {"prose 1.95 MB", Prose(1996 << 10)},
-        {"headed 512 KB", Headed(512 << 10)},
-        {"headed 1.95 MB", Headed(1996 << 10)},
-        {"table 2000x5", Table(2000, 5)},
-        {"table 8000x8", Table(8000, 8)},
+        {"prose 64 KB", Prose(64 << 10)},     {"prose 512 KB", Prose(512 << 10)},
+        {"prose 1.0 MB", Prose(1 << 20)},     {"prose 1.35 MB", Prose(1416 << 10)},
+        {"prose 1.6 MB", Prose(1678 << 10)},  {"prose 1.95 MB", Prose(1996 << 10)},
+        {"headed 512 KB", Headed(512 << 10)}, {"headed 1.95 MB", Headed(1996 << 10)},
+        {"table 2000x5", Table(2000, 5)},     {"table 8000x8", Table(8000, 8)},
         {"pictures 40", Pictures(40)},
     };
     QWidget window;

@@ -14,7 +14,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
-#include <QPixmap>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -48,9 +47,9 @@ qint64 PicturePixels(const QTextDocument& document) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.isImageFormat()) continue;
-            const QPixmap image =
+            const QImage image =
                 document.resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
-                    .value<QPixmap>();
+                    .value<QImage>();
             if (!seen.contains(image.cacheKey())) pixels += qint64(image.width()) * image.height();
             seen.insert(image.cacheKey());
         }

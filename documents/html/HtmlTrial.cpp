@@ -361,18 +361,19 @@ QDataStream& operator<<(QDataStream& out, const THtmlTrialPage& p) {
     return out << p.Html << p.CurrentFile << p.ProgramFolder << p.PackFile << p.Font
                << qint32(p.WrapMode) << qint32(p.Alignment) << qint32(p.TextFlags) << p.TabStop
                << p.StyleSheet << p.Margin << p.IndentWidth << p.DesignMetrics << p.BaseUrl
-               << p.Palette << p.Background << p.VertAllowed << p.View << qint32(p.BarWidth)
-               << qint32(p.Widest);
+               << p.Palette << p.Background << p.VertAllowed << qint32(p.Dpi) << p.View
+               << qint32(p.BarWidth) << qint32(p.Widest);
 }
 
 QDataStream& operator>>(QDataStream& in, THtmlTrialPage& p) {
-    qint32 wrap = 0, alignment = 0, flags = 0, bar = 0, widest = 0;
+    qint32 wrap = 0, alignment = 0, flags = 0, dpi = 96, bar = 0, widest = 0;
     in >> p.Html >> p.CurrentFile >> p.ProgramFolder >> p.PackFile >> p.Font >> wrap >> alignment >>
         flags >> p.TabStop >> p.StyleSheet >> p.Margin >> p.IndentWidth >> p.DesignMetrics >>
-        p.BaseUrl >> p.Palette >> p.Background >> p.VertAllowed >> p.View >> bar >> widest;
+        p.BaseUrl >> p.Palette >> p.Background >> p.VertAllowed >> dpi >> p.View >> bar >> widest;
     p.WrapMode = wrap;
     p.Alignment = alignment;
     p.TextFlags = flags;
+    p.Dpi = dpi;
     p.BarWidth = bar;
     p.Widest = widest;
     return in;
@@ -397,8 +398,7 @@ QByteArray Frame(quint32 cancelledId) {
 
 QByteArray Frame(const TVerdict& m) {
     return Framed(TKind::Verdict, [&](QDataStream& out) {
-        out << m.Id << qint32(m.Outcome) << m.CpuMs << m.Growth << qint32(m.Status)
-            << m.CpuLimitMs;
+        out << m.Id << qint32(m.Outcome) << m.CpuMs << m.Growth << qint32(m.Status) << m.CpuLimitMs;
     });
 }
 

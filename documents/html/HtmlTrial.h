@@ -115,7 +115,8 @@ struct THtmlTrialPage {
     QPalette Palette;
     QColor Background;
     bool VertAllowed = true;
-    QSize View; // the size it is painted at
+    int Dpi = 96; // the viewport's
+    QSize View;   // the size it is painted at
     int BarWidth = 0;
     int Widest = 0; // the widest the view may become
 };
@@ -136,12 +137,12 @@ enum class THtmlTrialOutcome {
 
 struct THtmlTrialResult {
     THtmlTrialOutcome Outcome = THtmlTrialOutcome::Failed;
-    double CpuMs = 0;  // the child's processor time
-    qint64 Growth = 0; // its memory beyond the start, as last seen
-    double WallMs = 0; // from the request to the verdict
-    int Status = 0;    // the child's wait status
+    double CpuMs = 0;      // the child's processor time
+    qint64 Growth = 0;     // its memory beyond the start, as last seen
+    double WallMs = 0;     // from the request to the verdict
+    int Status = 0;        // the child's wait status
     qint64 CpuLimitMs = 0; // the page's allowance
-    QString Why; // for NoHelper: what happened to the helper
+    QString Why;           // for NoHelper: what happened to the helper
 };
 
 // One page's trial. It starts when made, and is cancelled when destroyed

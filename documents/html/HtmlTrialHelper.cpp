@@ -146,8 +146,8 @@ void SetCpuLimit(qint64 ms) {
 // them, and the helper is told the whole of it.
 void AllowForBlocks(const TTry& request, const QTextDocument& document, int end) {
     const qint64 allowed =
-        qMin(request.CpuMostMs, request.CpuMs + qint64(request.CpuPerBlock *
-                                                       double(document.blockCount())));
+        qMin(request.CpuMostMs,
+             request.CpuMs + qint64(request.CpuPerBlock * double(document.blockCount())));
     const qint64 left = allowed - qint64(ProcessCpuMs());
     if (left <= 0) ::raise(SIGPROF);
     SetCpuLimit(left);
@@ -176,7 +176,8 @@ void AllowForBlocks(const TTry& request, const QTextDocument& document, int end)
     case THtmlTrialChildAct::Fail:
         ::_exit(ChildActFailed);
     case THtmlTrialChildAct::Sleep: {
-        const timespec wait{time_t(request.ChildActMs / 1000), long(request.ChildActMs % 1000) * 1000000};
+        const timespec wait{time_t(request.ChildActMs / 1000),
+                            long(request.ChildActMs % 1000) * 1000000};
         ::nanosleep(&wait, nullptr);
         break;
     }

@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -298,6 +297,7 @@ THtmlTrialPage THtmlEx::TrialPage(const QString& page, const QString& currentFil
     trial.Palette = palette();
     trial.Background = m_defBackground;
     trial.VertAllowed = m_vertAllowed;
+    trial.Dpi = viewport()->logicalDpiY();
     trial.BarWidth = verticalScrollBar()->sizeHint().width();
     // The widest the view may become: its window maximised on its screen.
     const QScreen* screen = this->screen();
@@ -340,9 +340,17 @@ void THtmlEx::LayOutForTrial(const THtmlTrialPage& page,
     document.setIndentWidth(page.IndentWidth);
     document.setUseDesignMetrics(page.DesignMetrics);
     document.setBaseUrl(page.BaseUrl);
+    // The view's own device, as the view lays its page out on its
+    // viewport: Qt then reads every picture as it lays the page out, also
+    // those the page gives a size, which it reads only when drawn otherwise.
+    const QSize view = page.View.expandedTo(QSize(1, 1));
+    QImage first(view, QImage::Format_ARGB32_Premultiplied);
+    const int dotsPerMeter = qRound(page.Dpi / 0.0254);
+    first.setDotsPerMeterX(dotsPerMeter);
+    first.setDotsPerMeterY(dotsPerMeter);
+    document.documentLayout()->setPaintDevice(&first);
     document.setHtml(page.Html);
     if (parsed) parsed(document);
-    const QSize view = page.View.expandedTo(QSize(1, 1));
     // The whole page, as the view lays it out: at its width, then again
     // beside the vertical bar when the page turns out longer than the view.
     document.setTextWidth(view.width());
@@ -351,7 +359,6 @@ void THtmlEx::LayOutForTrial(const THtmlTrialPage& page,
         document.setTextWidth(qMax(1, view.width() - page.BarWidth));
         document.documentLayout()->documentSize();
     }
-    QImage first(view, QImage::Format_ARGB32_Premultiplied);
     first.fill(page.Background);
     QPainter painter(&first);
     QAbstractTextDocumentLayout::PaintContext context;
@@ -438,22 +445,13 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
     // A miss answers with an empty picture: given nothing, Qt would look for
     // the name on disk itself and draw its broken-file icon, while a picture
     // found nowhere is simply absent.
-    const auto absent = [] {
-        QPixmap pixmap(1, 1);
-        pixmap.fill(Qt::transparent);
-        return pixmap;
-    };
-    // Qt draws a picture it was given as an image by making a pixmap of it
-    // anew at every draw: a large picture drawn small in many places cost the
-    // window seconds a paint. It gets pixmaps, made once a picture.
-    // Null when the picture did not decode; it is kept as absent.
-    const auto kept = [this, &absent](const QString& source, QImage image) {
-        CountPicture(image);
-        const QPixmap pixmap = image.isNull() ? QPixmap() : QPixmap::fromImage(std::move(image));
-        m_pictures.insert(source, pixmap.isNull() ? absent() : pixmap);
-        return pixmap;
-    };
+    static const QImage absent = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    }();
     const auto fits = [this, &name](QSize size) { return PictureFits(size, name); };
+    QImage image;
     if (name.scheme() == QLatin1String("data")) {
         // Decoded here, not by Qt, so that it counts against the page's pixels.
         const QByteArray bytes = DataUrlPicture(name);
@@ -462,14 +460,13 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
             QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
         if (const auto known = m_pictures.constFind(source); known != m_pictures.cend())
             return *known;
-        const QPixmap pixmap = kept(
-            source, bytes.isEmpty() ? QImage()
-                                    : DecodePicture(bytes, fits, nullptr, QStringLiteral("data:")));
-        return pixmap.isNull() ? absent() : pixmap;
+        if (!bytes.isEmpty()) image = DecodePicture(bytes, fits, nullptr, QStringLiteral("data:"));
+        CountPicture(image);
+        m_pictures.insert(source, image.isNull() ? absent : image);
+        return image.isNull() ? absent : image;
     }
     const QString written = DecodedName(name);
-    if (written.isEmpty() || m_missing.contains(written)) return absent();
-    QPixmap pixmap;
+    if (written.isEmpty() || m_missing.contains(written)) return absent;
     Guarded([&] {
         const QString file =
             m_currentFile.isEmpty() ? written : ResolvePath(written, FolderOf(m_currentFile));
@@ -478,19 +475,23 @@ QVariant THtmlEx::loadResource(int type, const QUrl& name) {
         // The archive ignores case: the same entry may come under another
         // spelling, and Qt caches pictures by the name as written.
         if (const auto known = m_pictures.constFind(source); known != m_pictures.cend()) {
-            pixmap = *known;
+            image = *known;
             return;
         }
-        // A GIF shows the still of its first frame: the text engine does not animate.
-        pixmap = kept(source, ExtensionOf(file) == QLatin1String(".gif")
-                                  ? LoadPackPicture(file, fits, "gif").Image
-                                  : LoadPackPicture(file, fits).Image);
+        if (ExtensionOf(file) == QLatin1String(".gif")) {
+            // A still of the first frame: the text engine does not animate.
+            image = LoadPackPicture(file, fits, "gif").Image;
+        } else {
+            image = LoadPackPicture(file, fits).Image;
+        }
+        CountPicture(image);
+        m_pictures.insert(source, image.isNull() ? absent : image);
     });
-    if (pixmap.isNull()) {
+    if (image.isNull()) {
         m_missing.insert(written);
-        return absent();
+        return absent;
     }
-    return pixmap;
+    return image;
 }
 
 // Qt's cap on one decode, set at start, is at most a page's pixels.

@@ -17,7 +17,6 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
-#include <QPixmap>
 #include <QSet>
 #include <QStringList>
 #include <QTextBrowser>
@@ -192,7 +191,7 @@ private:
     // Pictures decoded during the present load, by the archive entry, disk
     // file or data they come from: one picture named in many spellings (or
     // hard links) is decoded and kept once; one left out stays out.
-    QHash<QString, QPixmap> m_pictures;
+    QHash<QString, QImage> m_pictures;
     // The pixels they decoded to, and whether one was left out for them.
     qint64 m_picturePixels = 0;
     bool m_picturesCut = false;

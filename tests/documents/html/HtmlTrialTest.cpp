@@ -92,7 +92,7 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
          [](THtmlTrialSettings& s) {
              s.Cpu = milliseconds(50);
              s.CpuPerKilobyte = 0;
-             s.Wait = milliseconds(20000);
+             s.CpuPerBlock = 0;
          },
          "(показ дольше 50 мс)"},
         {"large.htm", [](THtmlTrialSettings& s) { s.MemoryBytes = 32LL * 1024 * 1024; },
@@ -100,7 +100,6 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
         // A child that never ends, past the ceiling.
         {"plain.htm",
          [&](THtmlTrialSettings& s) {
-             s.Wait = milliseconds(2000);
              s.Ceiling = milliseconds(300);
              s.ChildAct = THtmlTrialChildAct::Hang;
          },
@@ -113,7 +112,9 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
     view.LoadFile("first.htm");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
+        // The verdict is waited for here, however busy the machine.
         THtmlTrialSettings limits;
+        limits.Wait = milliseconds(20000);
         c.Limit(limits);
         SetHtmlTrialSettings(limits);
         dialogs.Messages.clear();
@@ -300,3 +301,127 @@ TEST_F(HtmlTrial, LinksAndHistoryMovesAreTriedEachTime) {
 }
 
 } // namespace
+
+namespace {
+
+// A page of pictures the page gives a size, a screen apart: the view reads
+// them all as it lays the page out on its viewport; a document with no
+// device reads such a picture only when it is drawn.
+QString SizedPictures(int count) {
+    QString body;
+    for (int i = 0; i < count; ++i)
+        body += QString("<p><img src=\"p%1.png\" width=20 height=20></p>").arg(i) +
+                QString("<br>").repeated(80);
+    return Page("Картинки", body);
+}
+
+} // namespace
+
+TEST_F(HtmlTrial, EveryPictureOfThePageIsReadInTheTrialAsTheWindowWillReadIt) {
+    // Eight pictures of 16 MB each once decoded; the trial may take 64 MB.
+    for (int i = 0; i < 8; ++i) {
+        QImage noise(2000, 2000, QImage::Format_RGB32);
+        noise.fill(QColor::fromHsv(i * 40, 200, 200));
+        fx.WriteFile(QString("p%1.png").arg(i), PictureBytes(noise, "PNG"));
+    }
+    fx.WriteFile("two.htm", Win1251::Encode(SizedPictures(2)));
+    fx.WriteFile("eight.htm", Win1251::Encode(SizedPictures(8)));
+    THtmlTrialSettings limits;
+    limits.MemoryBytes = 64LL * 1024 * 1024;
+    limits.Wait = std::chrono::milliseconds(20000);
+    SetHtmlTrialSettings(limits);
+    // A view its window has not shown yet, at the size its structure gave
+    // it so far: the pictures below its first lines are read all the same.
+    THtmlEx hidden;
+    hidden.resize(100, 30);
+    EXPECT_NO_THROW(hidden.LoadFile("two.htm"));
+    EXPECT_EQ(hidden.DocumentTitle(), "Картинки");
+    EXPECT_THROW(hidden.LoadFile("eight.htm"), EInOutError);
+    ASSERT_EQ(dialogs.Texts().size(), 1);
+    EXPECT_TRUE(dialogs.Texts().first().endsWith("(показ занял бы больше 64 МБ памяти)"));
+}
+
+// Ordinary pages at the page limit show, whatever else the machine does:
+// their allowance grows with them.
+TEST_F(HtmlTrial, OrdinaryPagesNearTheLimitShow) {
+    QString prose, table = "<table border=1>";
+    for (int i = 0; prose.size() < 1900 * 1024; ++i)
+        prose += QString("<p>Игрок %1 выбирает карточку и переносит её на поле, а время хода "
+                         "ограничено правилами раздела.")
+                     .arg(i);
+    for (int r = 0; r < 2000; ++r) {
+        table += "<tr>";
+        for (int c = 0; c < 5; ++c)
+            table += QString("<td>ячейка %1.%2</td>").arg(r).arg(c);
+    }
+    fx.WriteFile("prose.htm", Win1251::Encode(Page("Текст", prose)));
+    fx.WriteFile("table.htm", Win1251::Encode(Page("Таблица", table + "</table>")));
+    for (const char* name : {"prose.htm", "table.htm"}) {
+        SCOPED_TRACE(name);
+        view.LoadFile(name);
+        ASSERT_TRUE(WaitUntil([&] { return !view.PagePending(); }, 60000));
+        EXPECT_EQ(view.CurrentFile(), fx.Path(name));
+    }
+    EXPECT_TRUE(dialogs.Messages.isEmpty());
+}
+
+// What the window asks and the helper answers reads back as it was written,
+// frame by frame, however the bytes arrive.
+TEST(HtmlTrialWire, FramesReadBackAsWrittenInPiecesOrWhole) {
+    HtmlTrialWire::TTry ask;
+    ask.Id = 7;
+    ask.Page.Html = "<p>страница</p>";
+    ask.Page.CurrentFile = "/tmp/a.htm";
+    ask.Page.Font = QFont("Serif", 13);
+    ask.Page.Dpi = 120;
+    ask.Page.View = QSize(640, 480);
+    ask.Page.BarWidth = 17;
+    ask.Page.Widest = 1900;
+    ask.CpuMs = 900;
+    ask.CpuPerBlock = 0.25;
+    ask.CpuMostMs = 4000;
+    ask.MemoryBytes = 1 << 29;
+    ask.ChildAct = THtmlTrialChildAct::Sleep;
+    ask.ChildActMs = 30;
+    HtmlTrialWire::TVerdict verdict;
+    verdict.Id = 7;
+    verdict.Outcome = THtmlTrialOutcome::OverCpu;
+    verdict.CpuMs = 12.5;
+    verdict.Growth = 1 << 20;
+    verdict.Status = 27;
+    verdict.CpuLimitMs = 1234;
+    const QByteArray bytes = HtmlTrialWire::Frame(ask) + HtmlTrialWire::Frame(quint32(9)) +
+                             HtmlTrialWire::Frame(verdict);
+    HtmlTrialWire::TTry asked;
+    quint32 cancelled = 0;
+    HtmlTrialWire::TVerdict heard;
+    int frames = 0;
+    HtmlTrialWire::TReader reader;
+    reader.OnTry = [&](const HtmlTrialWire::TTry& m) { asked = m, ++frames; };
+    reader.OnCancel = [&](quint32 id) { cancelled = id, ++frames; };
+    reader.OnVerdict = [&](const HtmlTrialWire::TVerdict& m) { heard = m, ++frames; };
+    QByteArray buffer;
+    for (const char byte : bytes) {
+        buffer += byte;
+        ASSERT_TRUE(reader.Take(buffer));
+    }
+    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_EQ(frames, 3);
+    EXPECT_EQ(asked.Page.Html, ask.Page.Html);
+    EXPECT_EQ(asked.Page.Font, ask.Page.Font);
+    EXPECT_EQ(asked.Page.Dpi, 120);
+    EXPECT_EQ(asked.Page.View, QSize(640, 480));
+    EXPECT_EQ(asked.Page.Widest, 1900);
+    EXPECT_EQ(asked.CpuMs, 900);
+    EXPECT_EQ(asked.CpuPerBlock, 0.25);
+    EXPECT_EQ(asked.CpuMostMs, 4000);
+    EXPECT_EQ(asked.ChildAct, THtmlTrialChildAct::Sleep);
+    EXPECT_EQ(asked.ChildActMs, 30);
+    EXPECT_EQ(cancelled, 9u);
+    EXPECT_EQ(heard.Outcome, THtmlTrialOutcome::OverCpu);
+    EXPECT_EQ(heard.Status, 27);
+    EXPECT_EQ(heard.CpuLimitMs, 1234);
+    // A frame that claims more than any page is no frame.
+    QByteArray nonsense("\xff\xff\xff\xff", 4);
+    EXPECT_FALSE(reader.Take(nonsense));
+}

@@ -639,11 +639,11 @@ TEST_F(HtmlViewer, OnePictureUnderManySpellingsIsDecodedOnce) {
     const auto cacheKey = [&](const QString& name) {
         const QVariant picture =
             view.document()->resource(QTextDocument::ImageResource, QUrl(name));
-        return picture.value<QPixmap>().cacheKey();
+        return picture.value<QImage>().cacheKey();
     };
     for (const QStringList& spellings : {archived, onDisk}) {
         const qint64 first = cacheKey(spellings.first());
-        EXPECT_NE(first, QPixmap().cacheKey());
+        EXPECT_NE(first, QImage().cacheKey());
         for (const QString& name : spellings)
             EXPECT_EQ(cacheKey(name), first) << name.toStdString();
     }
