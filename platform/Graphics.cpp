@@ -7,17 +7,23 @@ QString PlainToolTip(const QString& text) {
     // before the first "<" means markup, and so does a "<" that opens a tag
     // it knows (or "<!doctype"). A joiner after that "<" makes it no tag.
     if (!Qt::mightBeRichText(text)) return text;
-    QString tip = text;
     const QChar joiner(0x2060);
+    QString tip;
+    tip.reserve(text.size() + 64);
     qsizetype i = 0;
-    while (i < tip.size() && tip.at(i).isSpace())
+    while (i < text.size() && text.at(i).isSpace())
         ++i;
-    for (; i < tip.size() && tip.at(i) != u'\n'; ++i) {
-        if (tip.at(i) == u'<') {
-            tip.insert(i + 1, joiner);
+    tip += QStringView(text).left(i);
+    // One pass, appending: a line of many "&lt;" costs what its length does.
+    for (; i < text.size() && text.at(i) != u'\n'; ++i) {
+        tip += text.at(i);
+        if (text.at(i) == u'<') {
+            tip += joiner;
+            ++i;
             break;
         }
-        if (tip.at(i) == u'&' && QStringView(tip).mid(i + 1, 3) == u"lt;") tip.insert(++i, joiner);
+        if (text.at(i) == u'&' && QStringView(text).mid(i + 1, 3) == u"lt;") tip += joiner;
     }
+    tip += QStringView(text).mid(i);
     return tip;
 }

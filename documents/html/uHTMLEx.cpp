@@ -7,6 +7,7 @@
 #include "documents/html/HtmlTrial.h"
 #include "platform/Dialogs.h"
 #include "platform/Exceptions.h"
+#include "platform/Graphics.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
 #include "platform/Strings.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -28,6 +30,7 @@
 #include <QScrollBar>
 #include <QSet>
 #include <QTextDocument>
+#include <QToolTip>
 #include <QUrl>
 
 #include <memory>
@@ -767,6 +770,19 @@ void THtmlEx::changeEvent(QEvent* event) {
     // The view gives the page its new font; the page keeps what was set
     // over it when it was loaded, so it lays out as every load does.
     if (event->type() == QEvent::FontChange) document()->setDefaultFont(m_pageFont.resolve(font()));
+}
+
+bool THtmlEx::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QTextBrowser::viewportEvent(event);
+    // A "title" of the page shows as written: Qt would take one that looks
+    // like markup for rich text and lay it out beyond every bound of the page.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QString tip = cursorForPosition(help->pos()).charFormat().toolTip();
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), PlainToolTip(tip), viewport());
+    return true;
 }
 
 void THtmlEx::mouseReleaseEvent(QMouseEvent* event) {

@@ -2,7 +2,14 @@
 
 #include "controls/skControls.h"
 #include "documents/html/skHTML.h"
+#include "documents/html/uHTMLEx.h"
 #include "documents/skDocuments.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTextCursor>
+#include <QToolTip>
 
 // The page control as the engine makes it from a structure file.
 
@@ -24,4 +31,29 @@ TEST_F(HtmlViewTest, AnHtmlSectionMakesAPageControlTheLookupFinds) {
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->openLinks());
     EXPECT_EQ(page->HistoryMaxCount(), TSkHtml::MaxHistory);
+}
+
+// A page's "title" attributes are tips of the page: shown as written, never
+// as markup Qt would lay out apart from the page and its bounds.
+TEST_F(HtmlViewTest, ATitleOfThePageShowsAsItsTipAsWritten) {
+    THtmlEx view;
+    view.resize(400, 200);
+    view.show();
+    const QString markup = "<table><tr><td colspan=20000>x</td></tr></table>";
+    const struct { QString Title; } cases[] = {{markup}, {"Подсказка"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Title.toStdString());
+        view.LoadFromString("<p><span title=\"" + c.Title.toHtmlEscaped() +
+                                "\">текст с подсказкой</span></p>",
+                            TValueOrigin::Outside);
+        QToolTip::hideText();
+        const QPoint at = view.cursorRect(QTextCursor(view.document())).center() + QPoint(10, 0);
+        QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &help);
+        QLabel* tip = ShownTipLabel();
+        ASSERT_NE(tip, nullptr);
+        EXPECT_FALSE(Qt::mightBeRichText(tip->text()));
+        EXPECT_EQ(ShownTipText(tip->text()), c.Title);
+    }
+    QToolTip::hideText();
 }
