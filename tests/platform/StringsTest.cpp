@@ -2,6 +2,7 @@
 #include "platform/Graphics.h"
 #include "platform/Win1251.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTextDocument>
 
@@ -103,4 +104,10 @@ TEST(PlainToolTip, QtReadsItPlainAndItShowsAsWritten) {
         SCOPED_TRACE(c);
         EXPECT_EQ(PlainToolTip(QString::fromUtf8(c)), QString::fromUtf8(c));
     }
+    // A page's title of many "&lt;" is made plain in one pass.
+    const QString many = QString("&lt;").repeated(200000);
+    QElapsedTimer took;
+    took.start();
+    EXPECT_EQ(PlainToolTip(many).size(), many.size() + 200000);
+    EXPECT_LT(took.elapsed(), 1000);
 }
