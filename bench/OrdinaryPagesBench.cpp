@@ -77,10 +77,13 @@ QByteArray Table(int rows, int columns) {
     return Win1251::Encode("<html><body>" + body + "</table></body></html>");
 }
 
-QByteArray Pictures(int count) {
+QByteArray Pictures(int count, const char* type) {
     QString body;
     for (int i = 0; i < count; ++i)
-        body += QStringLiteral("<p>Картинка %1<br><img src=\"pic%2.jpg\"></p>").arg(i).arg(i % 8);
+        body += QStringLiteral("<p>Картинка %1<br><img src=\"pic%2.%3\" width=400 height=400></p>")
+                    .arg(i)
+                    .arg(i % 15)
+                    .arg(QLatin1String(type));
     return Win1251::Encode("<html><body>" + body + "</body></html>");
 }
 
@@ -136,21 +139,28 @@ int main(int argc, char** argv) {
     TQuiet quiet;
     TDialogs::Install(&quiet);
 
-    for (int i = 0; i < 8; ++i) {
-        QImage picture(1600, 1200, QImage::Format_RGB32);
-        picture.fill(QColor::fromHsv(i * 40, 180, 200));
-        picture.save(folder + QStringLiteral("pic%1.jpg").arg(i), "JPG", 80);
+    // Photographs of 4 megapixels, as PNG and as JPEG: 15 of them are the
+    // page's whole picture budget.
+    for (int i = 0; i < 15; ++i) {
+        QImage picture(2000, 2000, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = qRgb((x * (i + 3) + y) & 255, (x ^ y) & 255, (x * y >> 6) & 255);
+        }
+        picture.save(folder + QStringLiteral("pic%1.jpg").arg(i), "JPG", 85);
+        picture.save(folder + QStringLiteral("pic%1.png").arg(i), "PNG");
     }
     const struct {
         const char* Name;
         QByteArray Bytes;
     } pages[] = {
-        {"prose 64 KB", Prose(64 << 10)},     {"prose 512 KB", Prose(512 << 10)},
-        {"prose 1.0 MB", Prose(1 << 20)},     {"prose 1.35 MB", Prose(1416 << 10)},
-        {"prose 1.6 MB", Prose(1678 << 10)},  {"prose 1.95 MB", Prose(1996 << 10)},
-        {"headed 512 KB", Headed(512 << 10)}, {"headed 1.95 MB", Headed(1996 << 10)},
-        {"table 2000x5", Table(2000, 5)},     {"table 8000x8", Table(8000, 8)},
-        {"pictures 40", Pictures(40)},
+        {"prose 64 KB", Prose(64 << 10)},       {"prose 512 KB", Prose(512 << 10)},
+        {"prose 1.0 MB", Prose(1 << 20)},       {"prose 1.35 MB", Prose(1416 << 10)},
+        {"prose 1.6 MB", Prose(1678 << 10)},    {"prose 1.95 MB", Prose(1996 << 10)},
+        {"headed 512 KB", Headed(512 << 10)},   {"headed 1.95 MB", Headed(1996 << 10)},
+        {"table 2000x5", Table(2000, 5)},       {"table 8000x8", Table(8000, 8)},
+        {"jpeg 15x4 Mpx", Pictures(15, "jpg")}, {"png 15x4 Mpx", Pictures(15, "png")},
     };
     QWidget window;
     window.resize(820, 620);

@@ -1556,6 +1556,14 @@ int Show(TView view, const QString& folder, const QString& file) {
     } catch (const std::exception&) {
         refused = true;
     }
+    // A trial's verdict the window went on without: the user waits for it.
+    const auto pending = [&window] {
+        for (const THtmlEx* view : window.findChildren<THtmlEx*>())
+            if (view->PagePending()) return true;
+        return false;
+    };
+    while (pending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const bool said = !dialogs.Messages.isEmpty();
     if (said && qEnvironmentVariableIsSet("SWEEP_VERBOSE"))
         std::fprintf(stderr, "%lld messages, the first: %s\n", qlonglong(dialogs.Messages.size()),

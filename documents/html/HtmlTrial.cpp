@@ -76,9 +76,11 @@ double HtmlTrialCpuMsSpent() {
 
 std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters, qsizetype blocks) {
     const THtmlTrialSettings& s = Settings();
+    const double counted =
+        std::min(double(blocks), double(characters) / HtmlTrialLimits::CharsPerBlock);
     const auto grown =
-        s.Cpu + std::chrono::milliseconds(qint64(s.CpuPerKilobyte * double(characters) / 1024 +
-                                                 s.CpuPerBlock * double(blocks)));
+        s.Cpu + std::chrono::milliseconds(qint64(s.CpuPerThousandChars * double(characters) / 1000 +
+                                                 s.CpuPerBlock * counted));
     return std::min(grown, std::max(s.Cpu, s.CpuMost));
 }
 
@@ -279,9 +281,11 @@ THtmlTrial::THtmlTrial(const THtmlTrialPage& page, QObject* parent) : QObject(pa
     HtmlTrialWire::TTry message;
     message.Id = m_id;
     message.Page = page;
-    message.CpuMs = m_cpuLimitMs;
+    message.CpuMs = settings.Cpu.count();
+    message.CpuPerThousandChars = settings.CpuPerThousandChars;
     message.CpuPerBlock = settings.CpuPerBlock;
     message.CpuMostMs = std::max(settings.Cpu, settings.CpuMost).count();
+    message.CpuPerMegapixel = settings.CpuPerMegapixel;
     message.MemoryBytes = settings.MemoryBytes;
     message.ChildAct = settings.ChildAct;
     message.ChildActMs = settings.ChildActTime.count();
@@ -387,8 +391,8 @@ constexpr quint32 MaxFrame = 16u << 20;
 
 QByteArray Frame(const TTry& m) {
     return Framed(TKind::Try, [&](QDataStream& out) {
-        out << m.Id << m.Page << m.CpuMs << m.CpuPerBlock << m.CpuMostMs << m.MemoryBytes
-            << qint32(m.ChildAct) << m.ChildActMs;
+        out << m.Id << m.Page << m.CpuMs << m.CpuPerThousandChars << m.CpuPerBlock << m.CpuMostMs
+            << m.CpuPerMegapixel << m.MemoryBytes << qint32(m.ChildAct) << m.ChildActMs;
     });
 }
 
@@ -419,8 +423,8 @@ bool TReader::Take(QByteArray& buffer) const {
         case TKind::Try: {
             TTry m;
             qint32 act = 0;
-            in >> m.Id >> m.Page >> m.CpuMs >> m.CpuPerBlock >> m.CpuMostMs >> m.MemoryBytes >>
-                act >> m.ChildActMs;
+            in >> m.Id >> m.Page >> m.CpuMs >> m.CpuPerThousandChars >> m.CpuPerBlock >>
+                m.CpuMostMs >> m.CpuPerMegapixel >> m.MemoryBytes >> act >> m.ChildActMs;
             m.ChildAct = THtmlTrialChildAct(act);
             if (in.status() != QDataStream::Ok) return false;
             if (OnTry) OnTry(m);

@@ -42,16 +42,20 @@ inline constexpr int BuildSlowdown = 1;
 #else
 inline constexpr int BuildSlowdown = 1;
 #endif
-// A page's processor time: a floor, and an allowance that grows with the
-// page as ordinary layout does, with its characters and with the blocks Qt
-// makes of it (paragraphs, items, cells), up to a ceiling. Ordinary pages
-// (prose, headings and lists, tables, pictures) take well under half of it,
-// idle or with every core busy; what is refused costs more than its size
-// explains.
-inline constexpr std::chrono::milliseconds Cpu{600 * BuildSlowdown};
-inline constexpr double CpuPerKilobyte = 1.0 * BuildSlowdown;
-inline constexpr double CpuPerBlock = 0.15 * BuildSlowdown;
-inline constexpr std::chrono::milliseconds CpuMost{5000 * BuildSlowdown};
+// A page's processor time: a floor, and an allowance that grows as
+// ordinary layout does, with the page's text and with the blocks Qt makes
+// of it (paragraphs, items, cells; at most one block for every 16
+// characters of text is counted: a page of empty blocks is no ordinary
+// page), up to a ceiling; and on top of it the pictures it decodes, by their
+// pixels, which the page's picture budget bounds. Ordinary pages (prose,
+// headings and lists, tables, pictures) take well under it, idle or with
+// every core busy; what is refused costs more than its content explains.
+inline constexpr std::chrono::milliseconds Cpu{700 * BuildSlowdown};
+inline constexpr double CpuPerThousandChars = 0.3 * BuildSlowdown;
+inline constexpr double CpuPerBlock = 0.08 * BuildSlowdown;
+inline constexpr int CharsPerBlock = 16;
+inline constexpr std::chrono::milliseconds CpuMost{2500 * BuildSlowdown};
+inline constexpr double CpuPerMegapixel = 25.0 * BuildSlowdown;
 // Memory the child may take beyond what it shares with the helper at its
 // start (a page's pictures alone may take a quarter of a gigabyte).
 inline constexpr qint64 MemoryBytes = 512LL * 1024 * 1024;
@@ -68,9 +72,10 @@ enum class THtmlTrialChildAct { None, Fail, Sleep, Hang, Spin, EndHelper };
 struct THtmlTrialSettings {
     bool On = true;
     std::chrono::milliseconds Cpu = HtmlTrialLimits::Cpu;
-    double CpuPerKilobyte = HtmlTrialLimits::CpuPerKilobyte;
+    double CpuPerThousandChars = HtmlTrialLimits::CpuPerThousandChars;
     double CpuPerBlock = HtmlTrialLimits::CpuPerBlock;
     std::chrono::milliseconds CpuMost = HtmlTrialLimits::CpuMost;
+    double CpuPerMegapixel = HtmlTrialLimits::CpuPerMegapixel;
     qint64 MemoryBytes = HtmlTrialLimits::MemoryBytes;
     // How long the window waits for a verdict before it goes on and takes it
     // later; zero: the page's processor allowance.
@@ -88,7 +93,8 @@ struct THtmlTrialSettings {
 THtmlTrialSettings SetHtmlTrialSettings(THtmlTrialSettings settings);
 const THtmlTrialSettings& HtmlTrialSettings();
 
-// The processor time a page of that many characters and blocks is allowed.
+// The processor time a page of that much text and that many blocks is
+// allowed for its layout (its pictures come on top).
 std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters, qsizetype blocks = 0);
 
 // The processor time of every trial's child so far: the user waits for it
@@ -190,9 +196,11 @@ enum class TKind : quint8 { Try = 1, Cancel = 2, Verdict = 3 };
 struct TTry {
     quint32 Id = 0;
     THtmlTrialPage Page;
-    qint64 CpuMs = 0; // before the page's blocks are known
+    qint64 CpuMs = 0; // before the page's text and blocks are known
+    double CpuPerThousandChars = 0;
     double CpuPerBlock = 0;
     qint64 CpuMostMs = 0;
+    double CpuPerMegapixel = 0;
     qint64 MemoryBytes = 0;
     THtmlTrialChildAct ChildAct = THtmlTrialChildAct::None;
     qint64 ChildActMs = 0;
@@ -204,7 +212,7 @@ struct TVerdict {
     double CpuMs = 0;
     qint64 Growth = 0;
     int Status = 0;
-    qint64 CpuLimitMs = 0; // with the page's blocks
+    qint64 CpuLimitMs = 0; // with the page's text, blocks and pictures
 };
 
 QByteArray Frame(const TTry& message);

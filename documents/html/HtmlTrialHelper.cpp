@@ -17,6 +17,7 @@
 #include <QFontDatabase>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -133,34 +134,76 @@ double ProcessCpuMs() {
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
-void SetCpuLimit(qint64 ms) {
-    const itimerval cpu{{0, 0}, {time_t(ms / 1000), suseconds_t(ms % 1000) * 1000}};
-    ::setitimer(ITIMER_PROF, &cpu, nullptr);
-    // RLIMIT_CPU, in whole seconds, stands behind.
-    const rlim_t seconds = rlim_t(ms / 1000 + 2);
-    const rlimit limit{seconds, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_CPU, &limit);
+// What the child is allowed: for its layout once Qt has read the page, and
+// on top of it what its pictures earn as they decode. The kernel's SIGPROF
+// comes to OnCpuLimit, which grants what the pictures earned since, or ends
+// the child.
+struct TAllowance {
+    const THtmlEx* View = nullptr;
+    double CpuPerMegapixel = 0;
+    int End = -1;
+    qint64 Layout = 0;
+    qint64 Granted = 0;
+};
+TAllowance Allowance;
+
+void Tell(qint64 allowed) {
+    const ssize_t written = ::write(Allowance.End, &allowed, sizeof allowed);
+    (void)written;
 }
 
-// Once Qt has read the page, its blocks are known: the allowance grows by
-// them, and the helper is told the whole of it.
-void AllowForBlocks(const TTry& request, const QTextDocument& document, int end) {
-    const qint64 allowed =
-        qMin(request.CpuMostMs,
-             request.CpuMs + qint64(request.CpuPerBlock * double(document.blockCount())));
-    const qint64 left = allowed - qint64(ProcessCpuMs());
-    if (left <= 0) ::raise(SIGPROF);
-    SetCpuLimit(left);
-    WriteAll(end, QByteArray(reinterpret_cast<const char*>(&allowed), sizeof allowed));
+void OnCpuLimit(int) {
+    const qint64 earned =
+        qint64(double(Allowance.View->PicturePixels()) / 1e6 * Allowance.CpuPerMegapixel);
+    if (earned > Allowance.Granted) {
+        const qint64 more = earned - Allowance.Granted;
+        Allowance.Granted = earned;
+        const itimerval cpu{{0, 0}, {time_t(more / 1000), suseconds_t(more % 1000) * 1000}};
+        ::setitimer(ITIMER_PROF, &cpu, nullptr);
+        Tell(Allowance.Layout + Allowance.Granted);
+        return;
+    }
+    ::signal(SIGPROF, SIG_DFL);
+    ::raise(SIGPROF);
+}
+
+void AllowForContent(const TTry& request, const QTextDocument& document) {
+    const double blocks = document.blockCount();
+    const double text = std::max(0.0, double(document.characterCount()) - blocks);
+    const double counted = std::min(blocks, text / HtmlTrialLimits::CharsPerBlock);
+    Allowance.Layout = std::min(request.CpuMostMs,
+                                request.CpuMs + qint64(request.CpuPerThousandChars * text / 1000 +
+                                                       request.CpuPerBlock * counted));
+    const qint64 left = Allowance.Layout + Allowance.Granted - qint64(ProcessCpuMs());
+    if (left <= 0) {
+        OnCpuLimit(SIGPROF);
+    } else {
+        const itimerval cpu{{0, 0}, {time_t(left / 1000), suseconds_t(left % 1000) * 1000}};
+        ::setitimer(ITIMER_PROF, &cpu, nullptr);
+    }
+    Tell(Allowance.Layout + Allowance.Granted);
 }
 
 [[noreturn]] void RunChild(THtmlEx& view, const TTry& request, pid_t helper, int end) {
     // The child ends with the helper, whatever becomes of it.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != helper) ::_exit(120);
-    // The kernel ends the child past its processor time (SIGPROF's default),
-    // counted to the millisecond.
-    SetCpuLimit(request.CpuMs);
+    // The kernel tells the child when its processor time is spent, to the
+    // millisecond; RLIMIT_CPU, in whole seconds, stands behind whatever the
+    // child does with that.
+    Allowance.View = &view;
+    Allowance.CpuPerMegapixel = request.CpuPerMegapixel;
+    Allowance.End = end;
+    Allowance.Layout = request.CpuMs;
+    ::signal(SIGPROF, &OnCpuLimit);
+    const itimerval cpu{{0, 0},
+                        {time_t(request.CpuMs / 1000), suseconds_t(request.CpuMs % 1000) * 1000}};
+    ::setitimer(ITIMER_PROF, &cpu, nullptr);
+    const qint64 most = request.CpuMostMs + qint64(request.CpuPerMegapixel *
+                                                   double(HtmlLimits::MaxPagePicturePixels) / 1e6);
+    const rlim_t seconds = rlim_t(most / 1000 + 2);
+    const rlimit cpuLimit{seconds, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_CPU, &cpuLimit);
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     // Address space past the allowance and a margin for mappings fails to
     // allocate; the sanitizers reserve terabytes of it up front.
@@ -201,7 +244,7 @@ void AllowForBlocks(const TTry& request, const QTextDocument& document, int end)
         else if (request.Page.PackFile != DatPack.FileName)
             OpenPack(request.Page.PackFile);
         view.LayOutForTrial(request.Page, [&](const QTextDocument& document) {
-            AllowForBlocks(request, document, end);
+            AllowForContent(request, document);
         });
     } catch (...) {
         ::_exit(ChildThrew);

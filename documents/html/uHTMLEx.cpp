@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -236,8 +237,12 @@ void THtmlEx::ShowHtml(const QString& html, const QString& currentFile, const QS
     const QString page = InlineStyleSheets(html, currentFile);
     if (page.size() > HtmlLimits::MaxPageChars) RefuseLargePage(name, page.size());
     const QString bounded = BoundHtml(page);
-    const auto show = [this, bounded, currentFile, anchor, shown] {
+    // Breaks the bound put into long runs of text are no text of the page.
+    const QChar zeroWidthSpace(0x200B);
+    const bool breaksAdded = bounded.count(zeroWidthSpace) > page.count(zeroWidthSpace);
+    const auto show = [this, bounded, currentFile, anchor, shown, breaksAdded] {
         StartPage(currentFile);
+        m_breaksAdded = breaksAdded;
         m_pageFont = m_defFont;
         document()->setDefaultFont(m_pageFont.resolve(font()));
         // Pictures are asked for while the text is laid out, so the current
@@ -770,6 +775,18 @@ void THtmlEx::changeEvent(QEvent* event) {
     // The view gives the page its new font; the page keeps what was set
     // over it when it was loaded, so it lays out as every load does.
     if (event->type() == QEvent::FontChange) document()->setDefaultFont(m_pageFont.resolve(font()));
+}
+
+QMimeData* THtmlEx::createMimeDataFromSelection() const {
+    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
+    // A copy gives the page's own characters, not the breaks the bound put
+    // into its long runs (with them, the page's own zero-width spaces: the
+    // two cannot be told apart once Qt has read the page).
+    if (!m_breaksAdded || !data) return data;
+    const QChar zeroWidthSpace(0x200B);
+    if (data->hasHtml()) data->setHtml(data->html().remove(zeroWidthSpace));
+    if (data->hasText()) data->setText(data->text().remove(zeroWidthSpace));
+    return data;
 }
 
 bool THtmlEx::viewportEvent(QEvent* event) {

@@ -108,6 +108,8 @@ public:
     // A page from outside whose trial's verdict is still out (the view shows
     // the page before it meanwhile).
     bool PagePending() const { return m_pending != nullptr; }
+    // The pixels of the pictures decoded for the page so far.
+    qint64 PicturePixels() const { return m_picturePixels; }
     // The trial's work, in the helper's child: lays the page out and paints
     // its first view as this view would, with its pictures read as it reads
     // them; parsed sees the page once Qt has read it, before its layout.
@@ -136,6 +138,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     struct THistoryEntry {
@@ -197,4 +200,6 @@ private:
     qint64 m_picturePixels = 0;
     bool m_picturesCut = false;
     std::unique_ptr<THtmlTrial> m_pending;
+    // The page shown holds breaks the bound put into its long runs of text.
+    bool m_breaksAdded = false;
 };

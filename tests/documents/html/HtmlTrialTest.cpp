@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
-#include <QTextDocument>
 #include <QThreadPool>
 
 #include <atomic>
@@ -91,7 +90,7 @@ TEST_F(HtmlTrial, APagePastALimitIsRefusedWithAMessageAndThePageShownStays) {
         {"slow.htm",
          [](THtmlTrialSettings& s) {
              s.Cpu = milliseconds(50);
-             s.CpuPerKilobyte = 0;
+             s.CpuPerThousandChars = 0;
              s.CpuPerBlock = 0;
          },
          "(показ дольше 50 мс)"},
@@ -212,9 +211,9 @@ TEST_F(HtmlTrial, AnOrdinaryPageFromDiskShowsWithItsPictures) {
                  Win1251::Encode(Page("Страница", "<img src=\"red.png\"><p>текст</p>"
                                                   "<img src=\"photo.png\" width=80 height=60>")));
     view.SetHistoryMaxCount(10);
-    // Every thread of the window's pool at work all along, and another
-    // thread laying text out: a child that were a copy of the window would
-    // count on threads it does not have, or a lock another thread held.
+    // Every thread of the window's pool at work all along, converting
+    // pictures and taking memory: a child that were a copy of the window
+    // would count on threads it does not have, or a lock another thread held.
     // (Each task gives way after a while: the window's own conversions wait
     // for a thread of the pool.)
     std::atomic<bool> stop{false};
@@ -223,10 +222,9 @@ TEST_F(HtmlTrial, AnOrdinaryPageFromDiskShowsWithItsPictures) {
         QElapsedTimer spell;
         spell.start();
         while (!stop && spell.elapsed() < 20) {
-            QTextDocument text;
-            text.setHtml("<p>занят <b>поток</b></p>");
-            text.setTextWidth(100);
-            text.size();
+            QImage picture(64, 64, QImage::Format_ARGB32);
+            picture.fill(QColor(0, 0, 255, 128));
+            picture = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         }
         if (!stop) pool.start(busy);
     };

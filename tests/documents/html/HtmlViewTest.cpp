@@ -6,6 +6,7 @@
 #include "documents/skDocuments.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QTextCursor>
@@ -56,4 +57,21 @@ TEST_F(HtmlViewTest, ATitleOfThePageShowsAsItsTipAsWritten) {
         EXPECT_EQ(ShownTipText(tip->text()), c.Title);
     }
     QToolTip::hideText();
+}
+
+// A copy of a page gives its own characters: a run longer than the bound
+// lets through whole is broken for Qt, but copies without the breaks.
+TEST_F(HtmlViewTest, ACopyOfALongRunGivesThePagesOwnCharacters) {
+    THtmlEx view;
+    view.resize(400, 200);
+    const QString token = QString("0123456789abcdef").repeated(300);
+    const struct {
+        QString Text;
+    } cases[] = {{token}, {"short" + QString(QChar(0x200B)) + "token"}};
+    for (const auto& c : cases) {
+        view.LoadFromString("<p>" + c.Text + "</p>", TValueOrigin::Own);
+        view.selectAll();
+        view.copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), c.Text);
+    }
 }
