@@ -287,6 +287,8 @@ public:
         };
         for (;;) {
             std::vector<pollfd> fds{{HelperSocket, POLLIN, 0}};
+            // Children the socket's requests start below are looked at next time.
+            const size_t watched = m_children.size();
             for (const TChild& child : m_children)
                 fds.push_back({child.Ended ? -1 : child.End, POLLIN, 0});
             const int ready = ::poll(fds.data(), nfds_t(fds.size()), m_children.empty() ? -1 : 5);
@@ -305,7 +307,7 @@ public:
                     if (!m_reader.Take(m_buffer)) return 2;
                 }
             }
-            for (size_t i = 0; i < m_children.size(); ++i)
+            for (size_t i = 0; i < watched; ++i)
                 if (fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) Hear(m_children[i]);
             Watch();
         }
