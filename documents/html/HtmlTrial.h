@@ -52,7 +52,7 @@ inline constexpr int BuildSlowdown = 1;
 // every core busy; what is refused costs more than its content explains.
 inline constexpr std::chrono::milliseconds Cpu{700 * BuildSlowdown};
 inline constexpr double CpuPerThousandChars = 0.3 * BuildSlowdown;
-inline constexpr double CpuPerBlock = 0.08 * BuildSlowdown;
+inline constexpr double CpuPerBlock = 0.05 * BuildSlowdown;
 inline constexpr int CharsPerBlock = 16;
 inline constexpr std::chrono::milliseconds CpuMost{2500 * BuildSlowdown};
 inline constexpr double CpuPerMegapixel = 25.0 * BuildSlowdown;

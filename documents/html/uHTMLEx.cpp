@@ -359,12 +359,16 @@ void THtmlEx::LayOutForTrial(const THtmlTrialPage& page,
     document.documentLayout()->setPaintDevice(&first);
     document.setHtml(page.Html);
     if (parsed) parsed(document);
-    // The whole page, as the view lays it out: at its width, then again
-    // beside the vertical bar when the page turns out longer than the view.
-    document.setTextWidth(view.width());
-    const QSizeF size = document.documentLayout()->documentSize();
-    if (page.VertAllowed && size.height() > view.height()) {
-        document.setTextWidth(qMax(1, view.width() - page.BarWidth));
+    // The whole page, as the view shows it: beside the vertical bar, or at
+    // the view's whole width when it is no longer than the view. Laid out
+    // once at the width it shows at: the allowance is the price of one
+    // layout (the view lays a long page out twice, before and after its bar
+    // appears, at about the same cost).
+    const int besideBar = page.VertAllowed ? qMax(1, view.width() - page.BarWidth) : view.width();
+    document.setTextWidth(besideBar);
+    if (besideBar != view.width() &&
+        document.documentLayout()->documentSize().height() <= view.height()) {
+        document.setTextWidth(view.width());
         document.documentLayout()->documentSize();
     }
     first.fill(page.Background);
