@@ -50,11 +50,11 @@ inline constexpr int BuildSlowdown = 1;
 // pixels, which the page's picture budget bounds. Ordinary pages (prose,
 // headings and lists, tables, pictures) take well under it, idle or with
 // every core busy; what is refused costs more than its content explains.
-inline constexpr std::chrono::milliseconds Cpu{700 * BuildSlowdown};
-inline constexpr double CpuPerThousandChars = 0.3 * BuildSlowdown;
-inline constexpr double CpuPerBlock = 0.05 * BuildSlowdown;
+inline constexpr std::chrono::milliseconds Cpu{650 * BuildSlowdown};
+inline constexpr double CpuPerThousandChars = 0.27 * BuildSlowdown;
+inline constexpr double CpuPerBlock = 0.045 * BuildSlowdown;
 inline constexpr int CharsPerBlock = 16;
-inline constexpr std::chrono::milliseconds CpuMost{2500 * BuildSlowdown};
+inline constexpr std::chrono::milliseconds CpuMost{2200 * BuildSlowdown};
 inline constexpr double CpuPerMegapixel = 25.0 * BuildSlowdown;
 // Memory the child may take beyond what it shares with the helper at its
 // start (a page's pictures alone may take a quarter of a gigabyte).
