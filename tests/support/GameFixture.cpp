@@ -1,5 +1,7 @@
 #include "support/GameFixture.h"
 
+#include "support/PlainTexts.h"
+
 #include "archive/uUtils.h"
 #include "controls/skButton.h"
 #include "controls/skControls.h"
@@ -125,6 +127,22 @@ std::function<int(QWidget*)> WriteNameAtTheEnd(const QString& name, QString* end
         }
         return mrCancel;
     };
+}
+
+void ExpectEveryWindowShowsItsTextsAsWritten(
+    const QString& interface, const QString& records,
+    const std::function<std::unique_ptr<TGameFrame>()>& make) {
+    QTemporaryDir marked;
+    const TGameFolder folder(MarkedUpCopy(interface, marked.path()), records);
+    TRecordingDialogs dialogs;
+    const std::unique_ptr<TGameFrame> form = make();
+    form->FormCreate();
+    form->show();
+    const QStringList shown = ShowEveryWindow(
+        *form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
+    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
+                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
+                                  "struct_messageex.txt"}));
 }
 
 QStringList ShowEveryWindow(TGameFrame& form, TRecordingDialogs& dialogs,

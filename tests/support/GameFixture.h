@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -75,6 +76,14 @@ class TRecordingDialogs;
 // Gives the windows' structure files in the order they showed.
 QStringList ShowEveryWindow(TGameFrame& form, TRecordingDialogs& dialogs,
                             const std::function<void(QWidget*)>& check);
+
+// Every window of the game with markup in each caption, title and hint of
+// its structure files (a marked-up copy of interface), and in its messages:
+// each shows its texts as written, never as markup. make gives the game's
+// main window, made once its program folder is in place.
+void ExpectEveryWindowShowsItsTextsAsWritten(
+    const QString& interface, const QString& records,
+    const std::function<std::unique_ptr<TGameFrame>()>& make);
 
 std::function<int(QWidget*)> WriteNameAtTheEnd(const QString& name, QString* endLabel,
                                                std::function<void(QWidget*)> other = {},

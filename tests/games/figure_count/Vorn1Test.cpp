@@ -29,6 +29,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -576,15 +578,6 @@ INSTANTIATE_TEST_SUITE_P(Damages, Vorn1BadData,
 // Every window of the program with markup in each caption, title and hint of
 // its structure files, and in its messages: all show it as written.
 TEST(Vorn1Windows, ShowTheTextsOfTheirFilesAsWritten) {
-    QTemporaryDir marked;
-    const TGameFolder folder(MarkedUpCopy(VORN1_INTERFACE, marked.path()), "records2.txt");
-    TRecordingDialogs dialogs;
-    TfrmMain form;
-    form.FormCreate();
-    form.show();
-    const QStringList shown =
-        ShowEveryWindow(form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
-    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
-                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
-                                  "struct_messageex.txt"}));
+    ExpectEveryWindowShowsItsTextsAsWritten(VORN1_INTERFACE, "records2.txt",
+                                            [] { return std::make_unique<TfrmMain>(); });
 }

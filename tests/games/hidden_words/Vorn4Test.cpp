@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -271,15 +273,6 @@ TEST(Vorn4BadValue, ARowsValueThatIsNoNumberStopsTheSetUpAndNothingCrashes) {
 // Every window of the program with markup in each caption, title and hint of
 // its structure files, and in its messages: all show it as written.
 TEST(Vorn4Windows, ShowTheTextsOfTheirFilesAsWritten) {
-    QTemporaryDir marked;
-    const TGameFolder folder(MarkedUpCopy(VORN4_INTERFACE, marked.path()), "records1.txt");
-    TRecordingDialogs dialogs;
-    TfrmMain form;
-    form.FormCreate();
-    form.show();
-    const QStringList shown =
-        ShowEveryWindow(form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
-    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
-                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
-                                  "struct_messageex.txt"}));
+    ExpectEveryWindowShowsItsTextsAsWritten(VORN4_INTERFACE, "records1.txt",
+                                            [] { return std::make_unique<TfrmMain>(); });
 }

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -381,15 +383,6 @@ INSTANTIATE_TEST_SUITE_P(Damages, Vorn3BadData,
 // Every window of the program with markup in each caption, title and hint of
 // its structure files, and in its messages: all show it as written.
 TEST(Vorn3Windows, ShowTheTextsOfTheirFilesAsWritten) {
-    QTemporaryDir marked;
-    const TGameFolder folder(MarkedUpCopy(VORN3_INTERFACE, marked.path()), "records4.txt");
-    TRecordingDialogs dialogs;
-    TfrmMain form;
-    form.FormCreate();
-    form.show();
-    const QStringList shown =
-        ShowEveryWindow(form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
-    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
-                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
-                                  "struct_messageex.txt"}));
+    ExpectEveryWindowShowsItsTextsAsWritten(VORN3_INTERFACE, "records4.txt",
+                                            [] { return std::make_unique<TfrmMain>(); });
 }

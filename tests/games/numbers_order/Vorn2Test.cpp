@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 namespace {
 
@@ -361,15 +363,6 @@ INSTANTIATE_TEST_SUITE_P(Damages, Vorn2BadData,
 // Every window of the program with markup in each caption, title and hint of
 // its structure files, and in its messages: all show it as written.
 TEST(Vorn2Windows, ShowTheTextsOfTheirFilesAsWritten) {
-    QTemporaryDir marked;
-    const TGameFolder folder(MarkedUpCopy(VORN2_INTERFACE, marked.path()), "records3.txt");
-    TRecordingDialogs dialogs;
-    TfrmMain form;
-    form.FormCreate();
-    form.show();
-    const QStringList shown =
-        ShowEveryWindow(form, dialogs, [](QWidget* window) { EXPECT_TRUE(ReadsNoMarkup(window)); });
-    EXPECT_EQ(shown, QStringList({"struct_main.txt", "struct_end.txt", "struct_name.txt",
-                                  "struct_record.txt", "struct_messageex.txt", "struct_message.txt",
-                                  "struct_messageex.txt"}));
+    ExpectEveryWindowShowsItsTextsAsWritten(VORN2_INTERFACE, "records3.txt",
+                                            [] { return std::make_unique<TfrmMain>(); });
 }
