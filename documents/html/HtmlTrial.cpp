@@ -74,14 +74,28 @@ double HtmlTrialCpuMsSpent() {
     return CpuMsSpent();
 }
 
+namespace {
+
+// The limits in force, as a request carries them to the helper.
+HtmlTrialWire::TTry LimitsInForce() {
+    const THtmlTrialSettings& settings = Settings();
+    HtmlTrialWire::TTry limits;
+    limits.CpuMs = settings.Cpu.count();
+    limits.CpuPerThousandChars = settings.CpuPerThousandChars;
+    limits.CpuPerBlock = settings.CpuPerBlock;
+    limits.CpuMostMs = std::max(settings.Cpu, settings.CpuMost).count();
+    limits.CpuPerMegapixel = settings.CpuPerMegapixel;
+    limits.MemoryBytes = settings.MemoryBytes;
+    limits.ChildAct = settings.ChildAct;
+    limits.ChildActMs = settings.ChildActTime.count();
+    return limits;
+}
+
+} // namespace
+
 std::chrono::milliseconds HtmlTrialCpuAllowance(qsizetype characters, qsizetype blocks) {
-    const THtmlTrialSettings& s = Settings();
-    const double counted =
-        std::min(double(blocks), double(characters) / HtmlTrialLimits::CharsPerBlock);
-    const auto grown =
-        s.Cpu + std::chrono::milliseconds(qint64(s.CpuPerThousandChars * double(characters) / 1000 +
-                                                 s.CpuPerBlock * counted));
-    return std::min(grown, std::max(s.Cpu, s.CpuMost));
+    return std::chrono::milliseconds(
+        HtmlTrialWire::LayoutAllowanceMs(LimitsInForce(), double(characters), double(blocks)));
 }
 
 // --- the helper, as the window sees it ---------------------------------------------
@@ -278,17 +292,9 @@ THtmlTrial::THtmlTrial(const THtmlTrialPage& page, QObject* parent) : QObject(pa
     m_startedNs = NowNs();
     const THtmlTrialSettings& settings = Settings();
     m_cpuLimitMs = HtmlTrialCpuAllowance(page.Html.size()).count();
-    HtmlTrialWire::TTry message;
+    HtmlTrialWire::TTry message = LimitsInForce();
     message.Id = m_id;
     message.Page = page;
-    message.CpuMs = settings.Cpu.count();
-    message.CpuPerThousandChars = settings.CpuPerThousandChars;
-    message.CpuPerBlock = settings.CpuPerBlock;
-    message.CpuMostMs = std::max(settings.Cpu, settings.CpuMost).count();
-    message.CpuPerMegapixel = settings.CpuPerMegapixel;
-    message.MemoryBytes = settings.MemoryBytes;
-    message.ChildAct = settings.ChildAct;
-    message.ChildActMs = settings.ChildActTime.count();
     QString why;
     if (!THtmlTrialHelper::Instance().Send(*this, message, why)) {
         THtmlTrialResult result;
@@ -388,6 +394,13 @@ QDataStream& operator>>(QDataStream& in, THtmlTrialPage& p) {
 constexpr quint32 MaxFrame = 16u << 20;
 
 } // namespace
+
+qint64 LayoutAllowanceMs(const TTry& limits, double text, double blocks) {
+    const double counted = std::min(blocks, text / HtmlTrialLimits::CharsPerBlock);
+    return std::min(limits.CpuMostMs,
+                    limits.CpuMs + qint64(limits.CpuPerThousandChars * text / 1000 +
+                                          limits.CpuPerBlock * counted));
+}
 
 QByteArray Frame(const TTry& m) {
     return Framed(TKind::Try, [&](QDataStream& out) {

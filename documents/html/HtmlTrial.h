@@ -215,6 +215,10 @@ struct TVerdict {
     qint64 CpuLimitMs = 0; // with the page's text, blocks and pictures
 };
 
+// The processor time a page's layout is allowed under the limits a request
+// carries, for so many characters of text and blocks.
+qint64 LayoutAllowanceMs(const TTry& limits, double text, double blocks);
+
 QByteArray Frame(const TTry& message);
 QByteArray Frame(quint32 cancelledId);
 QByteArray Frame(const TVerdict& message);

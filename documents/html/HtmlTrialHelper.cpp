@@ -147,6 +147,11 @@ struct TAllowance {
 };
 TAllowance Allowance;
 
+void ArmCpuTimer(qint64 ms) {
+    const itimerval cpu{{0, 0}, {time_t(ms / 1000), suseconds_t(ms % 1000) * 1000}};
+    ::setitimer(ITIMER_PROF, &cpu, nullptr);
+}
+
 void Tell(qint64 allowed) {
     const ssize_t written = ::write(Allowance.End, &allowed, sizeof allowed);
     (void)written;
@@ -158,8 +163,7 @@ void OnCpuLimit(int) {
     if (earned > Allowance.Granted) {
         const qint64 more = earned - Allowance.Granted;
         Allowance.Granted = earned;
-        const itimerval cpu{{0, 0}, {time_t(more / 1000), suseconds_t(more % 1000) * 1000}};
-        ::setitimer(ITIMER_PROF, &cpu, nullptr);
+        ArmCpuTimer(more);
         Tell(Allowance.Layout + Allowance.Granted);
         return;
     }
@@ -170,16 +174,12 @@ void OnCpuLimit(int) {
 void AllowForContent(const TTry& request, const QTextDocument& document) {
     const double blocks = document.blockCount();
     const double text = std::max(0.0, double(document.characterCount()) - blocks);
-    const double counted = std::min(blocks, text / HtmlTrialLimits::CharsPerBlock);
-    Allowance.Layout = std::min(request.CpuMostMs,
-                                request.CpuMs + qint64(request.CpuPerThousandChars * text / 1000 +
-                                                       request.CpuPerBlock * counted));
+    Allowance.Layout = LayoutAllowanceMs(request, text, blocks);
     const qint64 left = Allowance.Layout + Allowance.Granted - qint64(ProcessCpuMs());
     if (left <= 0) {
         OnCpuLimit(SIGPROF);
     } else {
-        const itimerval cpu{{0, 0}, {time_t(left / 1000), suseconds_t(left % 1000) * 1000}};
-        ::setitimer(ITIMER_PROF, &cpu, nullptr);
+        ArmCpuTimer(left);
     }
     Tell(Allowance.Layout + Allowance.Granted);
 }
@@ -196,9 +196,7 @@ void AllowForContent(const TTry& request, const QTextDocument& document) {
     Allowance.End = end;
     Allowance.Layout = request.CpuMs;
     ::signal(SIGPROF, &OnCpuLimit);
-    const itimerval cpu{{0, 0},
-                        {time_t(request.CpuMs / 1000), suseconds_t(request.CpuMs % 1000) * 1000}};
-    ::setitimer(ITIMER_PROF, &cpu, nullptr);
+    ArmCpuTimer(request.CpuMs);
     const qint64 most = request.CpuMostMs + qint64(request.CpuPerMegapixel *
                                                    double(HtmlLimits::MaxPagePicturePixels) / 1e6);
     const rlim_t seconds = rlim_t(most / 1000 + 2);

@@ -9,6 +9,7 @@
 #include "controls/skPanel.h"
 #include "controls/skSpinEdit.h"
 #include "documents/grid/skGrid.h"
+#include "documents/html/HtmlTrial.h"
 #include "documents/html/skHTML.h"
 #include "documents/html/uHTMLEx.h"
 #include "documents/print/Gopage.h"
@@ -1234,10 +1235,13 @@ TEST_F(PreviewTest, CancelAnswersAtOnceOnSheetsOfManyPhotos) {
         return result;
     };
 
+    // At once: well under a sheet's time, in the sanitized build too (three
+    // times slower), with the other tests running beside it.
+    const qint64 atOnce = 300 * HtmlTrialLimits::BuildSlowdown;
     PreviewHtml(opener.get(), viewer);
     EXPECT_EQ(previewRuns, 0);
     EXPECT_GE(ended, 50);
-    EXPECT_LT(ended, 300) << "ms";
+    EXPECT_LT(ended, atOnce) << "ms";
 
     cancel = false;
     preview = TfrmPreviewForm::Create(opener.get(), viewer);
@@ -1249,7 +1253,7 @@ TEST_F(PreviewTest, CancelAnswersAtOnceOnSheetsOfManyPhotos) {
     dialogs.PrintAnswers = {TPrintAnswer::AllPages(Pdf("photos.pdf"))};
     Run("print");
     EXPECT_GE(ended, 50);
-    EXPECT_LT(ended, 300) << "ms";
+    EXPECT_LT(ended, atOnce) << "ms";
     EXPECT_LT(PdfPages(Pdf("photos.pdf")), pages); // the pages done before Cancel
     EXPECT_TRUE(dialogs.Messages.isEmpty());
 }
